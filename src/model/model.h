@@ -1,0 +1,119 @@
+#pragma once
+
+// The one in-memory description of the plane bar structure being worked on.
+//
+// Numbering: nodes, elements, stiffness types, prescribed displacements and load records are
+// numbered from 1 in files, tables and messages; the arrays here are indexed from 0, so item k
+// lives at index k - 1. Numbers stored inside arrays (NI, NJ, TipJestk, NZ, record numbers) are
+// the 1-based numbers, and may point outside the model after a careless file: every user of them
+// checks the range before indexing (see inNodeRange and friends below).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace strovik {
+
+using Real = long double; // 80-bit extended precision on x86-64
+using Count = std::uint16_t;
+
+// Marks a support component that is not prescribed.
+inline constexpr Real kNotPrescribed = 99999.0L;
+
+struct ZapJestk {
+    std::int32_t Nomer = 0;
+    Real A = 0;
+    Real J = 0;
+    Real E = 0;
+};
+
+struct ZapOpor {
+    std::int32_t Uzel = 0;
+    Real PerX = 0;
+    Real PerY = 0;
+    Real PerUgol = 0;
+};
+
+struct ZapRaspr {
+    std::int32_t NomElem = 0;
+    Real Qx = 0;
+    Real Qy = 0;
+};
+
+struct Model {
+    Count NUzl = 0;
+    Count NElem = 0;
+    Count NJestk = 0;
+    Count NOpor = 0;
+    Count NPer = 0;
+    Count NRaspr = 0;
+    Count NArOpor = 0;
+
+    // Nodes (length NUzl; Nagr 3 * NUzl: Fx, Fy, M of each node).
+    std::vector<Real> X, Y, Nagr;
+    std::vector<std::uint8_t> SvobUzel; // Boolean; bytes so that the vector stays a plain array
+    std::vector<std::int32_t> XPix, YPix;
+
+    // Elements (length NElem).
+    std::vector<std::int32_t> NI, NJ;
+    std::vector<std::uint8_t> TipElem;
+    std::vector<std::int32_t> TipJestk;
+    std::vector<Real> Dlina, Qx, Qy;
+
+    std::vector<ZapJestk> arJestk; // length NJestk
+
+    // Prescribed displacements (length NPer).
+    std::vector<std::int32_t> NZ;
+    std::vector<Real> PER;
+    std::vector<std::int32_t> KodOpor;
+
+    std::vector<ZapOpor> arOpor; // length NArOpor, except right after Sbros
+    std::vector<ZapRaspr> Rasp;  // length NRaspr
+
+    Real Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
+    Real MaxQy = 0;
+    Real KoefEpur = 0;
+
+    // Scheme geometry: the drawing field, the fit and the mapping of the last build or scale change.
+    std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
+    Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
+
+    std::string Proekt;  // file name of the project without its directory
+    std::string ProgDir; // directory of the program, no trailing separator
+    bool Izmeneno = false;
+
+    bool inNodeRange(std::int64_t k) const { return k >= 1 && k <= NUzl && k <= std::int64_t(X.size()); }
+    bool inElemRange(std::int64_t e) const { return e >= 1 && e <= NElem && e <= std::int64_t(NI.size()); }
+};
+
+// Lets the user interface run its pending events; the long loops call it once per item.
+// An empty function does nothing, which is what tests and batch commands pass.
+using PumpEvents = std::function<void()>;
+
+inline void pump(const PumpEvents &p) {
+    if (p)
+        p();
+}
+
+// Degree-of-freedom codes: node = (code + 2) div 3, direction = code mod 3 (1 X, 2 Y, 0 rotation),
+// both truncating toward zero as integer division does; 64-bit so that no code overflows.
+inline std::int64_t dofNode(std::int32_t code) { return (std::int64_t(code) + 2) / 3; }
+inline std::int32_t dofDirection(std::int32_t code) { return code % 3; }
+
+// The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
+// arrays and zeroes the counts. NArOpor, the bounding box, the diagram factor, the texts, Izmeneno
+// and the scheme geometry keep their values.
+void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
+
+// The derivations that complete the store after a read and before a build.
+void PostrJestk(Model &m, const PumpEvents &p = {});
+void PostrOpor(Model &m, const PumpEvents &p = {});
+void PostrRasp(Model &m, const PumpEvents &p = {});
+void PostrKodOpor(Model &m, const PumpEvents &p = {});
+void PostrSvobUzel(Model &m, const PumpEvents &p = {});
+// Returns false (and changes nothing) when the model has no node to start from.
+bool PostrGabarit(Model &m, const PumpEvents &p = {});
+void PostrKoefEpur(Model &m, std::int32_t VysotaEpur);
+
+} // namespace strovik

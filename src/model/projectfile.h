@@ -1,0 +1,31 @@
+#pragma once
+
+// The project data file (.dat) reader.
+
+#include "model/model.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace strovik {
+
+// What the reader asks of the program around it; every member may be left empty.
+struct ReadHooks {
+    PumpEvents pumpEvents;
+    std::function<void()> freeGlyphs;   // first step of the model reset
+    std::function<void()> reportError;  // shows the read error message
+    std::function<void()> afterReading; // sets the main window's caption (before the derivations)
+};
+
+inline constexpr const char *kReadErrorMessage = "Ошибка при чтении исходных данных";
+
+// Reads the project file at path into the model. Returns false when a read error was reported;
+// the model then holds what was read before the error, made consistent, and the derivations of
+// the last steps have run as after a complete read.
+bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks = {});
+
+// The same, from bytes already in memory (the file's whole content).
+bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks = {});
+
+} // namespace strovik

@@ -1,0 +1,49 @@
+#pragma once
+
+// Everything the program asks of the desktop goes through this interface: message and input
+// boxes, file dialogs, modal windows, the beep, the clipboard and letting pending events run.
+// The program passes QtPlatform; tests pass ScriptedPlatform, which answers from queues and
+// records what was asked.
+
+#include <QImage>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace strovik {
+
+struct FileDialogOptions {
+    QString title;
+    QString filter;       // "Файлы данных|*.dat|Все файлы|*.*"
+    QString initialDir;
+    QString proposedName; // the file name offered in a save dialog
+    QString defaultSuffix;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box with the text and a single OK button.
+    virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // An input box; returns the initial text when the user cancels.
+    virtual QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
+                             const QString &initial) = 0;
+    // Empty when the user cancels.
+    virtual QString openFileName(QWidget *parent, const FileDialogOptions &options) = 0;
+    virtual QString saveFileName(QWidget *parent, const FileDialogOptions &options) = 0;
+    // Shows the dialog modally; returns QDialog::Accepted or QDialog::Rejected.
+    virtual int runModal(QDialog &dialog) = 0;
+    virtual void beep() = 0;
+    virtual void setClipboardImage(const QImage &image) = 0;
+    virtual QImage clipboardImage() = 0;
+    // Lets pending user-interface events run. Called once per item by long loops, so an
+    // implementation may skip calls that come too soon after the last real pass.
+    virtual void processEvents() = 0;
+};
+
+// Converts the "caption|pattern|caption|pattern" filter form to Qt's "caption (pattern);;..." form.
+QString toQtFilter(const QString &filter);
+
+} // namespace strovik

@@ -1,0 +1,72 @@
+#include "platform/qtplatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace strovik {
+
+namespace {
+// A long loop calls processEvents once per item; a real pass costs far more than an item, so the
+// clock is read only every few calls and a pass runs at most every 20 ms.
+constexpr unsigned kCallsPerClockCheck = 64;
+constexpr qint64 kPassIntervalMs = 20;
+} // namespace
+
+QtPlatform::QtPlatform() { sinceLastPass_.start(); }
+
+void QtPlatform::showMessage(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QString &prompt,
+                             const QString &initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? text : initial;
+}
+
+QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &options) {
+    return QFileDialog::getOpenFileName(parent, options.title, options.initialDir,
+                                        toQtFilter(options.filter));
+}
+
+QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options) {
+    QFileDialog dialog(parent, options.title, options.initialDir, toQtFilter(options.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!options.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(options.defaultSuffix);
+    if (!options.proposedName.isEmpty())
+        dialog.selectFile(options.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int QtPlatform::runModal(QDialog &dialog) { return dialog.exec(); }
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+void QtPlatform::setClipboardImage(const QImage &image) {
+    QApplication::clipboard()->setImage(image);
+}
+
+QImage QtPlatform::clipboardImage() { return QApplication::clipboard()->image(); }
+
+void QtPlatform::processEvents() {
+    if (++callsSinceCheck_ < kCallsPerClockCheck)
+        return;
+    callsSinceCheck_ = 0;
+    if (sinceLastPass_.elapsed() < kPassIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    sinceLastPass_.restart();
+}
+
+} // namespace strovik

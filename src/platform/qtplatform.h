@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QElapsedTimer>
+
+namespace strovik {
+
+class QtPlatform : public Platform {
+public:
+    QtPlatform();
+    void showMessage(QWidget *parent, const QString &text) override;
+    QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
+                     const QString &initial) override;
+    QString openFileName(QWidget *parent, const FileDialogOptions &options) override;
+    QString saveFileName(QWidget *parent, const FileDialogOptions &options) override;
+    int runModal(QDialog &dialog) override;
+    void beep() override;
+    void setClipboardImage(const QImage &image) override;
+    QImage clipboardImage() override;
+    void processEvents() override;
+
+private:
+    QElapsedTimer sinceLastPass_;
+    unsigned callsSinceCheck_ = 0;
+};
+
+} // namespace strovik

@@ -1,0 +1,56 @@
+#include "platform/scriptedplatform.h"
+
+namespace strovik {
+
+void ScriptedPlatform::showMessage(QWidget *, const QString &text) {
+    messages << text;
+    if (onMessage)
+        onMessage(text);
+}
+
+QString ScriptedPlatform::inputBox(QWidget *, const QString &caption, const QString &prompt,
+                                   const QString &initial) {
+    inputs.push_back({caption, prompt, initial});
+    if (inputAnswers.empty())
+        return initial;
+    const std::optional<QString> answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer.value_or(initial);
+}
+
+QString ScriptedPlatform::openFileName(QWidget *, const FileDialogOptions &options) {
+    fileDialogs.push_back({false, options});
+    if (fileAnswers.empty())
+        return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedPlatform::saveFileName(QWidget *, const FileDialogOptions &options) {
+    fileDialogs.push_back({true, options});
+    if (fileAnswers.empty())
+        return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedPlatform::runModal(QDialog &dialog) {
+    modalWindows << dialog.objectName();
+    if (modalScripts.empty())
+        return QDialog::Rejected;
+    auto script = std::move(modalScripts.front());
+    modalScripts.pop_front();
+    return script(dialog);
+}
+
+void ScriptedPlatform::beep() { ++beeps; }
+
+void ScriptedPlatform::setClipboardImage(const QImage &image) { clipboard = image; }
+
+QImage ScriptedPlatform::clipboardImage() { return clipboard; }
+
+void ScriptedPlatform::processEvents() { ++eventPasses; }
+
+} // namespace strovik

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace strovik {
+
+// Answers every question from queues filled by a test and records what was asked. An empty queue
+// answers as a user who cancels: no file, the input box's initial text, a rejected dialog.
+class ScriptedPlatform : public Platform {
+public:
+    struct InputQuestion {
+        QString caption, prompt, initial;
+    };
+    struct FileQuestion {
+        bool save = false;
+        FileDialogOptions options;
+    };
+
+    // Answers, consumed front first.
+    std::deque<QString> fileAnswers;                        // "" cancels
+    std::deque<std::optional<QString>> inputAnswers;        // nullopt cancels
+    std::deque<std::function<int(QDialog &)>> modalScripts; // drive the dialog, return its result
+
+    // What was asked.
+    QStringList messages;
+    std::vector<InputQuestion> inputs;
+    std::vector<FileQuestion> fileDialogs;
+    QStringList modalWindows; // objectName of every dialog run modally
+    int beeps = 0;
+    int eventPasses = 0;
+    QImage clipboard;
+
+    // Called with each message as it is shown, while it is "on screen".
+    std::function<void(const QString &)> onMessage;
+
+    void showMessage(QWidget *parent, const QString &text) override;
+    QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
+                     const QString &initial) override;
+    QString openFileName(QWidget *parent, const FileDialogOptions &options) override;
+    QString saveFileName(QWidget *parent, const FileDialogOptions &options) override;
+    int runModal(QDialog &dialog) override;
+    void beep() override;
+    void setClipboardImage(const QImage &image) override;
+    QImage clipboardImage() override;
+    void processEvents() override;
+};
+
+} // namespace strovik
