@@ -19,7 +19,7 @@ constexpr qint64 kPassIntervalMs = 20;
 QtPlatform::QtPlatform() { sinceLastPass_.start(); }
 
 void QtPlatform::showMessage(QWidget *parent, const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Strovik"), text,
                     QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace strovik {
+
+// Main window captions; every one begins with two blanks.
+inline const QString kCaptionStart = QStringLiteral("  Расчет стержневых конструкций - МКЭ. ");
+inline const QString kCaptionProjectPrefix =
+    QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: ");
+inline const QString kCaptionSchemeSuffix = QStringLiteral(". Схема");
+inline const QString kCaptionEmptied =
+    QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: - пуст. Загрузите данные");
+
+} // namespace strovik

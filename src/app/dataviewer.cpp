@@ -1,0 +1,51 @@
+#include "app/dataviewer.h"
+
+#include "platform/platform.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace strovik {
+
+DataViewer::DataViewer(Platform &platform, QWidget *parent)
+    : QDialog(parent), platform_(platform) {
+    setObjectName(QStringLiteral("frmShowData"));
+    setWindowTitle(QStringLiteral("  Просмотр исходных данных и результатов. Справка - F1"));
+    setGeometry(25, 155, 1079, 468);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(153, 221, 255));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    RE1 = new QTextEdit(this);
+    RE1->setObjectName(QStringLiteral("RE1"));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(15);
+    RE1->setFont(mono);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    btnWrite = new QPushButton(QStringLiteral("Записать результат в файл"), this);
+    btnWrite->setObjectName(QStringLiteral("btnWrite"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    QFont okFont = btnOK->font();
+    okFont.setPixelSize(16);
+    btnOK->setFont(okFont);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnWrite);
+    buttons->addWidget(btnOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(RE1);
+    layout->addLayout(buttons);
+}
+
+void DataViewer::clearText() { RE1->clear(); }
+
+} // namespace strovik

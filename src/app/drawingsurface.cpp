@@ -1,0 +1,48 @@
+#include "app/drawingsurface.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+namespace strovik {
+
+DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent) {
+    setObjectName(QStringLiteral("DrawingSurface"));
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundBrush(Qt::white);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    // Files dropped on the surface go to the main window, which opens them.
+    setAcceptDrops(false);
+    horizontalScrollBar()->setSingleStep(10);
+    verticalScrollBar()->setSingleStep(10);
+}
+
+void DrawingSurface::setRanges(int horizontal, int vertical) {
+    scene()->setSceneRect(0, 0, horizontal, vertical);
+    horizontalScrollBar()->setSingleStep(10);
+    verticalScrollBar()->setSingleStep(10);
+}
+
+int DrawingSurface::horizontalRange() const { return int(scene()->sceneRect().width()); }
+int DrawingSurface::verticalRange() const { return int(scene()->sceneRect().height()); }
+
+void DrawingSurface::wipeOnce() {
+    wipePending_ = true;
+    viewport()->update();
+}
+
+void DrawingSurface::paintEvent(QPaintEvent *event) {
+    if (!wipePending_) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    wipePending_ = false;
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+}
+
+} // namespace strovik

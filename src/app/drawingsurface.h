@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QGraphicsView>
+
+namespace strovik {
+
+// The main window's scrollable white drawing surface. Scene coordinates are the scheme's pixel
+// coordinates and the scene rect is the scroll range, so scrolling needs no arithmetic.
+class DrawingSurface : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
+
+    // The scroll ranges (the size of the scrollable surface).
+    void setRanges(int horizontal, int vertical);
+    int horizontalRange() const;
+    int verticalRange() const;
+
+    // Paints the visible area white once; the scheme shows again at the next repaint (a scroll,
+    // an uncovering), as the model and glyphs stay untouched.
+    void wipeOnce();
+    bool wipePending() const { return wipePending_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool wipePending_ = false;
+};
+
+} // namespace strovik

@@ -1,0 +1,183 @@
+#include "app/dump.h"
+
+#include "app/mainwindow.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace strovik {
+
+namespace {
+
+// nlohmann's serializer prints floating-point members as doubles, which would lose the low bits
+// of an 80-bit real, so numbers are written here and everything that needs escaping (texts) goes
+// through the library.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream &out) : out_(out) {}
+
+    void key(const char *name) {
+        separate();
+        out_ << nlohmann::json(name).dump() << ':';
+        pendingComma_ = false;
+    }
+    void text(const std::string &value) {
+        separate();
+        out_ << nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    void text(const QString &value) { text(value.toStdString()); }
+    void boolean(bool value) {
+        separate();
+        out_ << (value ? "true" : "false");
+    }
+    void integer(long long value) {
+        separate();
+        out_ << value;
+    }
+    void real(Real value) {
+        separate();
+        if (std::isnan(value)) {
+            out_ << "\"nan\"";
+        } else if (std::isinf(value)) {
+            out_ << (value < 0 ? "\"-inf\"" : "\"inf\"");
+        } else {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
+            out_ << buffer;
+        }
+    }
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+
+    template <typename T> void reals(const char *name, const std::vector<T> &values) {
+        key(name);
+        beginArray();
+        for (const T &v : values)
+            real(Real(v));
+        endArray();
+    }
+    template <typename T> void integers(const char *name, const std::vector<T> &values) {
+        key(name);
+        beginArray();
+        for (const T &v : values)
+            integer((long long)v);
+        endArray();
+    }
+
+private:
+    void separate() {
+        if (pendingComma_)
+            out_ << ',';
+        pendingComma_ = true;
+    }
+    void open(char c) {
+        separate();
+        out_ << c;
+        pendingComma_ = false;
+    }
+    void close(char c) {
+        out_ << c;
+        pendingComma_ = true;
+    }
+
+    std::ostream &out_;
+    bool pendingComma_ = false;
+};
+
+} // namespace
+
+void writeDump(std::ostream &out, MainWindow &window, const QStringList &messages) {
+    const Model &m = window.model();
+    JsonWriter w(out);
+    w.beginObject();
+    w.key("caption");
+    w.text(window.windowTitle());
+    w.key("messages");
+    w.beginArray();
+    for (const QString &message : messages)
+        w.text(message);
+    w.endArray();
+    w.key("Proekt");
+    w.text(m.Proekt);
+    w.key("Izmeneno");
+    w.boolean(m.Izmeneno);
+
+    const std::pair<const char *, Count> counts[] = {
+        {"NUzl", m.NUzl},     {"NElem", m.NElem},   {"NJestk", m.NJestk},   {"NOpor", m.NOpor},
+        {"NPer", m.NPer},     {"NRaspr", m.NRaspr}, {"NArOpor", m.NArOpor},
+    };
+    for (const auto &[name, value] : counts) {
+        w.key(name);
+        w.integer(value);
+    }
+
+    w.reals("X", m.X);
+    w.reals("Y", m.Y);
+    w.reals("Nagr", m.Nagr);
+    w.key("SvobUzel");
+    w.beginArray();
+    for (std::uint8_t flag : m.SvobUzel)
+        w.boolean(flag != 0);
+    w.endArray();
+    w.integers("NI", m.NI);
+    w.integers("NJ", m.NJ);
+    w.integers("TipElem", m.TipElem);
+    w.integers("TipJestk", m.TipJestk);
+    w.reals("Dlina", m.Dlina);
+    w.reals("Qx", m.Qx);
+    w.reals("Qy", m.Qy);
+    w.integers("NZ", m.NZ);
+    w.reals("PER", m.PER);
+    w.integers("KodOpor", m.KodOpor);
+
+    w.key("arJestk");
+    w.beginArray();
+    for (const ZapJestk &r : m.arJestk) {
+        w.beginArray();
+        w.integer(r.Nomer);
+        w.real(r.A);
+        w.real(r.J);
+        w.real(r.E);
+        w.endArray();
+    }
+    w.endArray();
+    w.key("arOpor");
+    w.beginArray();
+    for (const ZapOpor &r : m.arOpor) {
+        w.beginArray();
+        w.integer(r.Uzel);
+        w.real(r.PerX);
+        w.real(r.PerY);
+        w.real(r.PerUgol);
+        w.endArray();
+    }
+    w.endArray();
+    w.key("Rasp");
+    w.beginArray();
+    for (const ZapRaspr &r : m.Rasp) {
+        w.beginArray();
+        w.integer(r.NomElem);
+        w.real(r.Qx);
+        w.real(r.Qy);
+        w.endArray();
+    }
+    w.endArray();
+
+    const std::pair<const char *, Real> box[] = {
+        {"Xmin", m.Xmin}, {"Xmax", m.Xmax}, {"Ymin", m.Ymin}, {"Ymax", m.Ymax}};
+    for (const auto &[name, value] : box) {
+        w.key(name);
+        w.real(value);
+    }
+    w.endObject();
+    out << '\n';
+}
+
+} // namespace strovik

@@ -1,0 +1,229 @@
+#include "app/captions.h"
+#include "app/commandline.h"
+#include "app/dataviewer.h"
+#include "app/drawingsurface.h"
+#include "app/dump.h"
+#include "app/mainwindow.h"
+#include "platform/scriptedplatform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+
+    void SetUp() override { window.show(); }
+
+    void openThroughDialog(const QString &answer) {
+        platform.fileAnswers.push_back(answer);
+        window.VvodData->trigger();
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithCaptionMenuAndDrawingSurface) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("  Расчет стержневых конструкций - МКЭ. "));
+    EXPECT_EQ(window.surface()->viewport()->size(), QSize(800, 400));
+    EXPECT_EQ(window.surface()->horizontalRange(), 1500);
+    EXPECT_EQ(window.surface()->verticalRange(), 1000);
+    EXPECT_TRUE(window.helpFile().endsWith(QStringLiteral("/Strovik.HLP")));
+
+    struct Item {
+        QAction *action;
+        const char *caption;
+        bool enabled;
+    };
+    const std::vector<Item> items = {
+        {window.File1->menuAction(), "&Файлы", true},
+        {window.VvodKlav, "Ввод и правка данных с &клавиатуры", true},
+        {window.VvodData, "Ввод данных из &текст файла", true},
+        {window.mmiSetka, "Генерировать сетку", true},
+        {window.Smotr, "Просмотр данных и &результатов", false},
+        {window.frmClear, "&Очистить форму", true},
+        {window.smEpur->menuAction(), "&Просмотр эпюр", false},
+        {window.sxema, "Расчетная схема", true},
+        {window.mmiWrite, "Записать в файл", true},
+        {window.mmiCopy, "Копировать в буфер", true},
+        {window.Mastab, "Мас&штаб", true},
+        {window.Nastroi2, "&Настройка", true},
+        {window.mmiHelp, "&Справка (F1)", true},
+        {window.quit, "&Выход", true},
+    };
+    for (const Item &item : items) {
+        SCOPED_TRACE(item.caption);
+        EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(item.action->isEnabled(), item.enabled);
+    }
+}
+
+TEST_F(MainWindowTest, OpenCommandReadsFileAndNamesItInCaption) {
+    window.dataViewer()->RE1->setPlainText(QStringLiteral("старый текст"));
+    openThroughDialog(kExamples + QStringLiteral("rama.dat"));
+
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    const FileDialogOptions &asked = platform.fileDialogs[0].options;
+    EXPECT_FALSE(platform.fileDialogs[0].save);
+    EXPECT_EQ(asked.title, QStringLiteral("Выберите файл данных"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Файлы данных|*.dat|Все файлы|*.*"));
+    EXPECT_TRUE(asked.initialDir.endsWith(QStringLiteral("/data")));
+
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("rama.dat"));
+    EXPECT_EQ(model.Proekt, "rama.dat");
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_EQ(model.NElem, 3);
+    EXPECT_TRUE(window.Smotr->isEnabled());
+    EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.dataViewer()->RE1->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
+    openThroughDialog(kExamples + QStringLiteral("balka.dat"));
+    const QString caption = window.windowTitle();
+    openThroughDialog(QString());
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_EQ(model.Proekt, "balka.dat");
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, CancelledFirstOpenKeepsMenusDisabled) {
+    openThroughDialog(QString());
+    EXPECT_EQ(window.windowTitle(), kCaptionStart);
+    EXPECT_FALSE(window.Smotr->isEnabled());
+    EXPECT_FALSE(window.smEpur->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
+    QString captionWhileMessageShown;
+    platform.onMessage = [&](const QString &) { captionWhileMessageShown = window.windowTitle(); };
+    openThroughDialog(kFixtures + QStringLiteral("decimal_comma_in_node_line.dat"));
+
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Ошибка при чтении исходных данных")});
+    // The caption is set after the message, as after a complete read.
+    EXPECT_EQ(captionWhileMessageShown, kCaptionStart);
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("decimal_comma_in_node_line.dat"));
+    EXPECT_TRUE(window.Smotr->isEnabled());
+    EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, MissingFileIsAReadError) {
+    openThroughDialog(kFixtures + QStringLiteral("no_such_file.dat"));
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Ошибка при чтении исходных данных")});
+    EXPECT_EQ(model.NUzl, 0);
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("no_such_file.dat"));
+}
+
+TEST_F(MainWindowTest, DrawingOffStillShowsWindow) {
+    settings.Risovat = false;
+    openThroughDialog(kExamples + QStringLiteral("ferma.dat"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("ferma.dat"));
+}
+
+TEST_F(MainWindowTest, DroppedFileIsOpened) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(kExamples + QStringLiteral("konsol.dat"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    EXPECT_EQ(model.Proekt, "konsol.dat");
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("konsol.dat"));
+}
+
+TEST_F(MainWindowTest, ClearFormWipesOnceAndKeepsModel) {
+    openThroughDialog(kExamples + QStringLiteral("rama.dat"));
+    window.frmClear->trigger();
+    EXPECT_TRUE(window.surface()->wipePending());
+    EXPECT_EQ(model.NUzl, 4);
+    window.surface()->viewport()->repaint();
+    EXPECT_FALSE(window.surface()->wipePending());
+}
+
+TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
+    openThroughDialog(kExamples + QStringLiteral("balka.dat"));
+    std::ostringstream out;
+    writeDump(out, window, platform.messages);
+    const nlohmann::json dump = nlohmann::json::parse(out.str());
+
+    EXPECT_EQ(dump["caption"], (kCaptionProjectPrefix + QStringLiteral("balka.dat")).toStdString());
+    EXPECT_TRUE(dump["messages"].empty());
+    EXPECT_EQ(dump["Proekt"], "balka.dat");
+    EXPECT_EQ(dump["Izmeneno"], false);
+    EXPECT_EQ(dump["NUzl"], 4);
+    EXPECT_EQ(dump["NElem"], 3);
+    EXPECT_EQ(dump["NRaspr"], 3);
+    EXPECT_EQ(dump["X"], nlohmann::json::parse("[0,5,10,15]"));
+    EXPECT_EQ(dump["Nagr"].size(), 12u);
+    EXPECT_EQ(dump["Nagr"][11], 15);
+    EXPECT_EQ(dump["arJestk"], nlohmann::json::parse("[[1,1,1,1]]"));
+    EXPECT_EQ(dump["Rasp"][2], nlohmann::json::parse("[3,2.5,-8]"));
+    EXPECT_EQ(dump["Xmax"], 15);
+}
+
+TEST(DumpNumbers, RealsKeepTheirEightyBitValueAndNonFiniteAreStrings) {
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window(model, settings, platform);
+    model.NUzl = 3;
+    model.X = {0.1L, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()};
+    std::ostringstream out;
+    writeDump(out, window, {});
+    const std::string text = out.str();
+    // 0.1 as an 80-bit number differs from 0.1 as a double; 21 digits tell them apart.
+    EXPECT_NE(text.find("\"X\":[0.100000000000000000001,\"inf\",\"nan\"]"), std::string::npos)
+        << text;
+    EXPECT_EQ(strtold("0.100000000000000000001", nullptr), 0.1L);
+}
+
+TEST(CommandLineParsing, ModesAndUsageErrors) {
+    struct Case {
+        QStringList args;
+        CommandLine::Mode mode;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {{}, CommandLine::Mode::Window, {}},
+        {{"rama.dat"}, CommandLine::Mode::Window, "rama.dat"},
+        {{"--dump", "rama.dat"}, CommandLine::Mode::Dump, "rama.dat"},
+        {{"rama.dat", "--dump"}, CommandLine::Mode::Dump, "rama.dat"},
+        {{"--render", "rama.dat", "-o", "p.bmp"}, CommandLine::Mode::Render, "rama.dat"},
+        {{"--dump"}, CommandLine::Mode::Usage, {}},
+        {{"--render", "rama.dat"}, CommandLine::Mode::Usage, "rama.dat"},
+        {{"a.dat", "b.dat"}, CommandLine::Mode::Usage, {}},
+        {{"--frobnicate", "a.dat"}, CommandLine::Mode::Usage, {}},
+        {{"--dump", "a.dat", "-o", "p.bmp"}, CommandLine::Mode::Usage, "a.dat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandLine cl = parseCommandLine(QStringList{"strovik"} + c.args);
+        EXPECT_EQ(cl.mode, c.mode);
+        if (c.mode != CommandLine::Mode::Usage)
+            EXPECT_EQ(cl.file, c.file);
+        else
+            EXPECT_FALSE(cl.error.isEmpty());
+    }
+}
+
+} // namespace
