@@ -1,0 +1,271 @@
+#include "model/numbertext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace strovik {
+
+namespace {
+
+// A magnitude written as 0.d1d2...dn x 10^exponent. After rounding the digits carry no trailing
+// zeros and an empty digit string stands for zero.
+struct DecimalDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+// printf rounds half to even at its last digit, which is not our rounding rule. So the digits are
+// printed with this many extra digits and the rounding decision is taken on them: a printed tail
+// that is not exactly "5000..." decides the same way as the exact tail would, whatever printf did
+// to the last guard digit.
+constexpr int kGuardDigits = 40;
+
+// Force values keep at most this many significant digits in their fixed text.
+constexpr int kFixedSignificant = 6;
+
+// Prints the first `count` significant digits of a positive finite magnitude (rounded half to
+// even by printf at the last of them). The decimal point of %e follows LC_NUMERIC, which a Qt
+// program sets from the user's locale, so only the digits before the exponent marker are taken.
+DecimalDigits printSignificant(Real magnitude, int count) {
+    // One digit before the point, count - 1 after, the point itself (up to a few bytes in some
+    // locales), "e", a sign and up to five exponent digits.
+    std::vector<char> buffer(static_cast<std::size_t>(count) + 32);
+    int written = std::snprintf(buffer.data(), buffer.size(), "%.*Le", count - 1, magnitude);
+    if (written < 0) {
+        return {};
+    }
+    if (static_cast<std::size_t>(written) >= buffer.size()) {
+        buffer.resize(static_cast<std::size_t>(written) + 1);
+        std::snprintf(buffer.data(), buffer.size(), "%.*Le", count - 1, magnitude);
+    }
+    std::string_view text(buffer.data(), static_cast<std::size_t>(written));
+    std::size_t marker = text.rfind('e');
+    if (marker == std::string_view::npos) {
+        return {};
+    }
+    DecimalDigits result;
+    result.digits.reserve(static_cast<std::size_t>(count));
+    for (char c : text.substr(0, marker)) {
+        if (c >= '0' && c <= '9') {
+            result.digits.push_back(c);
+        }
+    }
+    // %e gives d.ddd x 10^k, which is 0.dddd x 10^(k+1).
+    result.exponent = std::atoi(buffer.data() + marker + 1) + 1;
+    return result;
+}
+
+// The number of significant digits that the complete decimal expansion of a positive finite
+// magnitude can have. With magnitude = f x 2^b (0.5 <= f < 1) it is M x 2^(b-64) for a 64-bit
+// integer M: at most 64 - b digits after the point and about 0.30103 b digits before it.
+int exactDigitCount(Real magnitude) {
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    int integerDigits = binaryExponent > 0 ? binaryExponent * 30103 / 100000 + 2 : 0;
+    int fractionDigits = std::max(0, 64 - binaryExponent);
+    return integerDigits + fractionDigits + 2;
+}
+
+bool isAllZeros(std::string_view digits) {
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+// Whether the digits cut off after position `keep` (`tail`, read as 0.tail) make the kept part
+// round up, half away from zero. A tail of exactly "5000..." in the printed digits may be the
+// result of printf's own rounding, so then the exact expansion decides; it can run to thousands of
+// digits, which is why it is printed only in this rare case.
+bool roundsUp(Real magnitude, const DecimalDigits &printed, int keep) {
+    std::string_view tail = std::string_view(printed.digits).substr(static_cast<std::size_t>(keep));
+    if (tail.front() != '5') {
+        return tail.front() > '5';
+    }
+    if (!isAllZeros(tail.substr(1))) {
+        return true;
+    }
+    DecimalDigits exact = printSignificant(magnitude, exactDigitCount(magnitude));
+    // A printed tail of 5000... cannot come from a carry into the exponent (that would print as
+    // 1000...), so the exact expansion has the same exponent and the cut falls at the same digit.
+    if (exact.digits.size() <= static_cast<std::size_t>(keep)) {
+        return false;
+    }
+    std::string_view exactTail =
+        std::string_view(exact.digits).substr(static_cast<std::size_t>(keep));
+    if (exactTail.front() != '5') {
+        return exactTail.front() > '5';
+    }
+    // A true tie (the rest all zeros) rounds away from zero as well.
+    return true;
+}
+
+// Rounds a positive finite magnitude half away from zero. keepFor(exponent) says how many
+// significant digits to keep given the exponent of the unrounded magnitude; it may be 0 or negative
+// (the cut lies before the first digit) and must not exceed maxKeep.
+template <typename KeepRule>
+DecimalDigits roundMagnitude(Real magnitude, int maxKeep, KeepRule keepFor) {
+    DecimalDigits printed = printSignificant(magnitude, std::max(maxKeep, 0) + kGuardDigits);
+    if (printed.digits.size() <= static_cast<std::size_t>(std::max(maxKeep, 0))) {
+        return {}; // printf failed; not expected for a finite number
+    }
+    int keep = std::min(keepFor(printed.exponent), maxKeep);
+    if (keep < 0) {
+        // The magnitude is below a tenth of the rounding unit.
+        return {};
+    }
+    DecimalDigits result{printed.digits.substr(0, static_cast<std::size_t>(keep)),
+                         printed.exponent};
+    if (roundsUp(magnitude, printed, keep)) {
+        int i = keep - 1;
+        while (i >= 0 && result.digits[static_cast<std::size_t>(i)] == '9') {
+            result.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++result.digits[static_cast<std::size_t>(i)];
+        } else {
+            // All nines (or nothing kept): the carry makes a new leading 1.
+            result.digits.insert(result.digits.begin(), '1');
+            ++result.exponent;
+        }
+    }
+    while (!result.digits.empty() && result.digits.back() == '0') {
+        result.digits.pop_back();
+    }
+    return result;
+}
+
+DecimalDigits roundSignificant(Real magnitude, int significant) {
+    return roundMagnitude(magnitude, significant, [significant](int) { return significant; });
+}
+
+std::string nonFiniteText(Real value) {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    return value < 0 ? "-INF" : "INF";
+}
+
+// The integer digits of a rounded magnitude, a single 0 when it is below 1.
+void appendIntegerDigits(std::string &out, const DecimalDigits &number) {
+    int count = static_cast<int>(number.digits.size());
+    int e = number.exponent;
+    if (e <= 0) {
+        out += '0';
+        return;
+    }
+    out.append(number.digits, 0, static_cast<std::size_t>(std::min(e, count)));
+    if (e > count) {
+        out.append(static_cast<std::size_t>(e - count), '0');
+    }
+}
+
+// The digits of a rounded magnitude in fixed notation: the integer digits (0 when there are
+// none), then, when digits remain, the separator, the zeros after it and the remaining digits.
+void appendFixed(std::string &out, const DecimalDigits &number, char decimalSeparator) {
+    int count = static_cast<int>(number.digits.size());
+    int e = number.exponent;
+    appendIntegerDigits(out, number);
+    if (count > std::max(e, 0)) {
+        out += decimalSeparator;
+        if (e < 0) {
+            out.append(static_cast<std::size_t>(-e), '0');
+        }
+        out.append(number.digits, static_cast<std::size_t>(std::max(e, 0)));
+    }
+}
+
+// d1[.d2...dn]E[-]k, where the exponent k = e - 1 belongs to the form d1.d2... x 10^k.
+void appendScientific(std::string &out, const DecimalDigits &number, char decimalSeparator,
+                      int minExponentDigits) {
+    out += number.digits.front();
+    if (number.digits.size() > 1) {
+        out += decimalSeparator;
+        out.append(number.digits, 1);
+    }
+    out += 'E';
+    int power = number.exponent - 1;
+    if (power < 0) {
+        out += '-';
+    }
+    std::string powerDigits = std::to_string(std::abs(power));
+    if (static_cast<int>(powerDigits.size()) < minExponentDigits) {
+        out.append(static_cast<std::size_t>(minExponentDigits) - powerDigits.size(), '0');
+    }
+    out += powerDigits;
+}
+
+// Significant digits, fixed notation for exponents -3 .. precision and scientific beyond; the
+// project-file format differs from the general number text only in its two-digit exponent.
+std::string significantText(Real value, int precision, char decimalSeparator,
+                            int minExponentDigits) {
+    if (!std::isfinite(value)) {
+        return nonFiniteText(value);
+    }
+    if (value == 0) {
+        return "0";
+    }
+    precision = std::max(precision, 1);
+    DecimalDigits number = roundSignificant(std::fabs(value), precision);
+    std::string out;
+    if (value < 0) {
+        out += '-';
+    }
+    if (number.exponent >= -3 && number.exponent <= precision) {
+        appendFixed(out, number, decimalSeparator);
+    } else {
+        appendScientific(out, number, decimalSeparator, minExponentDigits);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ChisloToStr(Real value) {
+    return significantText(value, 8, '.', 2);
+}
+
+std::string generalNumberText(Real value, int precision, char decimalSeparator) {
+    return significantText(value, precision, decimalSeparator, 1);
+}
+
+std::string fixedNumberText(Real value, char decimalSeparator) {
+    if (!std::isfinite(value)) {
+        return nonFiniteText(value);
+    }
+    // Keeping one decimal of a magnitude 0.d1d2... x 10^e keeps e + 1 digits, so the rule "six
+    // significant digits or one decimal, whichever keeps fewer" keeps min(6, e + 1) of them.
+    DecimalDigits number =
+        value == 0 ? DecimalDigits{}
+                   : roundMagnitude(std::fabs(value), kFixedSignificant, [](int exponent) {
+                         return std::min(kFixedSignificant, exponent + 1);
+                     });
+    if (number.exponent > kFixedSignificant) {
+        // Decided after rounding: 999999.96 has six integer digits but rounds to seven.
+        return generalNumberText(value, kFixedSignificant, decimalSeparator);
+    }
+    std::string out;
+    if (number.digits.empty()) {
+        // Rounded to zero: written without a sign.
+        out = "0";
+        out += decimalSeparator;
+        out += '0';
+        return out;
+    }
+    if (value < 0) {
+        out += '-';
+    }
+    appendIntegerDigits(out, number);
+    out += decimalSeparator;
+    int e = number.exponent;
+    int count = static_cast<int>(number.digits.size());
+    // The rounded magnitude is a whole number of tenths, so e >= 0 here and the tenths digit is
+    // digit e + 1 (or 0 when there are no digits that far).
+    out += e >= 0 && e < count ? number.digits[static_cast<std::size_t>(e)] : '0';
+    return out;
+}
+
+} // namespace strovik
