@@ -1,0 +1,161 @@
+#pragma once
+
+// The shared base of the five scheme glyphs (TElem, TSila, TOpora, TNum, TZnacenie).
+//
+// How a glyph class plugs in:
+// - Derive from Glyph; pass the model and display settings (kept as pointers, read at paint and
+//   placement), the Tag, the transparency and whether the user may drag it (TOpora may not).
+// - Declare `enum { Type = kXxxGlyphType };` with the matching constant below and return it from
+//   type() so that qgraphicsitem_cast works; return the class name from kindName() and, when the
+//   glyph shows a text, the text from glyphText() (the batch dump lists both).
+// - Set the size with setSize() (it calls prepareGeometryChange) and place the glyph with
+//   placeAt(x, y), x and y being the scheme point of its top-left corner. The scene's coordinates
+//   are scheme pixels, so the scroll position never enters the arithmetic. Left()/Top() read the
+//   position back.
+// - Implement paintGlyph(GlyphCanvas &) in glyph coordinates (origin at the top-left corner). The
+//   canvas follows the drawing rules of the scheme (lines stop one pixel short of their end point,
+//   rectangles and ellipses by bounding box, text by its top-left corner) and clips to the glyph's
+//   rectangle. paintGlyph must not change geometry: any size a glyph derives from its text or from
+//   node positions is set when it is created or re-placed, never while painting. It is not called
+//   while the glyph is being dragged.
+// - Hand the new glyph to SchemeLayers::addGlyph (layers.h), which puts it above every glyph
+//   created before it; its layer keeps the pointer in its array and frees it with
+//   SchemeLayers::freeGlyphs. A glyph never creates other glyphs nor talks to the user.
+// - Dragging (smsX/smsY, Dragging, GrabX/GrabY, StartLeft/StartTop) and mouse hits on the whole
+//   rectangle are done here; a derived class only reads smsX/smsY when its layer re-places it.
+//   A non-draggable glyph still takes the press, so the glyph beneath it is not dragged instead;
+//   it can override mouseDoubleClickEvent.
+// - StyleChanged() asks for a repaint; call it after changing Transp from outside.
+
+#include <QGraphicsItem>
+#include <QString>
+
+#include <cstdint>
+
+class QFont;
+class QFontMetrics;
+class QPainter;
+
+namespace strovik {
+
+struct DisplaySettings;
+struct Model;
+
+enum GlyphTypes {
+    kElemGlyphType = QGraphicsItem::UserType + 1,
+    kSilaGlyphType = QGraphicsItem::UserType + 2,
+    kOporaGlyphType = QGraphicsItem::UserType + 3,
+    kNumGlyphType = QGraphicsItem::UserType + 4,
+    kZnacenieGlyphType = QGraphicsItem::UserType + 5,
+};
+
+// The font of every glyph text: MS Sans Serif 8 pt at 96 dpi, an 11-pixel character height, in
+// black. Where that font is missing the nearest sans-serif font of the same pixel size stands in.
+const QFont &glyphFont();
+const QFontMetrics &glyphFontMetrics();
+
+// A pen-and-brush canvas over a QPainter with the drawing rules the glyph pictures were designed
+// for: a line covers its start pixel up to, but not including, its end pixel; lineTo continues
+// from the last end point; a rectangle or an ellipse is given by its bounding box (x1, y1)-(x2, y2)
+// whose right and bottom edges lie outside the figure; text is placed by its top-left corner and,
+// with a solid brush, stands on a cell of the brush colour. Pens start black and 1 pixel wide; the
+// brush starts solid white.
+class GlyphCanvas {
+public:
+    explicit GlyphCanvas(QPainter &painter);
+
+    void setPen(const QColor &colour, int width = 1);
+    void setBrush(const QColor &colour); // solid
+    void setBrushClear();
+
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    void line(int x1, int y1, int x2, int y2);
+    // Fills (x1, y1) up to but not including (x2, y2) with the brush colour; no outline.
+    void fillRect(int x1, int y1, int x2, int y2, const QColor &colour);
+    void rectangle(int x1, int y1, int x2, int y2);
+    void ellipse(int x1, int y1, int x2, int y2);
+    void textOut(int x, int y, const QString &text);
+
+    static int textWidth(const QString &text);
+    static int textHeight(const QString &text);
+
+    QPainter &painter() { return painter_; }
+
+private:
+    void applyPen();
+    void applyBrush();
+
+    QPainter &painter_;
+    QColor penColour_;
+    int penWidth_ = 1;
+    QColor brushColour_;
+    bool brushClear_ = false;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+class Glyph : public QGraphicsItem {
+public:
+    Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,
+          bool draggable);
+    ~Glyph() override;
+
+    Glyph(const Glyph &) = delete;
+    Glyph &operator=(const Glyph &) = delete;
+
+    // Position (the scheme point of the top-left corner) and size, in pixels.
+    int Left() const { return int(pos().x()); }
+    int Top() const { return int(pos().y()); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void placeAt(int x, int y) { setPos(x, y); }
+    void setLeft(int x) { setPos(x, pos().y()); }
+    void setTop(int y) { setPos(pos().x(), y); }
+    void setSize(int width, int height);
+
+    // The class name shown by the batch dump ("TElem", ...).
+    virtual const char *kindName() const = 0;
+    // The glyph's text, when it has one (the dump shows it).
+    virtual bool hasText() const { return false; }
+    virtual QString glyphText() const { return {}; }
+
+    // Asks for a repaint, as after a change of Transp made from outside.
+    void StyleChanged() { update(); }
+
+    bool draggable() const { return draggable_; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) final;
+
+    int Tag = 0;
+    bool Transp = true;
+    // Offset of the top-left corner from the glyph's anchor point; a drag adds to it.
+    std::int32_t smsX = 0;
+    std::int32_t smsY = 0;
+    // Drag state: the press point in glyph coordinates and the position the drag started from.
+    bool Dragging = false;
+    std::int32_t GrabX = 0;
+    std::int32_t GrabY = 0;
+    std::int32_t StartLeft = 0;
+    std::int32_t StartTop = 0;
+
+protected:
+    virtual void paintGlyph(GlyphCanvas &canvas) = 0;
+
+    const Model &model() const { return *model_; }
+    const DisplaySettings &settings() const { return *settings_; }
+
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    const Model *model_;
+    const DisplaySettings *settings_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool draggable_;
+};
+
+} // namespace strovik

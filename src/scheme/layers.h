@@ -1,0 +1,107 @@
+#pragma once
+
+// The glyph layers of the scheme: the arrays that own the glyphs, and the create / re-place /
+// free operations of each layer. Every operation takes a SchemeContext, which stands for the main
+// window: the model, the display settings, the layers and the platform (for the event pump and
+// the beep).
+
+#include "model/displaysettings.h"
+#include "model/model.h"
+
+#include <vector>
+
+class QGraphicsScene;
+
+namespace strovik {
+
+class Glyph;
+class Platform;
+class TElem;
+class TNum;
+class TOpora;
+class TSila;
+class TZnacenie;
+
+// Owns the glyph arrays. The glyphs themselves are items of the scene; a slot may hold nullptr
+// (a value label slot that was never filled, say). Freeing goes through freeGlyphs, never through
+// a plain delete, so that the scene's bookkeeping stays cheap for hundreds of thousands of glyphs.
+class SchemeLayers {
+public:
+    explicit SchemeLayers(QGraphicsScene &scene);
+    ~SchemeLayers();
+
+    SchemeLayers(const SchemeLayers &) = delete;
+    SchemeLayers &operator=(const SchemeLayers &) = delete;
+
+    std::vector<TElem *> arElem;
+    std::vector<TNum *> arNum;
+    std::vector<TSila *> arSila;
+    std::vector<TOpora *> arOpora;
+    std::vector<TZnacenie *> arZnacenie;
+
+    QGraphicsScene &scene() { return scene_; }
+
+    // Puts a new glyph on the scene, above every glyph added before it.
+    void addGlyph(Glyph *glyph);
+
+    // Detaches and destroys every glyph of the array, letting pending events run once per glyph,
+    // and empties the array.
+    template <class G> void freeGlyphs(std::vector<G *> &glyphs, const PumpEvents &pumpEvents) {
+        for (G *&glyph : glyphs) {
+            pump(pumpEvents);
+            if (glyph) {
+                destroyGlyph(glyph);
+                glyph = nullptr;
+            }
+        }
+        glyphs.clear();
+        glyphs.shrink_to_fit();
+    }
+
+    // Every glyph on the scene, bottom first.
+    std::vector<Glyph *> glyphsInStackingOrder() const;
+
+private:
+    void destroyGlyph(Glyph *glyph);
+
+    QGraphicsScene &scene_;
+};
+
+// What the layers work on; stands for the main window of the layer operations.
+struct SchemeContext {
+    Model &model;
+    DisplaySettings &settings;
+    SchemeLayers &layers;
+    Platform &platform;
+
+    // Lets pending events run once (rate-limited by the platform).
+    void pumpOnce() const;
+    // The same as a function for the Qt-free geometry and model code.
+    PumpEvents pumpEvents() const;
+};
+
+// Element layer (elementglyph.cpp).
+void SozdatElem(SchemeContext &c, char mode);
+void RazmestElem(SchemeContext &c);
+void UbratElem(SchemeContext &c);
+
+// Node-number layer.
+void SozdatNum(SchemeContext &c);
+void RazmestNum(SchemeContext &c);
+void UbratNum(SchemeContext &c);
+
+// Force layer.
+void SozdatSila(SchemeContext &c);
+void RazmestSila(SchemeContext &c);
+void UbratSila(SchemeContext &c);
+
+// Support layer.
+void SozdatOpor(SchemeContext &c);
+void RazmestOpor(SchemeContext &c);
+void UbratOpor(SchemeContext &c);
+
+// Load-value layer: created anew by a build and by every scale change.
+void SozdatZnac(SchemeContext &c, char mode);
+void UbratZnac(SchemeContext &c);
+
+} // namespace strovik
