@@ -1,0 +1,122 @@
+#include "mesh/gridtext.h"
+
+#include "model/numbertext.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace strovik {
+
+namespace {
+
+// Node numbers and degree-of-freedom codes are 64-bit: N0 may be any 32-bit number, and 3h of a
+// large one does not fit 32 bits.
+std::int64_t nodeNumber(const SetkaParameters &p, std::int64_t layer, std::int64_t column) {
+    return std::int64_t(p.N0) - 1 + (layer - 1) * p.NX + column;
+}
+
+std::string elementLine(std::int64_t first, std::int64_t second) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " %5" PRId64 "  %5" PRId64 "     1   1 ", first, second);
+    return buffer;
+}
+
+// The coordinate is worked out in extended precision and then rounded to a 64-bit float, as the
+// generator keeps its values, before it is written.
+std::string coordinateText(double origin, std::int64_t steps, double step) {
+    const Real exact = Real(origin) + Real(steps) * Real(step);
+    return ChisloToStr(Real(double(exact)));
+}
+
+} // namespace
+
+SetkaCounts setkaCounts(std::int32_t nx, std::int32_t ny, bool raskos) {
+    const std::uint64_t x = std::uint64_t(nx);
+    const std::uint64_t y = std::uint64_t(ny);
+    SetkaCounts counts;
+    counts.nodes = x * y;
+    counts.elements = (y - 1) * (raskos ? 3 * x - 2 : 2 * x - 1);
+    counts.displacements = 3 * x;
+    return counts;
+}
+
+bool fitsProjectFile(const SetkaCounts &counts) {
+    return counts.nodes <= kMaxProjectFileCount && counts.elements <= kMaxProjectFileCount &&
+           counts.displacements <= kMaxProjectFileCount;
+}
+
+std::string tooLargeMessage(const SetkaCounts &counts) {
+    return "Сетка не помещается в файл данных: узлов " + std::to_string(counts.nodes) +
+           ", элементов " + std::to_string(counts.elements) + ", закрепленных перемещений " +
+           std::to_string(counts.displacements) + " (допускается не более " +
+           std::to_string(kMaxProjectFileCount) + ").";
+}
+
+std::vector<std::string> setkaLines(const SetkaParameters &p) {
+    const SetkaCounts counts = setkaCounts(p.NX, p.NY, p.raskos);
+    std::vector<std::string> lines;
+    lines.reserve(6 + counts.displacements + counts.nodes + 2 * counts.elements);
+
+    lines.push_back(" " + std::to_string(p.NX) + " 1  0");
+    lines.push_back(" Данные генерированы программой \"Сетка\" ");
+    // The element count is known only once the elements are listed; its line waits here.
+    const std::size_t elementCountLine = lines.size();
+    lines.emplace_back();
+    lines.push_back(" " + std::to_string(counts.nodes));
+    lines.push_back(" 1 ");
+    lines.push_back(" " + std::to_string(counts.displacements));
+
+    for (std::int64_t h = p.N0; h < std::int64_t(p.N0) + p.NX; ++h) {
+        lines.push_back(" " + std::to_string(3 * h - 2) + "  0 ");
+        lines.push_back(" " + std::to_string(3 * h - 1) + "  0 ");
+        lines.push_back(" " + std::to_string(3 * h) + "  0 ");
+    }
+
+    // Every layer repeats the same column abscissas, so each is written once.
+    std::vector<std::string> xTexts;
+    xTexts.reserve(std::size_t(p.NX));
+    for (std::int64_t c = 1; c <= p.NX; ++c)
+        xTexts.push_back(coordinateText(p.X0, c - 1, p.DX));
+    for (std::int64_t layer = 1; layer <= p.NY; ++layer) {
+        const std::string y = coordinateText(p.Y0, layer - 1, p.DY);
+        for (const std::string &x : xTexts)
+            lines.push_back("  " + x + "  " + y + "  0   0   0 ");
+    }
+
+    std::uint64_t m = 0;
+    auto addElement = [&](std::int64_t first, std::int64_t second) {
+        lines.push_back(elementLine(first, second));
+        ++m;
+    };
+    for (std::int64_t layer = 1; layer < p.NY; ++layer) {
+        for (std::int64_t c = 1; c <= p.NX; ++c)
+            addElement(nodeNumber(p, layer, c), nodeNumber(p, layer + 1, c));
+        for (std::int64_t c = 1; c < p.NX; ++c)
+            addElement(nodeNumber(p, layer + 1, c), nodeNumber(p, layer + 1, c + 1));
+        if (p.raskos)
+            for (std::int64_t c = 1; c < p.NX; ++c)
+                addElement(nodeNumber(p, layer, c), nodeNumber(p, layer + 1, c + 1));
+    }
+
+    const std::string stiffness =
+        " 1 " + ChisloToStr(p.A) + "  " + ChisloToStr(p.J) + "  " + ChisloToStr(p.E);
+    lines.insert(lines.end(), m, stiffness);
+
+    lines[elementCountLine] = " " + std::to_string(m);
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string> &lines, std::string_view lineEnd) {
+    std::size_t size = 0;
+    for (const std::string &line : lines)
+        size += line.size() + lineEnd.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string &line : lines) {
+        text += line;
+        text += lineEnd;
+    }
+    return text;
+}
+
+} // namespace strovik

@@ -1,0 +1,360 @@
+#include "mesh/gridwindow.h"
+#include "platform/scriptedplatform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace strovik;
+
+namespace {
+
+// Sets the user's locale for the life of a test and restores the one before.
+class UserLocale {
+public:
+    explicit UserLocale(const QLocale &locale) : before_(QLocale()) { QLocale::setDefault(locale); }
+    ~UserLocale() { QLocale::setDefault(before_); }
+
+private:
+    QLocale before_;
+};
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+// The window as a user with a comma as decimal separator meets it.
+class CommaLocaleGridWindow : public ::testing::Test {
+protected:
+    UserLocale locale{QLocale(QLocale::Russian, QLocale::Russia)};
+    ScriptedPlatform platform;
+    GridWindow window{platform};
+
+    QStringList memoLines() const { return window.Memo1->toPlainText().split(QLatin1Char('\n')); }
+};
+
+TEST_F(CommaLocaleGridWindow, StartsWithFieldsLabelsAndInitialTexts) {
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmSetka"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("  Генератор сетки для МКЕ. Справка - F1 "));
+    EXPECT_EQ(window.property("helpContext").toInt(), 2);
+
+    struct Field {
+        QLineEdit *edit;
+        const char *name, *label, *initial;
+    };
+    // The "Х" of the X labels is the Cyrillic Ha.
+    const std::vector<Field> fields = {
+        {window.edbegX, "edbegX", "Начальный \u0425 ", " 0"},
+        {window.edbegY, "edbegY", "Начальный Y", " 0"},
+        {window.edDX, "edDX", "Шаг узлов по оси \u0425 ", " 3"},
+        {window.edDY, "edDY", "Шаг узлов по оси Y", " 3"},
+        {window.edNX, "edNX", "Число узлов по оси \u0425 ", " 11"},
+        {window.edNY, "edNY", "Число слоев узлов ", " 12"},
+        {window.edbegNN, "edbegNN", "Начальный № узла ", " 1"},
+        {window.edbegNB, "edbegNB", "Начальный № элем", " 1"},
+        {window.edAA, "edAA", "Площадь поп. сечения", " 0,002"},
+        {window.edJJ, "edJJ", "Момент инерции J ", " 2E-6"},
+        {window.edEE, "edEE", "Модуль E", " 2E8"},
+    };
+    const QList<QLabel *> labels = window.findChildren<QLabel *>();
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(f.edit, nullptr);
+        EXPECT_EQ(f.edit->objectName(), QLatin1String(f.name));
+        EXPECT_EQ(f.edit->text(), QString::fromUtf8(f.initial));
+        EXPECT_EQ(f.edit->width(), 57);
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&f](QLabel *l) { return l->buddy() == f.edit; });
+        ASSERT_NE(label, labels.end());
+        EXPECT_EQ((*label)->text(), QString::fromUtf8(f.label));
+        EXPECT_LT((*label)->x(), f.edit->x());
+    }
+
+    EXPECT_EQ(window.cbRaskos->text(), QStringLiteral("Включать раскосы"));
+    EXPECT_TRUE(window.cbRaskos->isChecked());
+    EXPECT_TRUE(window.Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(window.Memo1->isReadOnly());
+    EXPECT_EQ(window.Memo1->geometry(), QRect(8, 200, 441, 249));
+
+    const std::vector<std::pair<QPushButton *, const char *>> buttons = {
+        {window.btnClear, "Очистить"},
+        {window.btnFill, "Заполнить"},
+        {window.btnQuit, "Отменить"},
+        {window.btnGen, "Сохранить"}};
+    int previousX = -1;
+    for (const auto &[button, caption] : buttons) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+        EXPECT_GT(button->x(), previousX); // left to right in this order
+        previousX = button->x();
+    }
+    EXPECT_EQ(window.values().NX, 0);
+    EXPECT_EQ(window.values().NY, 0);
+    EXPECT_EQ(window.proposedFileName(), QStringLiteral("Setka0x0.dat"));
+}
+
+TEST_F(CommaLocaleGridWindow, FillWithInitialFieldsShowsDefaultGrid) {
+    window.btnFill->click();
+
+    EXPECT_TRUE(platform.messages.isEmpty());
+    const QStringList lines = memoLines();
+    ASSERT_EQ(lines.size(), 853);
+    EXPECT_EQ(lines[0], QStringLiteral(" 11 1  0"));
+    EXPECT_EQ(lines[1], QStringLiteral(" Данные генерированы программой \"Сетка\" "));
+    EXPECT_EQ(lines[2], QStringLiteral(" 341"));
+    EXPECT_EQ(lines[3], QStringLiteral(" 132"));
+    EXPECT_EQ(lines[5], QStringLiteral(" 33"));
+    EXPECT_EQ(lines[6], QStringLiteral(" 1  0 "));
+    EXPECT_EQ(lines[171], QStringLiteral("     1     12     1   1 "));
+    EXPECT_EQ(lines[852], QStringLiteral(" 1 0.002  2E-06  2E08"));
+    EXPECT_EQ(window.nodeCount(), 132u);
+    EXPECT_EQ(window.elementCount(), 341u);
+    EXPECT_EQ(window.proposedFileName(), QStringLiteral("Setka11x12.dat"));
+}
+
+TEST_F(CommaLocaleGridWindow, FillHidesTextAreaWhileItIsReplaced) {
+    // Records whether the area held the old or the new text when it was hidden and shown again.
+    struct Watch : QObject {
+        QPlainTextEdit *memo = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Hide || event->type() == QEvent::Show)
+                seen << QStringLiteral("%1:%2")
+                            .arg(event->type() == QEvent::Hide ? "hide" : "show")
+                            .arg(memo->toPlainText().left(3));
+            return false;
+        }
+    } watch;
+    watch.memo = window.Memo1;
+    window.Memo1->setPlainText(QStringLiteral("old"));
+    window.show();
+    window.Memo1->installEventFilter(&watch);
+
+    window.btnFill->click();
+
+    EXPECT_EQ(watch.seen, (QStringList{"hide:old", "show: 11"}));
+    EXPECT_TRUE(window.Memo1->isVisible());
+}
+
+TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
+    struct Case {
+        const char *name;
+        QLineEdit *GridWindow::*field;
+        const char *text;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"node number not whole", &GridWindow::edbegNN, " 1.0",
+         "' 1.0' is not a valid integer value"},
+        {"unused element number not whole", &GridWindow::edbegNB, "один",
+         "'один' is not a valid integer value"},
+        {"NX with trailing blank", &GridWindow::edNX, " 11 ",
+         "' 11 ' is not a valid integer value"},
+        {"NX below 2", &GridWindow::edNX, " 1", " Не меньше 2"},
+        {"NY below 2", &GridWindow::edNY, "-3", " Не меньше 2"},
+        {"NY empty", &GridWindow::edNY, "", "'' is not a valid integer value"},
+        {"X0 not a number", &GridWindow::edbegX, "x", "'x' is not a valid floating point value"},
+        {"area with a point", &GridWindow::edAA, " 0.002",
+         "' 0.002' is not a valid floating point value"},
+        {"modulus beyond 64-bit floats", &GridWindow::edEE, "1E400",
+         "'1E400' is not a valid floating point value"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPlatform scripted;
+        GridWindow fresh(scripted);
+        fresh.Memo1->setPlainText(QStringLiteral("прежний текст"));
+        (fresh.*c.field)->setText(QString::fromUtf8(c.text));
+
+        fresh.btnFill->click();
+
+        EXPECT_EQ(scripted.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(fresh.Memo1->toPlainText(), QStringLiteral("прежний текст"));
+        EXPECT_EQ(fresh.nodeCount(), 0u);
+    }
+}
+
+TEST_F(CommaLocaleGridWindow, NxAndNyAreKeptAsSoonAsRead) {
+    window.btnFill->click(); // 11 x 12
+    window.edNX->setText(QStringLiteral(" 1"));
+    window.btnFill->click();
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral(" Не меньше 2")});
+    EXPECT_EQ(window.proposedFileName(), QStringLiteral("Setka1x12.dat"));
+    EXPECT_EQ(memoLines().size(), 853); // the 11 x 12 text stays
+
+    window.edNX->setText(QStringLiteral("4"));
+    window.edNY->setText(QStringLiteral("5"));
+    window.edDY->setText(QStringLiteral("три"));
+    window.btnFill->click();
+    EXPECT_EQ(platform.messages.last(),
+              QStringLiteral("'три' is not a valid floating point value"));
+    EXPECT_EQ(window.proposedFileName(), QStringLiteral("Setka4x5.dat"));
+    EXPECT_EQ(memoLines().size(), 853);
+}
+
+TEST_F(CommaLocaleGridWindow, RefusesGridTooLargeForProjectFile) {
+    window.Memo1->setPlainText(QStringLiteral("прежний текст"));
+    window.edNX->setText(QStringLiteral("149"));
+    window.edNY->setText(QStringLiteral("149"));
+
+    window.btnFill->click();
+
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral(
+                  "Сетка не помещается в файл данных: узлов 22201, элементов 65860, закрепленных "
+                  "перемещений 447 (допускается не более 65535).")});
+    EXPECT_EQ(window.Memo1->toPlainText(), QStringLiteral("прежний текст"));
+}
+
+TEST_F(CommaLocaleGridWindow, FillWithoutBracesAndFromNodeFive) {
+    window.edNX->setText(QStringLiteral("2"));
+    window.edNY->setText(QStringLiteral("2"));
+    window.edbegNN->setText(QStringLiteral("5"));
+    window.cbRaskos->setChecked(false);
+
+    window.btnFill->click();
+
+    EXPECT_EQ(memoLines(), (QStringList{" 2 1  0",
+                                        " Данные генерированы программой \"Сетка\" ",
+                                        " 3",
+                                        " 4",
+                                        " 1 ",
+                                        " 6",
+                                        " 13  0 ",
+                                        " 14  0 ",
+                                        " 15  0 ",
+                                        " 16  0 ",
+                                        " 17  0 ",
+                                        " 18  0 ",
+                                        "  0  0  0   0   0 ",
+                                        "  3  0  0   0   0 ",
+                                        "  0  3  0   0   0 ",
+                                        "  3  3  0   0   0 ",
+                                        "     5      7     1   1 ",
+                                        "     6      8     1   1 ",
+                                        "     7      8     1   1 ",
+                                        " 1 0.002  2E-06  2E08",
+                                        " 1 0.002  2E-06  2E08",
+                                        " 1 0.002  2E-06  2E08"}));
+}
+
+TEST(PointLocaleGridWindow, ShowsAreaWithPointAndFillsWithIt) {
+    UserLocale locale(QLocale::c());
+    ScriptedPlatform platform;
+    GridWindow window(platform);
+    EXPECT_EQ(window.edAA->text(), QStringLiteral(" 0.002"));
+
+    window.edJJ->setText(QStringLiteral(" 2.5E-6"));
+    window.btnFill->click();
+
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_TRUE(window.Memo1->toPlainText().endsWith(QStringLiteral("\n 1 0.002  2.5E-06  2E08")));
+}
+
+// Save, Clear and Cancel, run as the main window runs the window: modally.
+class GridWindowSaving : public CommaLocaleGridWindow {
+protected:
+    QTemporaryDir dir;
+
+    int runWith(std::function<void(GridWindow &)> actions) {
+        platform.modalScripts.push_back([&window = window, actions](QDialog &dialog) {
+            EXPECT_EQ(&dialog, &window);
+            actions(window);
+            return dialog.result();
+        });
+        return platform.runModal(window);
+    }
+};
+
+TEST_F(GridWindowSaving, SaveProposesNameAndWritesTextAsEdited) {
+    const QString target = dir.filePath(QStringLiteral("моя сетка.dat"));
+    platform.fileAnswers.push_back(target);
+
+    const int result = runWith([](GridWindow &w) {
+        w.btnFill->click();
+        w.Memo1->setPlainText(QStringLiteral(" 2 1  0\n Своя рама\n"));
+        w.btnGen->click();
+    });
+
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    const ScriptedPlatform::FileQuestion &asked = platform.fileDialogs[0];
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.options.proposedName, QStringLiteral("Setka11x12.dat"));
+    EXPECT_EQ(asked.options.filter, QStringLiteral("Файлы данных|*.dat|Все файлы|*.*"));
+    EXPECT_TRUE(asked.options.initialDir.endsWith(QStringLiteral("/DATA")));
+    EXPECT_TRUE(asked.options.defaultSuffix.isEmpty());
+    // "Своя рама" in Windows-1251.
+    EXPECT_EQ(fileBytes(target), QByteArray(" 2 1  0\r\n \xD1\xE2\xEE\xFF \xF0\xE0\xEC\xE0\r\n"));
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(GridWindowSaving, SaveReplacesExistingFile) {
+    const QString target = dir.filePath(QStringLiteral("grid.dat"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("a much longer old content that must not survive\r\n");
+    }
+    platform.fileAnswers.push_back(target);
+    runWith([](GridWindow &w) {
+        w.Memo1->setPlainText(QStringLiteral(" 1"));
+        w.btnGen->click();
+    });
+    EXPECT_EQ(fileBytes(target), QByteArray(" 1\r\n"));
+}
+
+TEST_F(GridWindowSaving, CancelledSaveWritesNothingAndStillCloses) {
+    const int result = runWith([](GridWindow &w) {
+        w.btnFill->click();
+        w.btnGen->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(memoLines().size(), 853); // kept for the next opening
+}
+
+TEST_F(GridWindowSaving, FailedWriteIsReportedAndWindowCloses) {
+    const QString target = dir.filePath(QStringLiteral("missing folder/grid.dat"));
+    platform.fileAnswers.push_back(target);
+    const int result = runWith([](GridWindow &w) {
+        w.btnFill->click();
+        w.btnGen->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Не удалось записать файл ") +
+                                                target + QStringLiteral(": ")));
+}
+
+TEST_F(GridWindowSaving, ClearEmptiesTextAndCancelKeepsEverything) {
+    window.edNX->setText(QStringLiteral("3"));
+    const int result = runWith([](GridWindow &w) {
+        w.btnFill->click();
+        w.btnClear->click();
+        EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+        w.Memo1->setPlainText(QStringLiteral("набранный текст"));
+        w.btnQuit->click();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(platform.fileDialogs.empty());
+    EXPECT_EQ(window.Memo1->toPlainText(), QStringLiteral("набранный текст"));
+    EXPECT_EQ(window.edNX->text(), QStringLiteral("3"));
+}
+
+} // namespace
