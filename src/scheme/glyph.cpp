@@ -51,8 +51,9 @@ void GlyphCanvas::setBrushClear() {
 
 void GlyphCanvas::applyPen() {
     if (penWidth_ <= 1) {
-        // A cosmetic one-pixel pen with flat caps leaves out the end pixel of every line.
-        QPen pen(penColour_, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        // Square caps make Qt's one-pixel lines cover both end points; lineTo shortens each line
+        // by its last pixel itself, as Qt drops a different end depending on the direction.
+        QPen pen(penColour_, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
         pen.setCosmetic(true);
         painter_.setPen(pen);
     } else {
@@ -71,11 +72,37 @@ void GlyphCanvas::moveTo(int x, int y) {
 }
 
 void GlyphCanvas::lineTo(int x, int y) {
-    if (x != penX_ || y != penY_) {
+    if (penWidth_ <= 1)
+        thinLine(penX_, penY_, x, y);
+    else if (x != penX_ || y != penY_)
         painter_.drawLine(penX_, penY_, x, y);
-    }
     penX_ = x;
     penY_ = y;
+}
+
+void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
+    const qint64 dx = qint64(x1) - x0;
+    const qint64 dy = qint64(y1) - y0;
+    const qint64 steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    if (dy == 0) {
+        // Most hatches and links are straight: filled spans are the fastest way to draw them.
+        const int from = dx > 0 ? x0 : x1 + 1;
+        painter_.fillRect(QRect(from, y0, int(steps), 1), penColour_);
+        return;
+    }
+    if (dx == 0) {
+        const int from = dy > 0 ? y0 : y1 + 1;
+        painter_.fillRect(QRect(x0, from, 1, int(steps)), penColour_);
+        return;
+    }
+    // The last pixel covered is the one a step before (x1, y1) along the longer axis.
+    const auto before = [steps](int start, qint64 delta) {
+        const long double t = (long double)(delta) * (steps - 1) / steps;
+        return int(start + std::llround(t));
+    };
+    painter_.drawLine(x0, y0, before(x0, dx), before(y0, dy));
 }
 
 void GlyphCanvas::line(int x1, int y1, int x2, int y2) {
@@ -120,6 +147,14 @@ void GlyphCanvas::textOut(int x, int y, const QString &text) {
     painter_.setPen(saved);
 }
 
+QRectF GlyphCanvas::visibleArea() const {
+    const QPaintDevice *device = painter_.device();
+    if (!device)
+        return {};
+    return painter_.worldTransform().inverted().mapRect(
+        QRectF(0, 0, device->width(), device->height()));
+}
+
 int GlyphCanvas::textWidth(const QString &text) {
     return glyphFontMetrics().horizontalAdvance(text);
 }
@@ -158,14 +193,22 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     paintGlyph(canvas);
 }
 
+QPoint Glyph::pointInGlyph(const QGraphicsSceneMouseEvent *event) const {
+    // Measured from the scene position: the item's own mapping is refreshed only when the event
+    // loop runs, and a drag may deliver several moves before that.
+    return QPoint(int(std::floor(event->scenePos().x())) - Left(),
+                  int(std::floor(event->scenePos().y())) - Top());
+}
+
 void Glyph::mousePressEvent(QGraphicsSceneMouseEvent *event) {
     // Accepting the press also for a glyph that cannot be dragged keeps the glyphs beneath it
     // from taking the drag: a press belongs to the topmost glyph under the pointer.
     event->accept();
     if (!draggable_)
         return;
-    GrabX = std::int32_t(std::floor(event->pos().x()));
-    GrabY = std::int32_t(std::floor(event->pos().y()));
+    const QPoint at = pointInGlyph(event);
+    GrabX = at.x();
+    GrabY = at.y();
     Dragging = true;
     StartLeft = Left();
     StartTop = Top();
@@ -175,9 +218,8 @@ void Glyph::mousePressEvent(QGraphicsSceneMouseEvent *event) {
 void Glyph::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
     if (!Dragging || !(event->buttons() & Qt::LeftButton))
         return;
-    const int x = int(std::floor(event->pos().x()));
-    const int y = int(std::floor(event->pos().y()));
-    setPos(Left() + x - GrabX, Top() + y - GrabY);
+    const QPoint at = pointInGlyph(event);
+    setPos(Left() + at.x() - GrabX, Top() + at.y() - GrabY);
 }
 
 void Glyph::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {

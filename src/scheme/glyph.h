@@ -28,6 +28,7 @@
 // - StyleChanged() asks for a repaint; call it after changing Transp from outside.
 
 #include <QGraphicsItem>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -80,11 +81,16 @@ public:
     static int textWidth(const QString &text);
     static int textHeight(const QString &text);
 
+    // The part of glyph coordinates that lands on the paint device, so that a glyph far larger
+    // than the view can skip what nobody sees.
+    QRectF visibleArea() const;
+
     QPainter &painter() { return painter_; }
 
 private:
     void applyPen();
     void applyBrush();
+    void thinLine(int x0, int y0, int x1, int y1);
 
     QPainter &painter_;
     QColor penColour_;
@@ -151,6 +157,8 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    QPoint pointInGlyph(const QGraphicsSceneMouseEvent *event) const;
+
     const Model *model_;
     const DisplaySettings *settings_;
     std::int32_t width_ = 0;

@@ -23,11 +23,9 @@ std::vector<Glyph *> SchemeLayers::glyphsInStackingOrder() const {
     std::vector<Glyph *> glyphs;
     const QList<QGraphicsItem *> items = scene_.items(Qt::AscendingOrder);
     glyphs.reserve(std::size_t(items.size()));
-    for (QGraphicsItem *item : items) {
-        const int type = item->type();
-        if (type >= kElemGlyphType && type <= kZnacenieGlyphType)
-            glyphs.push_back(static_cast<Glyph *>(item));
-    }
+    for (QGraphicsItem *item : items)
+        if (auto *glyph = dynamic_cast<Glyph *>(item))
+            glyphs.push_back(glyph);
     return glyphs;
 }
 

@@ -1,0 +1,109 @@
+#include "scheme/geometry.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace strovik {
+
+namespace {
+constexpr Real kInt32Max = Real(std::numeric_limits<std::int32_t>::max());
+constexpr Real kInt32Min = Real(std::numeric_limits<std::int32_t>::min());
+
+std::int32_t clampToInt32(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+Real roundHalfEven(Real v) {
+    // nearbyint rounds in the current mode, which the program never changes from to-nearest-even;
+    // set it here anyway so that the rule does not depend on what a library left behind.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const Real r = std::nearbyint(v);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    return r;
+}
+} // namespace
+
+std::optional<std::int32_t> roundToPixel(Real v) {
+    const Real r = roundHalfEven(v);
+    if (!(r >= kInt32Min && r <= kInt32Max))
+        return std::nullopt;
+    return std::int32_t(r);
+}
+
+std::int32_t roundPixel(Real v) {
+    if (std::isnan(v))
+        return 0;
+    const Real r = roundHalfEven(v);
+    if (r <= kInt32Min)
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= kInt32Max)
+        return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(r);
+}
+
+void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEpur) {
+    // 64-bit sums so that extreme settings cannot overflow; the field edges are clamped to 32 bits.
+    if (H > V)
+        m.PixLeft = clampToInt32(std::int64_t(VysotaEpur) + 20);
+    m.PixRight = clampToInt32(std::int64_t(H) - 20 - VysotaEpur);
+    m.PixTop = m.PixLeft;
+    m.PixBottom = clampToInt32(std::int64_t(V) - 20 - VysotaEpur);
+
+    const Real spanX = m.Xmax - m.Xmin;
+    const Real spanY = m.Ymax - m.Ymin;
+    const Real fitX = spanX == 0 ? kNoSpanFit : Real(m.PixRight - m.PixLeft) / spanX;
+    const Real fitY = spanY == 0 ? kNoSpanFit : Real(m.PixBottom - m.PixTop) / spanY;
+    // The smaller fit wins, a tie going to |FitY|; FitX and a fit that is the only one available
+    // keep their sign.
+    if (fitY == kNoSpanFit)
+        m.MastabFit = fitX;
+    else if (fitX == kNoSpanFit)
+        m.MastabFit = fitY;
+    else if (std::fabs(fitY) > std::fabs(fitX))
+        m.MastabFit = fitX;
+    else
+        m.MastabFit = std::fabs(fitY);
+}
+
+bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
+    const Real tek = m.MastabFit * Real(MastabProc) / 100;
+    const Real sdvigX = m.PixLeft - tek * m.Xmin;
+    const Real sdvigY = m.PixTop + tek * m.Ymax;
+    const bool onePoint = m.Xmax == m.Xmin && m.Ymax == m.Ymin;
+
+    const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
+    std::vector<std::int32_t> xs(n), ys(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        pump(pumpEvents);
+        // With no extent at all the scale is kNoSpanFit-sized and the field offset in SdvigX and
+        // SdvigY is lost in rounding; measuring from the box corner keeps it.
+        const Real x = onePoint ? m.PixLeft + tek * (m.X[k] - m.Xmin) : tek * m.X[k] + sdvigX;
+        const Real y = onePoint ? m.PixTop - tek * (m.Y[k] - m.Ymax) : -tek * m.Y[k] + sdvigY;
+        const std::optional<std::int32_t> px = roundToPixel(x);
+        const std::optional<std::int32_t> py = roundToPixel(y);
+        if (!px || !py)
+            return false;
+        xs[k] = *px;
+        ys[k] = *py;
+    }
+
+    m.MastabTek = tek;
+    m.SdvigX = sdvigX;
+    m.SdvigY = sdvigY;
+    if (m.XPix.size() < n)
+        m.XPix.resize(n);
+    if (m.YPix.size() < n)
+        m.YPix.resize(n);
+    std::copy(xs.begin(), xs.end(), m.XPix.begin());
+    std::copy(ys.begin(), ys.end(), m.YPix.begin());
+    return true;
+}
+
+} // namespace strovik

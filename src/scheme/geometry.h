@@ -1,0 +1,37 @@
+#pragma once
+
+// The mapping of model coordinates onto the scheme's pixels: the drawing field and the fit scale
+// (PostrMastab), and the node positions at the user's scale (PostrPix). Plain arithmetic over the
+// model, free of Qt.
+
+#include "model/model.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace strovik {
+
+// Fit used for a direction in which the model has no extent.
+inline constexpr Real kNoSpanFit = 1e100L;
+
+// Rounds to the nearest integer, an exact half to the even neighbour (2.5 -> 2, -2.5 -> -2);
+// nothing when the result does not fit in 32 bits or v is not a number.
+std::optional<std::int32_t> roundToPixel(Real v);
+
+// The same rounding for values known to be moderate (offsets inside a glyph); a result outside
+// the 32-bit range is clamped, NaN gives 0, so that the caller never meets undefined arithmetic.
+std::int32_t roundPixel(Real v);
+
+// Chooses the drawing field inside a surface of H x V pixels, leaving VysotaEpur + 20 pixels free,
+// and the scale MastabFit at which the model's bounding box fits it. PixLeft is only set when the
+// surface is wider than high; otherwise it keeps its last value.
+void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEpur);
+
+// Applies the scale MastabProc (per cent of MastabFit) and computes every node's scheme point,
+// letting events run once per node. Returns false, changing nothing, when a node would land
+// outside the 32-bit range (an enormous percentage) or the scale is not a number.
+// A model whose nodes all share one point (no extent in either direction) is put at the field's
+// top-left corner: there the fit is kNoSpanFit, against which the field offset would be lost.
+bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents);
+
+} // namespace strovik

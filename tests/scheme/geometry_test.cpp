@@ -1,0 +1,259 @@
+#include "scheme/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+using namespace strovik;
+
+namespace {
+
+// A model holding only what the geometry reads: node coordinates and their bounding box.
+Model modelWithNodes(const std::vector<std::pair<Real, Real>> &nodes) {
+    Model m;
+    m.NUzl = Count(nodes.size());
+    for (const auto &[x, y] : nodes) {
+        m.X.push_back(x);
+        m.Y.push_back(y);
+    }
+    m.XPix.assign(nodes.size(), 0);
+    m.YPix.assign(nodes.size(), 0);
+    if (!nodes.empty()) {
+        m.Xmin = m.Xmax = nodes[0].first;
+        m.Ymin = m.Ymax = nodes[0].second;
+        for (const auto &[x, y] : nodes) {
+            m.Xmin = std::min(m.Xmin, x);
+            m.Xmax = std::max(m.Xmax, x);
+            m.Ymin = std::min(m.Ymin, y);
+            m.Ymax = std::max(m.Ymax, y);
+        }
+    }
+    return m;
+}
+
+const std::vector<std::pair<Real, Real>> kWorkedExample = {{0, 0}, {10, 0}, {10, 4}};
+
+} // namespace
+
+TEST(RoundToPixel, HalvesGoToTheEvenNeighbourAndOverflowIsRefused) {
+    struct Case {
+        Real value;
+        std::optional<std::int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {2.5L, 2},
+        {3.5L, 4},
+        {-2.5L, -2},
+        {-3.5L, -4},
+        {90.5L, 90},
+        {91.5L, 92},
+        {2.4999L, 2},
+        {-0.4L, 0},
+        {2147483647.0L, 2147483647},
+        {-2147483648.0L, std::numeric_limits<std::int32_t>::min()},
+        {2147483647.5L, std::nullopt},
+        {-2147483649.0L, std::nullopt},
+        {1e30L, std::nullopt},
+        {std::numeric_limits<Real>::quiet_NaN(), std::nullopt},
+        {std::numeric_limits<Real>::infinity(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(double(c.value));
+        EXPECT_EQ(roundToPixel(c.value), c.expected);
+    }
+}
+
+TEST(RoundPixel, ClampsWhatDoesNotFitAndTakesNanAsZero) {
+    EXPECT_EQ(roundPixel(2.5L), 2);
+    EXPECT_EQ(roundPixel(1e30L), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(roundPixel(-1e30L), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(roundPixel(std::numeric_limits<Real>::quiet_NaN()), 0);
+}
+
+TEST(PostrMastab, FieldAndFitScale) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<Real, Real>> nodes;
+        std::int32_t H, V, vysota, earlierPixLeft;
+        std::int32_t pixLeft, pixRight, pixTop, pixBottom;
+        Real fit;
+    };
+    const std::vector<Case> cases = {
+        // 1320 / 10 = 132 across, 820 / 4 = 205 down: the tighter X wins.
+        {"worked example", kWorkedExample, 1500, 1000, 70, 0, 90, 1410, 90, 910, 132},
+        // Taller than wide: PixLeft keeps its value, here the 0 of program start.
+        {"tall surface at start", kWorkedExample, 1000, 1500, 70, 0, 0, 910, 0, 1410, 91},
+        {"tall surface after a wide one", kWorkedExample, 1000, 1500, 70, 90, 90, 910, 90, 1410,
+         82},
+        // Square surface: not wider than high, so PixLeft stays.
+        {"square surface", kWorkedExample, 1000, 1000, 70, 0, 0, 910, 0, 910, 91},
+        // SpanX = 0: the fit comes from Y alone, 820 / 5.
+        {"vertical line", {{3, 0}, {3, 5}}, 1500, 1000, 70, 0, 90, 1410, 90, 910, 164},
+        // SpanY = 0: the fit comes from X alone, 1320 / 4.
+        {"horizontal line", {{0, 2}, {4, 2}}, 1500, 1000, 70, 0, 90, 1410, 90, 910, 330},
+        {"one point", {{3, 7}, {3, 7}}, 1500, 1000, 70, 0, 90, 1410, 90, 910, kNoSpanFit},
+        // VysotaEpur 10: border 30.
+        {"low diagrams", kWorkedExample, 1500, 1000, 10, 0, 30, 1470, 30, 970, 144},
+        // Field inverted by a small surface: FitX = -30 / 10 = -3, FitY = -80 / 4 = -20;
+        // |FitY| > |FitX| so FitX wins with its sign.
+        {"inverted field, X tighter", kWorkedExample, 150, 100, 70, 0, 90, 60, 90, 10, -3},
+        // FitX = -30 / 10 = -3, FitY = -80 / 40 = -2: |FitY| wins without its sign.
+        {"inverted field, Y tighter", {{0, 0}, {10, 40}}, 150, 100, 70, 0, 90, 60, 90, 10, 2},
+        // A tie goes to |FitY|: 1320 / 10 = 132 and 1320 / 10 = 132.
+        {"tie", {{0, 0}, {10, 10}}, 1500, 1500, 70, 90, 90, 1410, 90, 1410, 132},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = modelWithNodes(c.nodes);
+        m.PixLeft = c.earlierPixLeft;
+        PostrMastab(m, c.H, c.V, c.vysota);
+        EXPECT_EQ(m.PixLeft, c.pixLeft);
+        EXPECT_EQ(m.PixRight, c.pixRight);
+        EXPECT_EQ(m.PixTop, c.pixTop);
+        EXPECT_EQ(m.PixBottom, c.pixBottom);
+        EXPECT_EQ(m.MastabFit, c.fit);
+    }
+}
+
+TEST(PostrMastab, ExtremeSettingsDoNotOverflow) {
+    Model m = modelWithNodes(kWorkedExample);
+    PostrMastab(m, std::numeric_limits<std::int32_t>::min() + 1, 0,
+                std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(m.PixRight, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(m.PixBottom, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(PostrPix, NodePositionsAtScale) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<Real, Real>> nodes;
+        double proc;
+        Real tek, sdvigX, sdvigY;
+        std::vector<std::int32_t> xPix, yPix;
+    };
+    const std::vector<Case> cases = {
+        {"worked example at 50 %", kWorkedExample, 50, 66, 90, 354, {90, 750, 750}, {354, 354, 90}},
+        // At 100 % the tighter X direction spans exactly from PixLeft to PixRight.
+        {"worked example at 100 %",
+         kWorkedExample,
+         100,
+         132,
+         90,
+         618,
+         {90, 1410, 1410},
+         {618, 618, 90}},
+        {"zero per cent", kWorkedExample, 0, 0, 90, 90, {90, 90, 90}, {90, 90, 90}},
+        // -66 px per unit turns the scheme by 180 degrees about (90, 90).
+        {"negative percentage",
+         kWorkedExample,
+         -50,
+         -66,
+         90,
+         -174,
+         {90, -570, -570},
+         {-174, -174, 90}},
+        // Fit 164 from Y alone; the line stands at x = PixLeft.
+        {"vertical line", {{3, 0}, {3, 5}}, 50, 82, 90 - 82 * 3, 90 + 82 * 5, {90, 90}, {500, 90}},
+        // Fit 330 from X alone; the line lies at y = PixTop.
+        {"horizontal line", {{0, 2}, {4, 2}}, 50, 165, 90, 90 + 165 * 2, {90, 750}, {90, 90}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = modelWithNodes(c.nodes);
+        PostrMastab(m, 1500, 1000, 70);
+        ASSERT_TRUE(PostrPix(m, c.proc, {}));
+        EXPECT_EQ(m.MastabTek, c.tek);
+        EXPECT_EQ(m.SdvigX, c.sdvigX);
+        EXPECT_EQ(m.SdvigY, c.sdvigY);
+        EXPECT_EQ(m.XPix, c.xPix);
+        EXPECT_EQ(m.YPix, c.yPix);
+    }
+}
+
+TEST(PostrPix, HalfPixelsRoundToTheEvenNeighbour) {
+    // One pixel per unit from the field corner (90, 90): x = 90 + X, y = 90 - Y.
+    Model m = modelWithNodes({{0.5L, -0.5L}, {1.5L, -1.5L}, {-0.5L, 0.5L}, {2.5L, -2.5L}});
+    m.Xmin = 0;
+    m.Ymax = 0;
+    m.PixLeft = 90;
+    m.PixTop = 90;
+    m.MastabFit = 1;
+    ASSERT_TRUE(PostrPix(m, 100, {}));
+    EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
+    EXPECT_EQ(m.YPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
+}
+
+TEST(PostrPix, NodesAtOnePointLandAtTheFieldCorner) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<Real, Real>> nodes;
+        double proc;
+    };
+    const std::vector<Case> cases = {
+        {"single node at the origin", {{0, 0}}, 50},
+        {"two nodes away from the origin", {{3, 7}, {3, 7}}, 50},
+        {"far away at 100 %", {{-1e6L, 2e9L}}, 100},
+        {"negative percentage", {{5, 5}}, -50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = modelWithNodes(c.nodes);
+        PostrMastab(m, 1500, 1000, 70);
+        ASSERT_EQ(m.MastabFit, kNoSpanFit);
+        ASSERT_TRUE(PostrPix(m, c.proc, {}));
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+            EXPECT_EQ(m.XPix[k], 90);
+            EXPECT_EQ(m.YPix[k], 90);
+        }
+    }
+}
+
+TEST(PostrPix, RefusesPositionsBeyondThirtyTwoBitsAndChangesNothing) {
+    const std::vector<double> percentages = {1e12, -1e12, std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::quiet_NaN()};
+    for (double proc : percentages) {
+        SCOPED_TRACE(proc);
+        Model m = modelWithNodes(kWorkedExample);
+        PostrMastab(m, 1500, 1000, 70);
+        ASSERT_TRUE(PostrPix(m, 50, {}));
+        EXPECT_FALSE(PostrPix(m, proc, {}));
+        EXPECT_EQ(m.MastabTek, 66);
+        EXPECT_EQ(m.SdvigY, 354);
+        EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 750, 750}));
+        EXPECT_EQ(m.YPix, (std::vector<std::int32_t>{354, 354, 90}));
+    }
+}
+
+TEST(PostrPix, LargestPercentageThatStillFitsIsAccepted) {
+    // 132 px per unit at 100 %; node X = 10 lands at 90 + 1320 * p / 100. p = 162 000 000 gives
+    // 2 138 400 090, just below 2^31.
+    Model m = modelWithNodes(kWorkedExample);
+    PostrMastab(m, 1500, 1000, 70);
+    ASSERT_TRUE(PostrPix(m, 162e6, {}));
+    EXPECT_EQ(m.XPix[1], 2138400090);
+}
+
+TEST(PostrPix, NoNodesSetsOnlyTheMapping) {
+    Model m;
+    m.PixLeft = 90;
+    m.PixTop = 90;
+    m.MastabFit = 132;
+    m.Xmin = 1;
+    m.Ymax = 2;
+    int pumps = 0;
+    ASSERT_TRUE(PostrPix(m, 50, [&] { ++pumps; }));
+    EXPECT_EQ(m.MastabTek, 66);
+    EXPECT_EQ(m.SdvigX, 24);
+    EXPECT_EQ(m.SdvigY, 222);
+    EXPECT_EQ(pumps, 0);
+}
+
+TEST(PostrPix, LetsEventsRunOncePerNode) {
+    Model m = modelWithNodes(kWorkedExample);
+    PostrMastab(m, 1500, 1000, 70);
+    int pumps = 0;
+    ASSERT_TRUE(PostrPix(m, 50, [&] { ++pumps; }));
+    EXPECT_EQ(pumps, 3);
+}

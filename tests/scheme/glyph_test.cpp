@@ -1,0 +1,355 @@
+#include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/glyph.h"
+#include "scheme/layers.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace strovik;
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+
+// Paints whatever a test gives it on a canvas, in a rectangle of the given size.
+class ProbeGlyph : public Glyph {
+public:
+    ProbeGlyph(const Model &m, const DisplaySettings &s, int w, int h,
+               std::function<void(GlyphCanvas &)> draw, bool draggable = true)
+        : Glyph(m, s, 0, true, draggable), draw_(std::move(draw)) {
+        setSize(w, h);
+    }
+    const char *kindName() const override { return "Probe"; }
+
+protected:
+    void paintGlyph(GlyphCanvas &canvas) override { draw_(canvas); }
+
+private:
+    std::function<void(GlyphCanvas &)> draw_;
+};
+
+class CanvasPicture : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    QGraphicsScene scene{0, 0, 40, 40};
+
+    // Draws with a glyph whose top-left corner is at (10, 10) and returns the scene picture.
+    QImage draw(std::function<void(GlyphCanvas &)> paint, int w = 20, int h = 20) {
+        auto *g = new ProbeGlyph(model, settings, w, h, std::move(paint));
+        g->placeAt(10, 10);
+        scene.addItem(g);
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 40, 40), QRectF(0, 0, 40, 40));
+        painter.end();
+        delete g;
+        return image;
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasPicture, LinesStopOnePixelShortOfTheirEnd) {
+    struct Case {
+        const char *name;
+        QPoint from, to;
+        std::vector<QPoint> drawn, clear;
+    };
+    // Glyph coordinates; the picture is offset by (10, 10).
+    const std::vector<Case> cases = {
+        {"horizontal", {2, 5}, {8, 5}, {{12, 15}, {17, 15}}, {{18, 15}, {11, 15}}},
+        {"vertical upward", {3, 9}, {3, 2}, {{13, 19}, {13, 13}}, {{13, 12}, {13, 20}}},
+        {"diagonal", {0, 0}, {4, 4}, {{10, 10}, {13, 13}}, {{14, 14}}},
+        {"diagonal upward to the left", {6, 6}, {2, 2}, {{16, 16}, {13, 13}}, {{12, 12}}},
+        {"steep", {0, 0}, {2, 6}, {{10, 10}, {12, 15}}, {{12, 16}}},
+        {"leftward", {8, 3}, {2, 3}, {{18, 13}, {13, 13}}, {{12, 13}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = draw(
+            [&](GlyphCanvas &canvas) { canvas.line(c.from.x(), c.from.y(), c.to.x(), c.to.y()); });
+        for (const QPoint &p : c.drawn)
+            EXPECT_EQ(image.pixelColor(p), kBlack) << p.x() << "," << p.y();
+        for (const QPoint &p : c.clear)
+            EXPECT_EQ(image.pixelColor(p), kWhite) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(CanvasPicture, ConnectedSegmentsContinueFromTheLastEndPoint) {
+    const QImage image = draw([](GlyphCanvas &canvas) {
+        canvas.moveTo(0, 0);
+        canvas.lineTo(5, 0);
+        canvas.lineTo(5, 5);
+    });
+    EXPECT_EQ(image.pixelColor(14, 10), kBlack);
+    EXPECT_EQ(image.pixelColor(15, 10), kBlack); // start of the second segment
+    EXPECT_EQ(image.pixelColor(15, 14), kBlack);
+    EXPECT_EQ(image.pixelColor(15, 15), kWhite);
+}
+
+TEST_F(CanvasPicture, RectangleAndFillLeaveTheirRightAndBottomEdgeOut) {
+    const QImage outline = draw([](GlyphCanvas &canvas) {
+        canvas.setBrushClear();
+        canvas.rectangle(2, 2, 8, 6);
+    });
+    EXPECT_EQ(outline.pixelColor(12, 12), kBlack);
+    EXPECT_EQ(outline.pixelColor(17, 15), kBlack);
+    EXPECT_EQ(outline.pixelColor(18, 15), kWhite);
+    EXPECT_EQ(outline.pixelColor(17, 16), kWhite);
+    EXPECT_EQ(outline.pixelColor(14, 14), kWhite); // clear inside
+
+    const QImage filled = draw([](GlyphCanvas &canvas) { canvas.fillRect(2, 2, 8, 6, kRed); });
+    EXPECT_EQ(filled.pixelColor(12, 12), kRed);
+    EXPECT_EQ(filled.pixelColor(17, 15), kRed);
+    EXPECT_EQ(filled.pixelColor(18, 15), kWhite);
+    EXPECT_EQ(filled.pixelColor(17, 16), kWhite);
+}
+
+TEST_F(CanvasPicture, EllipseFillsItsBoxWithTheBrush) {
+    const QImage image = draw([](GlyphCanvas &canvas) {
+        canvas.setBrush(kRed);
+        canvas.ellipse(0, 0, 11, 11);
+    });
+    EXPECT_EQ(image.pixelColor(15, 15), kRed);
+    EXPECT_EQ(image.pixelColor(15, 10), kBlack);
+    EXPECT_EQ(image.pixelColor(15, 20), kBlack);
+    EXPECT_EQ(image.pixelColor(15, 21), kWhite);
+    EXPECT_EQ(image.pixelColor(10, 10), kWhite); // corner of the box
+}
+
+TEST_F(CanvasPicture, DrawingIsClippedToTheGlyph) {
+    const QImage image =
+        draw([](GlyphCanvas &canvas) { canvas.fillRect(-5, -5, 30, 30, kRed); }, 10, 10);
+    EXPECT_EQ(image.pixelColor(10, 10), kRed);
+    EXPECT_EQ(image.pixelColor(19, 19), kRed);
+    EXPECT_EQ(image.pixelColor(9, 10), kWhite);
+    EXPECT_EQ(image.pixelColor(20, 19), kWhite);
+}
+
+TEST_F(CanvasPicture, TextStandsOnABrushCellOnlyWithASolidBrush) {
+    const int w = GlyphCanvas::textWidth(QStringLiteral("88"));
+    const int h = GlyphCanvas::textHeight(QStringLiteral("88"));
+    ASSERT_GT(w, 0);
+    EXPECT_GE(h, 11);
+    const QImage solid = draw([](GlyphCanvas &canvas) {
+        canvas.setBrush(kRed);
+        canvas.textOut(0, 0, QStringLiteral("88"));
+    });
+    EXPECT_EQ(solid.pixelColor(10, 10), kRed);
+    EXPECT_EQ(solid.pixelColor(10 + w - 1, 10 + h - 1), kRed);
+    EXPECT_EQ(solid.pixelColor(10 + w, 10), kWhite);
+
+    const QImage clear = draw([](GlyphCanvas &canvas) {
+        canvas.setBrushClear();
+        canvas.textOut(0, 0, QStringLiteral("88"));
+    });
+    int dark = 0;
+    for (int y = 10; y < 10 + h; ++y)
+        for (int x = 10; x < 10 + w; ++x) {
+            const QColor c = clear.pixelColor(x, y);
+            EXPECT_NE(c, kRed);
+            dark += c.lightness() < 128;
+        }
+    EXPECT_GT(dark, 0);
+}
+
+namespace {
+
+// Glyphs in a 800 x 400 view of a 1500 x 1000 surface, driven by mouse events sent to the view.
+class GlyphMouse : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    QGraphicsScene scene{0, 0, 1500, 1000};
+    QGraphicsView view{&scene};
+    SchemeLayers layers{scene};
+
+    void SetUp() override {
+        scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(800, 400);
+    }
+
+    ProbeGlyph *add(int x, int y, int w, int h, bool draggable = true) {
+        auto *g = new ProbeGlyph(
+            model, settings, w, h, [](GlyphCanvas &) {}, draggable);
+        g->placeAt(x, y);
+        layers.addGlyph(g);
+        return g;
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    }
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, at, button, button);
+    }
+    void move(QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+        mouse(QEvent::MouseMove, at, Qt::NoButton, held);
+    }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+};
+
+} // namespace
+
+TEST_F(GlyphMouse, DragMovesTheGrabPointWithThePointerAndAddsToTheOffset) {
+    ProbeGlyph *g = add(30, 130, 340, 140);
+    g->smsX = -70;
+    g->smsY = -70;
+    press({50, 150});
+    EXPECT_TRUE(g->Dragging);
+    EXPECT_EQ(g->GrabX, 20);
+    EXPECT_EQ(g->GrabY, 20);
+    EXPECT_EQ(g->StartLeft, 30);
+    EXPECT_EQ(g->StartTop, 130);
+    // Still on the scene, so that it keeps the pointer, but not painted.
+    EXPECT_TRUE(g->isVisible());
+
+    move({80, 170});
+    EXPECT_EQ(g->Left(), 60);
+    EXPECT_EQ(g->Top(), 150);
+    move({90, 160});
+    EXPECT_EQ(g->Left(), 70);
+    EXPECT_EQ(g->Top(), 140);
+    release({90, 160});
+    EXPECT_FALSE(g->Dragging);
+    EXPECT_EQ(g->smsX, -70 + 40);
+    EXPECT_EQ(g->smsY, -70 + 10);
+    EXPECT_EQ(g->Left(), 70);
+}
+
+TEST_F(GlyphMouse, DraggedGlyphIsNotPaintedUntilDropped) {
+    auto *g = new ProbeGlyph(model, settings, 20, 20,
+                             [](GlyphCanvas &c) { c.fillRect(0, 0, 20, 20, kRed); });
+    g->placeAt(100, 100);
+    layers.addGlyph(g);
+    auto picture = [&] {
+        QImage image(800, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 800, 400), QRectF(0, 0, 800, 400));
+        return image;
+    };
+    EXPECT_EQ(picture().pixelColor(105, 105), kRed);
+    press({105, 105});
+    EXPECT_EQ(picture().pixelColor(105, 105), kWhite);
+    move({205, 105});
+    EXPECT_EQ(picture().pixelColor(205, 105), kWhite);
+    release({205, 105});
+    EXPECT_EQ(picture().pixelColor(205, 105), kRed);
+    EXPECT_EQ(picture().pixelColor(105, 105), kWhite);
+}
+
+TEST_F(GlyphMouse, MovesWithoutTheLeftButtonChangeNothing) {
+    ProbeGlyph *g = add(100, 100, 50, 50);
+    press({110, 110}, Qt::RightButton);
+    EXPECT_TRUE(g->Dragging);
+    move({150, 150}, Qt::RightButton);
+    EXPECT_EQ(g->Left(), 100);
+    release({150, 150}, Qt::RightButton);
+    EXPECT_FALSE(g->Dragging);
+    EXPECT_EQ(g->smsX, 0);
+    EXPECT_EQ(g->smsY, 0);
+}
+
+TEST_F(GlyphMouse, PressAndReleaseWithoutMovingKeepsTheOffset) {
+    ProbeGlyph *g = add(100, 100, 50, 50);
+    g->smsX = 8;
+    press({120, 120});
+    release({120, 120});
+    EXPECT_EQ(g->smsX, 8);
+    EXPECT_EQ(g->smsY, 0);
+    EXPECT_EQ(g->Left(), 100);
+}
+
+TEST_F(GlyphMouse, PressGoesToTheTopmostGlyphAnywhereInItsRectangle) {
+    ProbeGlyph *lower = add(100, 100, 100, 100);
+    ProbeGlyph *upper = add(150, 150, 100, 100);
+    struct Case {
+        QPoint at;
+        ProbeGlyph *expected;
+    };
+    const std::vector<Case> cases = {
+        {{170, 170}, upper},                        // overlap: the later glyph
+        {{149, 149}, lower},   {{150, 150}, upper}, // first pixel of the upper glyph
+        {{249, 249}, upper},                        // its last pixel
+        {{250, 249}, nullptr}, {{99, 120}, nullptr}, {{100, 100}, lower},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.at.x()).arg(c.at.y()).toStdString());
+        press(c.at);
+        EXPECT_EQ(lower->Dragging, c.expected == lower);
+        EXPECT_EQ(upper->Dragging, c.expected == upper);
+        release(c.at);
+    }
+}
+
+TEST_F(GlyphMouse, GlyphThatCannotBeDraggedStillTakesThePress) {
+    ProbeGlyph *lower = add(100, 100, 100, 100);
+    ProbeGlyph *fixed = add(120, 120, 20, 20, false);
+    press({130, 130});
+    EXPECT_FALSE(fixed->Dragging);
+    EXPECT_FALSE(lower->Dragging);
+    move({180, 180});
+    release({180, 180});
+    EXPECT_EQ(fixed->Left(), 120);
+    EXPECT_EQ(lower->Left(), 100);
+}
+
+TEST_F(GlyphMouse, HiddenGlyphIsNotHit) {
+    ProbeGlyph *lower = add(100, 100, 100, 100);
+    ProbeGlyph *upper = add(100, 100, 100, 100);
+    upper->setVisible(false);
+    press({150, 150});
+    EXPECT_TRUE(lower->Dragging);
+    EXPECT_FALSE(upper->Dragging);
+    release({150, 150});
+}
+
+TEST(SchemeLayers, StackingFollowsCreationAndFreeingEmptiesTheArrays) {
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    QGraphicsScene scene;
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    SchemeLayers layers(scene);
+    std::vector<ProbeGlyph *> made;
+    for (int i = 0; i < 5; ++i) {
+        made.push_back(new ProbeGlyph(model, settings, 10, 10, [](GlyphCanvas &) {}));
+        layers.addGlyph(made.back());
+    }
+    const std::vector<Glyph *> order = layers.glyphsInStackingOrder();
+    ASSERT_EQ(order.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(order[i], made[i]);
+
+    std::vector<ProbeGlyph *> array = {made[1], nullptr, made[3]};
+    layers.freeGlyphs(array, [&] { platform.processEvents(); });
+    EXPECT_TRUE(array.empty());
+    EXPECT_EQ(platform.eventPasses, 3);
+    EXPECT_EQ(scene.items().size(), 3);
+    const std::vector<Glyph *> rest = layers.glyphsInStackingOrder();
+    EXPECT_EQ(rest, (std::vector<Glyph *>{made[0], made[2], made[4]}));
+}
