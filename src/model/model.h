@@ -75,7 +75,8 @@ struct Model {
     Real MaxQy = 0;
     Real KoefEpur = 0;
 
-    // Scheme geometry: the drawing field, the fit and the mapping of the last build or scale change.
+    // Scheme geometry: the drawing field, the fit and the mapping of the last build or scale
+    // change.
     std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
     Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
 
@@ -83,8 +84,12 @@ struct Model {
     std::string ProgDir; // directory of the program, no trailing separator
     bool Izmeneno = false;
 
-    bool inNodeRange(std::int64_t k) const { return k >= 1 && k <= NUzl && k <= std::int64_t(X.size()); }
-    bool inElemRange(std::int64_t e) const { return e >= 1 && e <= NElem && e <= std::int64_t(NI.size()); }
+    bool inNodeRange(std::int64_t k) const {
+        return k >= 1 && k <= NUzl && k <= std::int64_t(X.size());
+    }
+    bool inElemRange(std::int64_t e) const {
+        return e >= 1 && e <= NElem && e <= std::int64_t(NI.size());
+    }
 };
 
 // Lets the user interface run its pending events; the long loops call it once per item.
@@ -98,15 +103,22 @@ inline void pump(const PumpEvents &p) {
 
 // Degree-of-freedom codes: node = (code + 2) div 3, direction = code mod 3 (1 X, 2 Y, 0 rotation),
 // both truncating toward zero as integer division does; 64-bit so that no code overflows.
-inline std::int64_t dofNode(std::int32_t code) { return (std::int64_t(code) + 2) / 3; }
-inline std::int32_t dofDirection(std::int32_t code) { return code % 3; }
+inline std::int64_t dofNode(std::int32_t code) {
+    return (std::int64_t(code) + 2) / 3;
+}
+inline std::int32_t dofDirection(std::int32_t code) {
+    return code % 3;
+}
 
 // The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
-// arrays and zeroes the counts. NArOpor, the bounding box, the diagram factor, the texts, Izmeneno
-// and the scheme geometry keep their values.
+// arrays (keeping their storage for the next model) and zeroes the counts. NArOpor, the bounding
+// box, the diagram factor, the texts, Izmeneno and the scheme geometry keep their values.
 void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 
-// The derivations that complete the store after a read and before a build.
+// The derivations that complete the store after a read and before a build. Numbers that point
+// outside the model are never used as indexes: PostrJestk skips stiffness types outside
+// 1..65535, PostrSvobUzel skips codes whose node is not in 1..NUzl, and PostrKodOpor keeps the
+// low 32 bits of the glyph code of a code far outside the model.
 void PostrJestk(Model &m, const PumpEvents &p = {});
 void PostrOpor(Model &m, const PumpEvents &p = {});
 void PostrRasp(Model &m, const PumpEvents &p = {});
