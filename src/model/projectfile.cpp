@@ -1,0 +1,479 @@
+#include "model/projectfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <sys/stat.h>
+
+namespace strovik {
+
+namespace {
+
+// The longest tokens the text-file reading of numbers looks at; a longer run of characters is
+// cut there and its remainder becomes the next token.
+constexpr std::size_t kIntegerTokenMax = 32;
+constexpr std::size_t kRealTokenMax = 64;
+
+// Every byte up to the blank is a separator: blanks, tabs, CR and LF alike.
+inline bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+inline bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+// Powers of ten that a 64-bit mantissa holds exactly: 10^27 = 2^27 * 5^27 and 5^27 < 2^63.
+// Multiplying or dividing an exact mantissa by one of them rounds once, which is what a
+// correctly rounding conversion of the decimal text gives.
+constexpr Real kExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                      1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int kLargestExactPower = 27;
+constexpr int kMantissaDigits = 19; // every 19-digit number is below 2^64
+// Exponents are held at this value, far beyond any an 80-bit real can reach, so that a long run
+// of exponent digits cannot overflow; the text then goes to the general conversion, which sees
+// the digits themselves.
+constexpr int kExponentCap = 1000000;
+
+// Appends the decimal digits from s on, up to limit, to mantissa (which wraps when more than
+// 19 digits come; callers count them) and returns how many there were.
+inline std::ptrdiff_t appendDigits(const char *&s, const char *limit, std::uint64_t &mantissa) {
+    const char *const first = s;
+    for (; s < limit && isDigit(*s); ++s)
+        mantissa = mantissa * 10 + unsigned(*s - '0');
+    return s - first;
+}
+
+// The conversion for texts the exact path cannot take (more than 19 significant digits or a
+// large exponent). It runs in the "C" locale of its own, so that the user's decimal separator
+// never changes how a project file reads.
+bool convertWithCLocale(std::string_view t, Real &out) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (cLocale == locale_t(0))
+        return false;
+    char text[kRealTokenMax + 1];
+    std::memcpy(text, t.data(), t.size());
+    text[t.size()] = '\0';
+    char *end = nullptr;
+    const Real value = strtold_l(text, &end, cLocale);
+    if (end != text + t.size())
+        return false;
+    // Too large for the 80-bit real: a read error. Too small is not: it reads as the nearest
+    // value the type has (0 or a subnormal), as the conversion gives it.
+    if (std::isinf(value))
+        return false;
+    out = value;
+    return true;
+}
+
+// The value mantissa * 10^exponent, with its sign. When the mantissa is exact and the power of
+// ten is in the table, one multiplication or division rounds once, exactly as a correctly
+// rounding conversion of the text would; anything else goes to the general conversion.
+bool decimalValue(std::uint64_t mantissa, int exponent, bool negative, bool exact,
+                  std::string_view text, Real &out) {
+    if (mantissa == 0) {
+        out = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    if (!exact || exponent > kLargestExactPower || exponent < -kLargestExactPower)
+        return convertWithCLocale(text, out);
+    Real value = Real(mantissa);
+    if (exponent >= 0)
+        value *= kExactPowersOfTen[exponent];
+    else
+        value /= kExactPowersOfTen[-exponent];
+    out = negative ? -value : value;
+    return true;
+}
+
+// A real text with more than 19 digits, already known to be well formed. Leading zeros do not
+// count; the first 19 significant digits form the mantissa, and the text is exact when every
+// digit after them is zero (long runs of zeros are common in hand-edited files).
+bool longDecimalValue(std::string_view t, Real &out) {
+    const char *s = t.data();
+    const char *const e = s + t.size();
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-')
+        ++s;
+    std::uint64_t mantissa = 0;
+    int kept = 0;
+    int exponent = 0;
+    bool exact = true;
+    bool fraction = false;
+    for (; s < e && *s != 'E' && *s != 'e'; ++s) {
+        if (*s == '.') {
+            fraction = true;
+            continue;
+        }
+        const int d = *s - '0';
+        if (kept < kMantissaDigits) {
+            if (kept > 0 || d != 0) {
+                mantissa = mantissa * 10 + unsigned(d);
+                ++kept;
+            }
+            if (fraction)
+                --exponent;
+        } else {
+            if (!fraction)
+                ++exponent;
+            exact = exact && d == 0;
+        }
+    }
+    if (s < e) {
+        ++s; // the E
+        const bool negativeExponent = *s == '-';
+        if (*s == '+' || *s == '-')
+            ++s;
+        int written = 0;
+        for (; s < e; ++s)
+            written = std::min(written * 10 + (*s - '0'), kExponentCap);
+        exponent += negativeExponent ? -written : written;
+    }
+    return decimalValue(mantissa, exponent, negative, exact, t, out);
+}
+
+// The text-file reading of numbers as the format defines it, over the file's bytes in memory.
+class TokenReader {
+public:
+    explicit TokenReader(std::string_view bytes) : p_(bytes.data()), end_(p_ + bytes.size()) {
+        // 0x1A ends the file wherever it stands; nothing after it is ever looked at.
+        if (!bytes.empty())
+            if (const void *eof = std::memchr(p_, 0x1A, bytes.size()))
+                end_ = static_cast<const char *>(eof);
+    }
+
+    // The end test of the load lines: it does not skip blanks or line ends.
+    bool atEnd() const { return p_ == end_; }
+
+    // Skips the rest of the physical line up to and including its LF (a CR elsewhere does not
+    // end a line).
+    void skipLine() {
+        // What is left of a line is mostly just its CR LF: a plain loop beats a library call.
+        while (p_ < end_ && *p_ != '\n')
+            ++p_;
+        if (p_ < end_)
+            ++p_;
+    }
+
+    // A number read where the file has ended reads as 0 without error. Tokens are scanned and
+    // converted in one pass: this is the loop that reading a large model spends its time in.
+    bool readInteger(std::int32_t &out) {
+        if (!skipSeparators()) {
+            out = 0;
+            return true;
+        }
+        const char *const limit = tokenLimit(kIntegerTokenMax);
+        const char *s = p_;
+        bool negative = false;
+        if (*s == '+' || *s == '-') {
+            negative = *s == '-';
+            ++s;
+        }
+        std::uint64_t value = 0;
+        const char *const digits = s;
+        const std::ptrdiff_t n = appendDigits(s, limit, value);
+        p_ = s;
+        if (n == 0 || !tokenEndsAt(s, limit))
+            return false;
+        if (n > 10) {
+            // Up to 31 digits fit a token: they may have wrapped the word, so they are added
+            // again one by one, holding the value one above the largest magnitude.
+            value = 0;
+            for (const char *d = digits; d < s; ++d)
+                value = std::min<std::uint64_t>(value * 10 + unsigned(*d - '0'), 2147483649u);
+        }
+        if (value > (negative ? 2147483648u : 2147483647u))
+            return false;
+        out = std::int32_t(negative ? -std::int64_t(value) : std::int64_t(value));
+        return true;
+    }
+
+    bool readCount(Count &out) {
+        std::int32_t v = 0;
+        if (!readInteger(v))
+            return false;
+        out = Count(std::uint32_t(v)); // modulo 65536, -1 included
+        return true;
+    }
+
+    bool readReal(Real &out) {
+        if (!skipSeparators()) {
+            out = 0;
+            return true;
+        }
+        const char *const start = p_;
+        const char *const limit = tokenLimit(kRealTokenMax);
+        const char *s = start;
+        bool negative = false;
+        if (*s == '+' || *s == '-') {
+            negative = *s == '-';
+            ++s;
+        }
+        // Every digit goes into one 64-bit mantissa; with more than 19 digits it may wrap, and
+        // such texts take the careful path instead.
+        std::uint64_t mantissa = 0;
+        std::ptrdiff_t digits = appendDigits(s, limit, mantissa);
+        std::ptrdiff_t fractionDigits = 0;
+        if (s < limit && *s == '.') {
+            ++s;
+            fractionDigits = appendDigits(s, limit, mantissa);
+            digits += fractionDigits;
+        }
+        int exponent = 0;
+        bool exponentHasDigits = true;
+        if (s < limit && (*s == 'E' || *s == 'e')) {
+            ++s;
+            bool negativeExponent = false;
+            if (s < limit && (*s == '+' || *s == '-')) {
+                negativeExponent = *s == '-';
+                ++s;
+            }
+            const char *const exponentDigits = s;
+            for (; s < limit && isDigit(*s); ++s)
+                exponent = std::min(exponent * 10 + (*s - '0'), kExponentCap);
+            exponentHasDigits = s != exponentDigits;
+            if (negativeExponent)
+                exponent = -exponent;
+        }
+        p_ = s;
+        if (digits == 0 || !exponentHasDigits || !tokenEndsAt(s, limit))
+            return false;
+        const std::string_view text(start, std::size_t(s - start));
+        if (digits > kMantissaDigits)
+            return longDecimalValue(text, out);
+        return decimalValue(mantissa, exponent - int(fractionDigits), negative, true, text, out);
+    }
+
+private:
+    // Skips blanks and line ends; false when the file ends first.
+    bool skipSeparators() {
+        while (p_ < end_ && isSeparator(*p_))
+            ++p_;
+        return p_ != end_;
+    }
+
+    // Where a token starting at the current position is cut at the latest.
+    const char *tokenLimit(std::size_t longest) const {
+        return std::size_t(end_ - p_) > longest ? p_ + longest : end_;
+    }
+
+    // A number's text must fill its whole token: it ends at a separator or where the token is
+    // cut.
+    bool tokenEndsAt(const char *s, const char *limit) const {
+        return s == limit || isSeparator(*s);
+    }
+
+    const char *p_;
+    const char *end_;
+};
+
+// How far the reading got, for making a partial model consistent after an error.
+struct ReadProgress {
+    bool arraysSized = false;
+    bool supportsDerived = false;
+};
+
+bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &progress) {
+    // Block 1: the counts of support nodes, stiffness types and loaded elements. The last two
+    // are replaced by the derivations at the end.
+    if (!r.readCount(m.NOpor) || !r.readCount(m.NJestk) || !r.readCount(m.NRaspr))
+        return false;
+    r.skipLine();
+    // Block 2: the title line, not used.
+    r.skipLine();
+    // Blocks 3 and 4.
+    if (!r.readCount(m.NElem))
+        return false;
+    r.skipLine();
+    if (!r.readCount(m.NUzl))
+        return false;
+    r.skipLine();
+
+    const std::size_t nElem = m.NElem;
+    const std::size_t nUzl = m.NUzl;
+    m.TipElem.assign(nElem, 0);
+    m.NI.assign(nElem, 0);
+    m.NJ.assign(nElem, 0);
+    m.Dlina.assign(nElem, 0);
+    m.Qx.assign(nElem, 0);
+    m.Qy.assign(nElem, 0);
+    m.TipJestk.assign(nElem, 0);
+    m.XPix.assign(nUzl, 0);
+    m.YPix.assign(nUzl, 0);
+    m.Nagr.assign(3 * nUzl, 0);
+    m.X.assign(nUzl, 0);
+    m.Y.assign(nUzl, 0);
+    progress.arraysSized = true;
+
+    // Block 5: a real that writers set to 1 and nothing uses.
+    Real unused = 0;
+    if (!r.readReal(unused))
+        return false;
+    r.skipLine();
+
+    // Block 6 and the prescribed displacements of block 7. The codes are kept as read, even
+    // outside the model; every derivation that indexes with them checks the range first.
+    if (!r.readCount(m.NPer))
+        return false;
+    r.skipLine();
+    m.NZ.assign(m.NPer, 0);
+    m.PER.assign(m.NPer, 0);
+    for (std::size_t i = 0; i < m.NPer; ++i) {
+        if (!r.readInteger(m.NZ[i]) || !r.readReal(m.PER[i]))
+            return false;
+        r.skipLine();
+    }
+    PostrKodOpor(m, hooks.pumpEvents);
+    PostrSvobUzel(m, hooks.pumpEvents);
+    progress.supportsDerived = true;
+
+    // Block 8: coordinates and nodal loads.
+    for (std::size_t k = 0; k < nUzl; ++k) {
+        if (!r.readReal(m.X[k]) || !r.readReal(m.Y[k]) || !r.readReal(m.Nagr[3 * k]) ||
+            !r.readReal(m.Nagr[3 * k + 1]) || !r.readReal(m.Nagr[3 * k + 2]))
+            return false;
+        r.skipLine();
+    }
+    if (!PostrGabarit(m, hooks.pumpEvents))
+        return false;
+
+    // Block 9: end nodes, element type and stiffness type. Node numbers are kept as read even
+    // when they are not in the model; the checks before writing report them.
+    for (std::size_t e = 0; e < nElem; ++e) {
+        std::int32_t type = 0;
+        if (!r.readInteger(m.NI[e]) || !r.readInteger(m.NJ[e]) || !r.readInteger(type) ||
+            !r.readInteger(m.TipJestk[e]))
+            return false;
+        m.TipElem[e] = std::uint8_t(std::uint32_t(type));
+        r.skipLine();
+    }
+
+    // Block 10: the element type again (this one counts) and stiffness values that are dropped.
+    for (std::size_t e = 0; e < nElem; ++e) {
+        m.Qx[e] = 0;
+        m.Qy[e] = 0;
+        std::int32_t type = 0;
+        Real a = 0, j = 0, modulus = 0;
+        if (!r.readInteger(type) || !r.readReal(a) || !r.readReal(j) || !r.readReal(modulus))
+            return false;
+        r.skipLine();
+        m.TipElem[e] = std::uint8_t(std::uint32_t(type));
+        // An element with an end node outside the model has no length to measure: it gets 0
+        // instead of reading coordinates that do not exist.
+        const std::int32_t ni = m.NI[e];
+        const std::int32_t nj = m.NJ[e];
+        if (m.inNodeRange(ni) && m.inNodeRange(nj)) {
+            const Real dx = m.X[std::size_t(nj) - 1] - m.X[std::size_t(ni) - 1];
+            const Real dy = m.Y[std::size_t(nj) - 1] - m.Y[std::size_t(ni) - 1];
+            m.Dlina[e] = std::sqrt(dx * dx + dy * dy);
+        } else {
+            m.Dlina[e] = 0;
+        }
+    }
+
+    // Block 11: load lines up to the end of the file. Number 0 (the closing line, and blank
+    // lines, whose numbers read as 0) is skipped; so is a number above NElem, which has no
+    // element to carry the load.
+    while (!r.atEnd()) {
+        std::int32_t number = 0, dropped = 0;
+        Real q1 = 0, q2 = 0;
+        if (!r.readInteger(number) || !r.readInteger(dropped) || !r.readReal(q1) || !r.readReal(q2))
+            return false;
+        r.skipLine();
+        const Count n = Count(std::uint32_t(number));
+        if (n == 0 || n > m.NElem)
+            continue;
+        m.Qx[n - 1] = q2;
+        m.Qy[n - 1] = q1;
+    }
+    return true;
+}
+
+void call(const std::function<void()> &f) {
+    if (f)
+        f();
+}
+
+// Steps that follow the reading whether it succeeded or not.
+void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHooks &hooks) {
+    if (!ok) {
+        call(hooks.reportError);
+        if (!progress.arraysSized) {
+            // NElem (and perhaps NUzl) may have been read while the arrays they size were not
+            // yet sized; later stages walk the arrays by these counts, so the counts follow
+            // the arrays that exist.
+            m.NElem = 0;
+            m.NUzl = 0;
+        } else if (!progress.supportsDerived) {
+            // The error came before the support codes and free-node flags were derived: they
+            // are derived from what was read, so that they have the lengths NPer and NUzl the
+            // scheme relies on (codes not read are 0 and mark nothing).
+            PostrKodOpor(m, hooks.pumpEvents);
+            PostrSvobUzel(m, hooks.pumpEvents);
+        }
+    }
+    call(hooks.afterReading);
+    PostrJestk(m, hooks.pumpEvents);
+    PostrOpor(m, hooks.pumpEvents);
+    PostrRasp(m, hooks.pumpEvents);
+    m.Izmeneno = false;
+}
+
+bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks) {
+    TokenReader reader(bytes);
+    ReadProgress progress;
+    const bool ok = readBlocks(m, reader, hooks, progress);
+    finishReading(m, ok, progress, hooks);
+    return ok;
+}
+
+// The whole file in one go; false when it cannot be opened or read to its end.
+bool readWholeFile(const std::string &path, std::string &bytes) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    // Read straight into a buffer of the file's size; the loop also copes with a file whose
+    // size cannot be told in advance (not a regular file) or that grows meanwhile.
+    std::size_t size = 0;
+    struct stat info;
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode))
+        size = std::size_t(info.st_size);
+    // One byte more than the size, so that a single short read already tells the end.
+    bytes.resize(std::max<std::size_t>(size + 1, 1 << 16));
+    std::size_t used = 0;
+    for (;;) {
+        used += std::fread(bytes.data() + used, 1, bytes.size() - used, f);
+        if (used < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(used);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks) {
+    // The reset comes before the file is opened, so a file that cannot be read leaves an empty
+    // model behind.
+    Sbros(m, hooks.freeGlyphs);
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        finishReading(m, false, ReadProgress{}, hooks);
+        return false;
+    }
+    return readAfterReset(m, bytes, hooks);
+}
+
+bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks) {
+    Sbros(m, hooks.freeGlyphs);
+    return readAfterReset(m, bytes, hooks);
+}
+
+} // namespace strovik
