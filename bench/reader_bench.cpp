@@ -1,0 +1,166 @@
+// Reading the largest project file the counts allow: 65535 nodes with all three loads, 65535
+// elements, 65535 prescribed displacements and 65535 loaded elements. Each reader figure is
+// shown next to a floor measured in the same run: the same bytes merely split into tokens,
+// which no reader can beat. The aim is a reader within twice the floor's time.
+
+#include "model/projectfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using strovik::Model;
+
+constexpr int kItems = 65535;
+
+// Number texts as the project-file writers produce them (8 significant digits, "E" exponents
+// without a plus sign), varied so that no branch predictor learns the file.
+const char *const kLoadTexts[] = {"12.345678",    "-0.0025", "2.1E11", "-150", "0.33333333",
+                                  "1.2345679E08", "-47.5",   "1E-05",  "3.75", "-1234.5678"};
+const char *const kCoordinateTexts[] = {"0",   "1.5",   "3",  "4.5",   "6.0123456",
+                                        "7.5", "-2.25", "12", "13.75", "100.125"};
+
+std::string largestModelText() {
+    std::string t;
+    t.reserve(16 << 20);
+    auto line = [&t](std::initializer_list<std::string> numbers) {
+        for (const std::string &n : numbers) {
+            t += t.empty() || t.back() == '\n' ? " " : "  ";
+            t += n;
+        }
+        t += "\r\n";
+    };
+    auto text = [](int i) { return std::to_string(i); };
+
+    line({text(kItems), "4", text(kItems)});
+    t += "Наибольшая модель\r\n";
+    line({text(kItems)});
+    line({text(kItems)});
+    line({"1"});
+    line({text(kItems)});
+    // Every component of the first 21845 nodes: codes 1..65535.
+    for (int i = 1; i <= kItems; ++i)
+        line({text(i), i % 7 == 0 ? "-0.0025" : "0"});
+    for (int k = 0; k < kItems; ++k)
+        line({kCoordinateTexts[k % 10], kCoordinateTexts[(k / 10) % 10], kLoadTexts[k % 10],
+              kLoadTexts[(k + 3) % 10], kLoadTexts[(k + 7) % 10]});
+    for (int e = 1; e <= kItems; ++e)
+        line({text(e), text(e % kItems + 1), text(e % 3 + 1), text(e % 4 + 1)});
+    for (int e = 1; e <= kItems; ++e)
+        line({text(e % 3 + 1), "0.01", "0.0002", "2.1E11"});
+    for (int e = 1; e <= kItems; ++e)
+        line({text(e), text(e % 3 + 1), kLoadTexts[e % 10], e % 5 == 0 ? "1.5" : "0"});
+    line({"0", "0", "0", "0"});
+    return t;
+}
+
+const std::string &modelText() {
+    static const std::string text = largestModelText();
+    return text;
+}
+
+// The floor: every byte looked at once, tokens delimited as the reader delimits them.
+std::size_t splitIntoTokens(const std::string &bytes) {
+    std::size_t tokens = 0;
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        while (p < end && static_cast<unsigned char>(*p) <= 0x20)
+            ++p;
+        if (p == end)
+            break;
+        ++tokens;
+        while (p<end &&static_cast<unsigned char>(*p)> 0x20)
+            ++p;
+    }
+    return tokens;
+}
+
+// The whole file in one read into a buffer of its size, as the reader does it.
+std::string readFile(const std::string &path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The model text written once to a temporary file, removed when the program ends.
+struct TemporaryModelFile {
+    std::string path;
+    TemporaryModelFile() {
+        char name[] = "/tmp/reader_bench_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            std::abort();
+        const std::string &text = modelText();
+        if (write(fd, text.data(), text.size()) != ssize_t(text.size()))
+            std::abort();
+        close(fd);
+        path = name;
+    }
+    ~TemporaryModelFile() { std::remove(path.c_str()); }
+};
+
+const std::string &modelFile() {
+    static const TemporaryModelFile file;
+    return file.path;
+}
+
+void setBytes(benchmark::State &state) {
+    state.SetBytesProcessed(state.iterations() * std::int64_t(modelText().size()));
+}
+
+void FloorSplitTokens(benchmark::State &state) {
+    const std::string &text = modelText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(splitIntoTokens(text));
+    setBytes(state);
+}
+
+void ChtenieDatFromBytes(benchmark::State &state) {
+    const std::string &text = modelText();
+    Model m;
+    for (auto _ : state) {
+        if (!strovik::ChtenieDatFromBytes(m, text))
+            state.SkipWithError("read error");
+        benchmark::DoNotOptimize(m.X.data());
+    }
+    setBytes(state);
+}
+
+void FloorReadFileAndSplitTokens(benchmark::State &state) {
+    const std::string &path = modelFile();
+    for (auto _ : state) {
+        const std::string bytes = readFile(path);
+        benchmark::DoNotOptimize(splitIntoTokens(bytes));
+    }
+    setBytes(state);
+}
+
+void ChtenieDat(benchmark::State &state) {
+    const std::string &path = modelFile();
+    Model m;
+    for (auto _ : state) {
+        if (!strovik::ChtenieDat(m, path))
+            state.SkipWithError("read error");
+        benchmark::DoNotOptimize(m.X.data());
+    }
+    setBytes(state);
+}
+
+BENCHMARK(FloorSplitTokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChtenieDatFromBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorReadFileAndSplitTokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChtenieDat)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
