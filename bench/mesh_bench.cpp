@@ -1,0 +1,90 @@
+// The largest square grid with braces that a project file can hold: 148 x 148 nodes give 21 904
+// nodes and 64 974 elements (149 x 149 would need 65 860). The generator's Fill, text and text
+// area together, should stay under 0.3 s. The text area kinds are measured side by side on the
+// same text, which is how the generator's area was chosen.
+
+#include "mesh/gridtext.h"
+#include "mesh/gridwindow.h"
+#include "platform/scriptedplatform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace strovik;
+
+SetkaParameters largestSquareGrid() {
+    SetkaParameters p;
+    p.NX = 148;
+    p.NY = 148;
+    p.raskos = true;
+    return p;
+}
+
+QString largestGridText() {
+    std::string text = joinLines(setkaLines(largestSquareGrid()), "\n");
+    text.pop_back();
+    return QString::fromStdString(text);
+}
+
+// The text alone: lines, joined, as the window hands it to its area.
+void BM_GridText(benchmark::State &state) {
+    for (auto _ : state) {
+        std::string text = joinLines(setkaLines(largestSquareGrid()), "\n");
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["lines"] = double(setkaLines(largestSquareGrid()).size());
+}
+BENCHMARK(BM_GridText)->Unit(benchmark::kMillisecond);
+
+// The whole Fill of the shown window: fields read, text generated, area hidden, filled in one
+// step, shown and painted.
+void BM_FillWindow(benchmark::State &state) {
+    ScriptedPlatform platform;
+    GridWindow window(platform);
+    window.edNX->setText(QStringLiteral("148"));
+    window.edNY->setText(QStringLiteral("148"));
+    window.show();
+    for (auto _ : state) {
+        window.btnFillClick();
+        window.Memo1->viewport()->repaint();
+    }
+    if (window.elementCount() != 64974)
+        state.SkipWithError("the grid was not generated");
+}
+BENCHMARK(BM_FillWindow)->Unit(benchmark::kMillisecond);
+
+// One text area kind filled the same way: hidden, the whole text at once, shown and painted.
+template <class Area> void BM_FillArea(benchmark::State &state) {
+    const QString text = largestGridText();
+    QWidget host;
+    host.resize(455, 489);
+    auto *area = new Area(&host);
+    area->setGeometry(8, 200, 441, 249);
+    host.show();
+    for (auto _ : state) {
+        area->hide();
+        area->setPlainText(text);
+        area->show();
+        area->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_FillArea<QPlainTextEdit>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillArea<QTextEdit>)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
