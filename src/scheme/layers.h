@@ -38,6 +38,10 @@ public:
     std::vector<TSila *> arSila;
     std::vector<TOpora *> arOpora;
     std::vector<TZnacenie *> arZnacenie;
+    // The value labels fill slots 0 .. PoslZnac (-1: none) in creation order; RazmZnac is the
+    // length of arZnacenie, grown 10 slots at a time, and the slots after PoslZnac are empty.
+    std::int32_t PoslZnac = -1;
+    std::int32_t RazmZnac = 0;
 
     QGraphicsScene &scene() { return scene_; }
 

@@ -1,0 +1,84 @@
+#include "scheme/numberglyph.h"
+
+#include "model/displaysettings.h"
+#include "scheme/glyphhelpers.h"
+#include "scheme/layers.h"
+
+#include <QColor>
+#include <QPoint>
+
+#include <optional>
+
+namespace strovik {
+
+namespace {
+const QColor kNumberBackground(153, 221, 153);
+} // namespace
+
+TNum::TNum(const Model &model, const DisplaySettings &settings, int i, bool transp)
+    : Glyph(model, settings, i, transp, true) {
+    setSize(glyphTextWidth(glyphText()), kHeight);
+    smsX = 8;
+    smsY = 8;
+    placeAtNode();
+}
+
+bool TNum::placeAtNode() {
+    const std::optional<QPoint> anchor = nodePoint(model(), std::int64_t(Tag) + 1);
+    if (!anchor)
+        return false;
+    placeAt(clampPixel(std::int64_t(anchor->x()) + smsX),
+            clampPixel(std::int64_t(anchor->y()) + smsY));
+    return true;
+}
+
+void TNum::paintGlyph(GlyphCanvas &canvas) {
+    // Only the text cell gets the background, not the rest of the glyph.
+    if (Transp)
+        canvas.setBrushClear();
+    else
+        canvas.setBrush(kNumberBackground);
+    canvas.textOut(0, 0, glyphText());
+}
+
+void SozdatNum(SchemeContext &c) {
+    UbratNum(c);
+    const Model &m = c.model;
+    const DisplaySettings &s = c.settings;
+    if (!s.Risovat || s.NumHide)
+        return;
+    std::vector<TNum *> &glyphs = c.layers.arNum;
+    glyphs.assign(m.NUzl, nullptr);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        // A node without a scheme point gets no number; its slot stays empty.
+        if (!nodePoint(m, std::int64_t(i) + 1))
+            continue;
+        auto *glyph = new TNum(m, s, int(i), s.NumTransp);
+        glyph->setVisible(!s.NumHide);
+        c.layers.addGlyph(glyph);
+        glyphs[i] = glyph;
+    }
+}
+
+void RazmestNum(SchemeContext &c) {
+    const DisplaySettings &s = c.settings;
+    std::vector<TNum *> &glyphs = c.layers.arNum;
+    if (!s.Risovat || s.NumHide)
+        return;
+    // The size is read again on every pass: the events let run here may have freed the layer.
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (!glyphs[i])
+            continue;
+        c.pumpOnce();
+        if (i >= glyphs.size() || !glyphs[i])
+            continue;
+        glyphs[i]->placeAtNode();
+        glyphs[i]->setVisible(!s.NumHide);
+    }
+}
+
+void UbratNum(SchemeContext &c) {
+    c.layers.freeGlyphs(c.layers.arNum, c.pumpEvents());
+}
+
+} // namespace strovik

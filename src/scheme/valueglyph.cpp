@@ -1,0 +1,145 @@
+#include "scheme/valueglyph.h"
+
+#include "model/displaysettings.h"
+#include "model/numbertext.h"
+#include "scheme/elementglyph.h"
+#include "scheme/geometry.h"
+#include "scheme/glyphhelpers.h"
+#include "scheme/layers.h"
+
+#include <QColor>
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace strovik {
+
+namespace {
+const QColor kValueBackground(170, 255, 255);
+
+// The scheme points of element k's nodes NI and NJ, when the element and both nodes exist.
+struct ElementEnds {
+    QPoint pixI, pixJ;
+    std::size_t i, j; // 0-based node indices
+};
+
+std::optional<ElementEnds> elementEnds(const Model &m, std::int64_t k) {
+    if (!m.inElemRange(k) || std::size_t(k) > m.NJ.size())
+        return std::nullopt;
+    const std::int32_t ni = m.NI[std::size_t(k - 1)];
+    const std::int32_t nj = m.NJ[std::size_t(k - 1)];
+    const std::optional<QPoint> pixI = nodePoint(m, ni);
+    const std::optional<QPoint> pixJ = nodePoint(m, nj);
+    if (!pixI || !pixJ || std::size_t(ni) > m.Y.size() || std::size_t(nj) > m.Y.size())
+        return std::nullopt;
+    return ElementEnds{*pixI, *pixJ, std::size_t(ni - 1), std::size_t(nj - 1)};
+}
+
+Real loadOf(const std::vector<Real> &loads, std::int64_t k) {
+    return std::size_t(k) <= loads.size() ? loads[std::size_t(k - 1)] : 0;
+}
+} // namespace
+
+TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
+                     std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
+                     bool transp, char decimalSeparator)
+    : Glyph(model, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
+      value_(value), axis_(axis), decimalSeparator_(decimalSeparator) {
+    const QString text = glyphText();
+    setSize(glyphTextWidth(text), std::max(kMinHeight, GlyphCanvas::textHeight(text)));
+    smsX = 0;
+    smsY = 0;
+    if (const std::optional<ElementEnds> ends = elementEnds(model, k)) {
+        // dola enters as the 32-bit real it is stored in: 0.3 is 0.300000011920929, so half a
+        // pixel at 0.3 of 15 pixels rounds up.
+        const Real dx = Real(ends->pixJ.x()) - ends->pixI.x();
+        const Real dy = Real(ends->pixJ.y()) - ends->pixI.y();
+        placeAt(
+            clampPixel(std::int64_t(ends->pixI.x()) + roundPixel(dx * Real(dola_)) + smsX + ShiftX),
+            clampPixel(std::int64_t(ends->pixI.y()) + roundPixel(dy * Real(dola_)) + smsY +
+                       ShiftY));
+    }
+}
+
+QString TZnacenie::glyphText() const {
+    const QString prefix = axis_ == 'X' ? QStringLiteral("qX= ") : QStringLiteral("qY= ");
+    return prefix + QString::fromStdString(generalNumberText(Real(value_), 3, decimalSeparator_));
+}
+
+void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
+    if (Transp)
+        canvas.setBrushClear();
+    else
+        canvas.setBrush(kValueBackground);
+    canvas.textOut(0, 0, glyphText());
+}
+
+void SozdatZnac(SchemeContext &c, char mode) {
+    UbratZnac(c);
+    const Model &m = c.model;
+    const DisplaySettings &s = c.settings;
+    if (!s.Risovat || s.ZnacHide)
+        return;
+    SchemeLayers &layers = c.layers;
+    const char separator = userDecimalSeparator();
+    auto addLabel = [&](TZnacenie *label) {
+        label->setVisible(!s.ZnacHide);
+        layers.addGlyph(label);
+        ++layers.PoslZnac;
+        layers.arZnacenie[std::size_t(layers.PoslZnac)] = label;
+    };
+    for (std::int64_t k = 1; k <= m.NElem; ++k) {
+        const float qy = toSingle(loadOf(m.Qy, k));
+        const float qx = toSingle(loadOf(m.Qx, k));
+        if (layers.PoslZnac > layers.RazmZnac - 3) {
+            layers.RazmZnac += 10;
+            layers.arZnacenie.resize(std::size_t(layers.RazmZnac), nullptr);
+        }
+        if (mode != 'q')
+            continue;
+        // A label of an element whose nodes are missing has nowhere to stand and is left out;
+        // the labels still fill their slots without gaps.
+        const std::optional<ElementEnds> ends = elementEnds(m, k);
+        if (!ends)
+            continue;
+        if (qy != 0) {
+            // A bar without length has no direction; it is taken as pointing to the right, as
+            // its element glyph takes it, so the label still stands in that glyph's diagram.
+            float sn = 0;
+            float cs = 1;
+            const Real dlina = loadOf(m.Dlina, k);
+            if (dlina > 0 && std::isfinite(dlina)) {
+                sn = toSingle((m.Y[ends->j] - m.Y[ends->i]) / dlina);
+                cs = toSingle((m.X[ends->j] - m.X[ends->i]) / dlina);
+            }
+            const float a = toSingle(m.KoefEpur * qy);
+            addLabel(new TZnacenie(m, s, int(k), roundPixel(0.5L * a * sn),
+                                   roundPixel(0.5L * a * cs), 0.3f, 'Y', qy, s.ZnacenTransp,
+                                   separator));
+        }
+        if (qx != 0) {
+            std::int32_t shiftX = 0;
+            std::int32_t shiftY = 0;
+            // Without its element glyph the label lies on the bar, as it does when Qy is 0.
+            if (std::size_t(k) <= layers.arElem.size()) {
+                if (TElem *elem = layers.arElem[std::size_t(k - 1)]) {
+                    elem->PostrMaxEpur();
+                    shiftX = elem->MaxEpurX;
+                    shiftY = elem->MaxEpurY;
+                }
+            }
+            addLabel(new TZnacenie(m, s, int(k), shiftX, shiftY, 0.6f, 'X', qx, s.ZnacenTransp,
+                                   separator));
+        }
+    }
+}
+
+void UbratZnac(SchemeContext &c) {
+    c.layers.freeGlyphs(c.layers.arZnacenie, c.pumpEvents());
+    c.layers.PoslZnac = -1;
+    c.layers.RazmZnac = 0;
+}
+
+} // namespace strovik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "scheme/glyph.h"
+
+#include <cstdint>
+
+namespace strovik {
+
+// The label of one distributed load of an element: "qY= " with the transverse load inside the
+// element's load diagram, or "qX= " with the longitudinal load beside the bar. Tag is the element
+// number k (1-based). The label is anchored at the fraction dola of the bar from node NI, moved by
+// the shift its layer computed; it is never re-placed, as every scale change creates the labels
+// anew. The text is written from the stored value when needed, so a label holds no heap memory of
+// its own, and the glyph is given the text's size when it is created (a glyph of width 0 would
+// never be painted by the scene).
+class TZnacenie : public Glyph {
+public:
+    enum { Type = kZnacenieGlyphType };
+
+    static constexpr int kMinHeight = 15;
+
+    // axis is 'Y' for the transverse load, 'X' for the longitudinal one.
+    TZnacenie(const Model &model, const DisplaySettings &settings, int k, std::int32_t shiftX,
+              std::int32_t shiftY, float dola, char axis, float value, bool transp,
+              char decimalSeparator);
+
+    int type() const override { return Type; }
+    const char *kindName() const override { return "TZnacenie"; }
+    bool hasText() const override { return true; }
+    QString glyphText() const override;
+
+    float dola() const { return dola_; }
+    float value() const { return value_; }
+
+    std::int32_t ShiftX = 0;
+    std::int32_t ShiftY = 0;
+
+protected:
+    void paintGlyph(GlyphCanvas &canvas) override;
+
+private:
+    float dola_;
+    float value_;
+    char axis_;
+    char decimalSeparator_;
+};
+
+} // namespace strovik
