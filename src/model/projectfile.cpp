@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace strovik {
@@ -73,8 +74,8 @@ bool convertWithCLocale(std::string_view t, Real &out) {
 // The value mantissa * 10^exponent, with its sign. When the mantissa is exact and the power of
 // ten is in the table, one multiplication or division rounds once, exactly as a correctly
 // rounding conversion of the text would; anything else goes to the general conversion.
-bool decimalValue(std::uint64_t mantissa, int exponent, bool negative, bool exact,
-                  std::string_view text, Real &out) {
+[[gnu::always_inline]] inline bool decimalValue(std::uint64_t mantissa, int exponent, bool negative,
+                                                bool exact, std::string_view text, Real &out) {
     if (mantissa == 0) {
         out = negative ? -0.0L : 0.0L;
         return true;
@@ -201,29 +202,63 @@ public:
     }
 
     bool readReal(Real &out) {
-        if (!skipSeparators()) {
+        RealText t;
+        if (!scanReal(t))
+            return false;
+        if (t.text.empty()) {
             out = 0;
             return true;
         }
+        if (t.digits > kMantissaDigits)
+            return longDecimalValue(t.text, out);
+        return decimalValue(t.mantissa, t.exponent, t.negative, true, t.text, out);
+    }
+
+    // A real whose value is not kept must still be a real that fits the type; up to 19 digits
+    // and a power of ten up to 27 it cannot overflow, so only other texts are converted.
+    bool checkReal() {
+        RealText t;
+        if (!scanReal(t))
+            return false;
+        if (t.text.empty() || (t.digits <= kMantissaDigits && t.exponent <= kLargestExactPower &&
+                               t.exponent >= -kLargestExactPower))
+            return true;
+        Real unused = 0;
+        return t.digits > kMantissaDigits
+                   ? longDecimalValue(t.text, unused)
+                   : decimalValue(t.mantissa, t.exponent, t.negative, true, t.text, unused);
+    }
+
+private:
+    // A real token taken apart: its value is mantissa * 10^exponent when digits <= 19 (with
+    // more digits the mantissa has wrapped and only the text counts). Empty text: end of file.
+    struct RealText {
+        std::string_view text;
+        std::uint64_t mantissa = 0;
+        std::ptrdiff_t digits = 0;
+        int exponent = 0;
+        bool negative = false;
+    };
+
+    // Scans one real token; false when it is not a well-formed real.
+    bool scanReal(RealText &t) {
+        if (!skipSeparators())
+            return true;
         const char *const start = p_;
         const char *const limit = tokenLimit(kRealTokenMax);
         const char *s = start;
-        bool negative = false;
         if (*s == '+' || *s == '-') {
-            negative = *s == '-';
+            t.negative = *s == '-';
             ++s;
         }
-        // Every digit goes into one 64-bit mantissa; with more than 19 digits it may wrap, and
-        // such texts take the careful path instead.
-        std::uint64_t mantissa = 0;
-        std::ptrdiff_t digits = appendDigits(s, limit, mantissa);
+        t.digits = appendDigits(s, limit, t.mantissa);
         std::ptrdiff_t fractionDigits = 0;
         if (s < limit && *s == '.') {
             ++s;
-            fractionDigits = appendDigits(s, limit, mantissa);
-            digits += fractionDigits;
+            fractionDigits = appendDigits(s, limit, t.mantissa);
+            t.digits += fractionDigits;
         }
-        int exponent = 0;
+        int written = 0;
         bool exponentHasDigits = true;
         if (s < limit && (*s == 'E' || *s == 'e')) {
             ++s;
@@ -234,18 +269,15 @@ public:
             }
             const char *const exponentDigits = s;
             for (; s < limit && isDigit(*s); ++s)
-                exponent = std::min(exponent * 10 + (*s - '0'), kExponentCap);
+                written = std::min(written * 10 + (*s - '0'), kExponentCap);
             exponentHasDigits = s != exponentDigits;
             if (negativeExponent)
-                exponent = -exponent;
+                written = -written;
         }
         p_ = s;
-        if (digits == 0 || !exponentHasDigits || !tokenEndsAt(s, limit))
-            return false;
-        const std::string_view text(start, std::size_t(s - start));
-        if (digits > kMantissaDigits)
-            return longDecimalValue(text, out);
-        return decimalValue(mantissa, exponent - int(fractionDigits), negative, true, text, out);
+        t.text = std::string_view(start, std::size_t(s - start));
+        t.exponent = written - int(fractionDigits);
+        return t.digits > 0 && exponentHasDigits && tokenEndsAt(s, limit);
     }
 
 private:
@@ -270,6 +302,12 @@ private:
     const char *p_;
     const char *end_;
 };
+
+// Kept out of line: inside the large reading function the compiler calls the library's square
+// root instead of the processor's instruction, which costs a tenth of the reading time.
+[[gnu::noinline]] Real elementLength(Real dx, Real dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // How far the reading got, for making a partial model consistent after an error.
 struct ReadProgress {
@@ -310,8 +348,7 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
     progress.arraysSized = true;
 
     // Block 5: a real that writers set to 1 and nothing uses.
-    Real unused = 0;
-    if (!r.readReal(unused))
+    if (!r.checkReal())
         return false;
     r.skipLine();
 
@@ -357,8 +394,7 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
         m.Qx[e] = 0;
         m.Qy[e] = 0;
         std::int32_t type = 0;
-        Real a = 0, j = 0, modulus = 0;
-        if (!r.readInteger(type) || !r.readReal(a) || !r.readReal(j) || !r.readReal(modulus))
+        if (!r.readInteger(type) || !r.checkReal() || !r.checkReal() || !r.checkReal())
             return false;
         r.skipLine();
         m.TipElem[e] = std::uint8_t(std::uint32_t(type));
@@ -369,7 +405,7 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
         if (m.inNodeRange(ni) && m.inNodeRange(nj)) {
             const Real dx = m.X[std::size_t(nj) - 1] - m.X[std::size_t(ni) - 1];
             const Real dy = m.Y[std::size_t(nj) - 1] - m.Y[std::size_t(ni) - 1];
-            m.Dlina[e] = std::sqrt(dx * dx + dy * dy);
+            m.Dlina[e] = elementLength(dx, dy);
         } else {
             m.Dlina[e] = 0;
         }
@@ -431,27 +467,36 @@ bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks) {
     return ok;
 }
 
+// The whole content of a file, in a buffer that is not zero-filled first (filling 8 MB only to
+// overwrite it shows up in the reading time of a large model).
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
 // The whole file in one go; false when it cannot be opened or read to its end.
-bool readWholeFile(const std::string &path, std::string &bytes) {
+bool readWholeFile(const std::string &path, FileBytes &bytes) {
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    // Read straight into a buffer of the file's size; the loop also copes with a file whose
-    // size cannot be told in advance (not a regular file) or that grows meanwhile.
-    std::size_t size = 0;
+    // Read straight into a buffer of the file's size, one byte more so that a single short read
+    // already tells the end; the loop copes with a file whose size cannot be told in advance
+    // (not a regular file) or that grows meanwhile.
+    std::size_t capacity = 1 << 16;
     struct stat info;
     if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode))
-        size = std::size_t(info.st_size);
-    // One byte more than the size, so that a single short read already tells the end.
-    bytes.resize(std::max<std::size_t>(size + 1, 1 << 16));
-    std::size_t used = 0;
+        capacity = std::max(capacity, std::size_t(info.st_size) + 1);
+    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
     for (;;) {
-        used += std::fread(bytes.data() + used, 1, bytes.size() - used, f);
-        if (used < bytes.size())
+        bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, f);
+        if (bytes.size < capacity)
             break;
-        bytes.resize(bytes.size() * 2);
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity);
+        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+        bytes.data = std::move(larger);
+        capacity *= 2;
     }
-    bytes.resize(used);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -463,12 +508,12 @@ bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks) {
     // The reset comes before the file is opened, so a file that cannot be read leaves an empty
     // model behind.
     Sbros(m, hooks.freeGlyphs);
-    std::string bytes;
+    FileBytes bytes;
     if (!readWholeFile(path, bytes)) {
         finishReading(m, false, ReadProgress{}, hooks);
         return false;
     }
-    return readAfterReset(m, bytes, hooks);
+    return readAfterReset(m, bytes.view(), hooks);
 }
 
 bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks) {

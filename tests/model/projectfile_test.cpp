@@ -12,6 +12,9 @@
 #include <locale.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace strovik {
@@ -257,6 +260,31 @@ TEST(ChtenieDat, FileThatCannotBeReadLeavesAnEmptyModel) {
     }
 }
 
+TEST(ChtenieDat, ReadsAFileWhoseSizeIsNotKnownInAdvance) {
+    // A named pipe has no size: the reader grows its buffer as the bytes come. The trailing
+    // blank lines take the content past the first buffer.
+    const std::string content = fixtureBytes("two_bar_frame.dat") + std::string(100000, '\n');
+    char dir[] = "/tmp/strovik_fifo_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/model.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        // Opening blocks until the reader opens the other end.
+        if (std::FILE *f = std::fopen(fifo.c_str(), "wb")) {
+            std::fwrite(content.data(), 1, content.size(), f);
+            std::fclose(f);
+        }
+    });
+    Model m;
+    const bool ok = ChtenieDat(m, fifo);
+    writer.join();
+    std::remove(fifo.c_str());
+    rmdir(dir);
+
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(describe(m), describe(readBytes(fixtureBytes("two_bar_frame.dat")).model));
+}
+
 TEST(ChtenieDatFromBytes, HooksRunInTheOrderOfTheReadingSteps) {
     const std::string frame = fixtureBytes("two_bar_frame.dat");
     struct Case {
@@ -463,6 +491,31 @@ TEST(ChtenieDatFromBytes, InvalidRealTokensAreReadErrors) {
         SCOPED_TRACE(t);
         Read r = readBytes(oneNodeWithLine(" " + t + "  0  0  0  0"));
         EXPECT_FALSE(r.ok);
+    }
+}
+
+TEST(ChtenieDatFromBytes, NumbersReadButNotKeptMustStillBeValid) {
+    struct Case {
+        std::string name;
+        std::string from, to;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"block 5 with a comma", " 1\r\n 2\r\n", " 1,0\r\n 2\r\n", false},
+        {"block 5 too large", " 1\r\n 2\r\n", " 1e5000\r\n 2\r\n", false},
+        {"block 5 large but an 80-bit real", " 1\r\n 2\r\n", " 1e4000\r\n 2\r\n", true},
+        {"block 10 area with a comma", " 1  0.01  0.0002", " 1  0,01  0.0002", false},
+        {"block 10 modulus too large", "0.0002  2.1E11", "0.0002  2.1E5000", false},
+        {"block 10 modulus of 30 digits too large", "0.0002  2.1E11",
+         "0.0002  123456789012345678901234567890e4920", false},
+        {"block 10 modulus of 30 digits", "0.0002  2.1E11",
+         "0.0002  123456789012345678901234567890e-20", true},
+        {"block 11 second integer", " 2  1  -3  1\r\n", " 2  one  -3  1\r\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Read r = readBytes(replaced(beamWithLoads(" 2  1  -3  1\r\n"), c.from, c.to));
+        EXPECT_EQ(r.ok, c.ok);
     }
 }
 
