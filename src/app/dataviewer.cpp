@@ -1,5 +1,9 @@
 #include "app/dataviewer.h"
 
+#include "app/export.h"
+#include "app/rtfwriter.h"
+#include "model/model.h"
+#include "platform/helpcontext.h"
 #include "platform/platform.h"
 
 #include <QHBoxLayout>
@@ -9,9 +13,10 @@
 
 namespace strovik {
 
-DataViewer::DataViewer(Platform &platform, QWidget *parent)
-    : QDialog(parent), platform_(platform) {
+DataViewer::DataViewer(const Model &model, Platform &platform, QWidget *parent)
+    : QDialog(parent), model_(model), platform_(platform) {
     setObjectName(QStringLiteral("frmShowData"));
+    setHelpContext(this, helpcontext::kDataViewer);
     setWindowTitle(QStringLiteral("  Просмотр исходных данных и результатов. Справка - F1"));
     setGeometry(25, 155, 1079, 468);
     QPalette pal = palette();
@@ -35,6 +40,7 @@ DataViewer::DataViewer(Platform &platform, QWidget *parent)
     okFont.setPixelSize(16);
     btnOK->setFont(okFont);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnWrite, &QPushButton::clicked, this, &DataViewer::btnWriteClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -47,5 +53,18 @@ DataViewer::DataViewer(Platform &platform, QWidget *parent)
 }
 
 void DataViewer::clearText() { RE1->clear(); }
+
+void DataViewer::btnWriteClick() {
+    FileDialogOptions options;
+    options.title = QStringLiteral("Задайте имя файла для результата");
+    options.filter = QStringLiteral("Файлы результатов|*.rtf|Все файлы|*.*");
+    options.proposedName = proposedExportName(model_.Proekt, QStringLiteral("rtf"));
+    const QString path = platform_.saveFileName(this, options);
+    if (path.isEmpty())
+        return;
+    const QString reason = writeWholeFile(path, documentToRtf(*RE1->document()));
+    if (!reason.isEmpty())
+        platform_.showMessage(this, writeFailureMessage(path, reason));
+}
 
 } // namespace strovik

@@ -7,13 +7,14 @@ class QTextEdit;
 
 namespace strovik {
 
+struct Model;
 class Platform;
 
 // The data viewer: a rich-text page the user may type into and save.
 class DataViewer : public QDialog {
     Q_OBJECT
 public:
-    DataViewer(Platform &platform, QWidget *parent = nullptr);
+    DataViewer(const Model &model, Platform &platform, QWidget *parent = nullptr);
 
     QTextEdit *RE1 = nullptr;
     QPushButton *btnWrite = nullptr;
@@ -21,7 +22,12 @@ public:
 
     void clearText();
 
+public slots:
+    // Saves the page as an RTF file under a name the user chooses.
+    void btnWriteClick();
+
 private:
+    const Model &model_;
     Platform &platform_;
 };
 

@@ -35,6 +35,13 @@ void DrawingSurface::wipeOnce() {
     viewport()->update();
 }
 
+void DrawingSurface::renderVisible(QPaintDevice *target) {
+    const bool wipe = wipePending_;
+    wipePending_ = false;
+    viewport()->render(target);
+    wipePending_ = wipe;
+}
+
 void DrawingSurface::paintEvent(QPaintEvent *event) {
     if (!wipePending_) {
         QGraphicsView::paintEvent(event);

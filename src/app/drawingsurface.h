@@ -21,6 +21,10 @@ public:
     void wipeOnce();
     bool wipePending() const { return wipePending_; }
 
+    // Paints the visible part of the surface with everything on it into target, as a repaint
+    // would show it; a pending wipe stays pending for the screen.
+    void renderVisible(QPaintDevice *target);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

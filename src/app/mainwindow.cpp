@@ -3,7 +3,10 @@
 #include "app/captions.h"
 #include "app/dataviewer.h"
 #include "app/drawingsurface.h"
+#include "app/export.h"
+#include "app/helpviewer.h"
 #include "model/projectfile.h"
+#include "platform/helpcontext.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -17,6 +20,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace strovik {
 
@@ -51,19 +56,29 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
 
     // FormCreate: help file and program directory, client size, scroll ranges.
     const QString programDir = QCoreApplication::applicationDirPath();
-    helpFile_ = programDir + QStringLiteral("/Strovik.HLP");
+    // The help pages are embedded in the program under the help file's name.
+    helpFile_ = kHelpRoot;
     model_.ProgDir = QFile::encodeName(programDir).toStdString();
     surface_->setRanges(settings_.HRange, settings_.VRange);
     // The client area is the visible part of the drawing surface, without the scroll bars.
     surface_->viewport()->resize(kClientWidth, kClientHeight);
     const QSize bars(surface_->verticalScrollBar()->sizeHint().width(),
                      surface_->horizontalScrollBar()->sizeHint().height());
-    surface_->setMinimumSize(kClientWidth + bars.width(), kClientHeight + bars.height());
-    adjustSize();
-    surface_->setMinimumSize(0, 0);
+    // The window is sized from its parts: adjustSize() would cap it at two thirds of the screen.
+    const int width = kClientWidth + bars.width();
+    const int menuHeight =
+        std::max(menuBar()->heightForWidth(width), menuBar()->sizeHint().height());
+    resize(width, kClientHeight + bars.height() + menuHeight);
 
-    dataViewer_ = new DataViewer(platform_, this);
+    dataViewer_ = new DataViewer(model_, platform_, this);
     setAcceptDrops(true);
+
+    setHelpContext(this, helpcontext::kMainWindow);
+    setHelpContext(smEpur, helpcontext::kEpurMenu);
+    setHelpContext(smEpur->menuAction(), helpcontext::kEpurMenu);
+    // F1 anywhere in the program, including the modal windows and open menus.
+    qApp->installEventFilter(
+        new HelpKeyFilter([this](int context) { showHelpContext(context); }, this));
 }
 
 MainWindow::~MainWindow() = default;
@@ -100,8 +115,12 @@ void MainWindow::createMenu() {
     quit = named(bar->addAction(QStringLiteral("&Выход")), "quit");
 
     connect(VvodData, &QAction::triggered, this, &MainWindow::VvodDataClick);
+    connect(Smotr, &QAction::triggered, this, &MainWindow::SmotrClick);
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
+    connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
+    connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
+    connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
     connect(quit, &QAction::triggered, this, &MainWindow::quitClick);
 }
 
@@ -150,8 +169,43 @@ void MainWindow::freeGlyphs() {}
 QImage MainWindow::windowPicture() {
     QImage picture(surface_->viewport()->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
-    surface_->viewport()->render(&picture);
+    surface_->renderVisible(&picture);
     return picture;
+}
+
+void MainWindow::SmotrClick() {
+    platform_.runModal(*dataViewer_);
+}
+
+void MainWindow::mmiWriteClick() {
+    const QImage picture = windowPicture();
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Точечные рисунки|*.bmp|Все файлы|*.*");
+    options.proposedName = proposedExportName(model_.Proekt, QStringLiteral("bmp"));
+    const QString path = platform_.saveFileName(this, options);
+    if (path.isEmpty())
+        return;
+    const QString reason = writeBitmapFile(path, picture);
+    if (!reason.isEmpty())
+        platform_.showMessage(this, writeFailureMessage(path, reason));
+}
+
+void MainWindow::mmiCopyClick() {
+    platform_.setClipboardImage(windowPicture());
+}
+
+HelpViewer *MainWindow::helpViewer() {
+    if (!helpViewer_)
+        helpViewer_ = new HelpViewer(this);
+    return helpViewer_;
+}
+
+void MainWindow::showHelpContext(int context) {
+    helpViewer()->showContext(context);
+}
+
+void MainWindow::mmiHelpClick() {
+    helpViewer()->showTopic(kHelpStartTopic);
 }
 
 void MainWindow::frmClearClick() { surface_->wipeOnce(); }

@@ -4,6 +4,7 @@
 #include "model/model.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QGraphicsScene;
@@ -13,6 +14,7 @@ namespace strovik {
 
 class DataViewer;
 class DrawingSurface;
+class HelpViewer;
 class Platform;
 
 // The main window: the drawing surface with the scheme and the menu of every command.
@@ -38,6 +40,11 @@ public:
     // The picture of the client area as it shows now, at the current scroll position.
     QImage windowPicture();
 
+    // The help window, created at its first use.
+    HelpViewer *helpViewer();
+    // Opens the help topic of a window's help context (F1).
+    void showHelpContext(int context);
+
     // Builds the scheme from the model (mode 'q', forces on).
     void Zapusk(QChar mode = QLatin1Char('q'), bool forces = true);
 
@@ -59,8 +66,12 @@ public:
 
 public slots:
     void VvodDataClick();
+    void SmotrClick();
     void frmClearClick();
     void sxemaClick();
+    void mmiWriteClick();
+    void mmiCopyClick();
+    void mmiHelpClick();
     void quitClick();
 
 protected:
@@ -78,6 +89,8 @@ private:
     QGraphicsScene *scene_ = nullptr;
     DrawingSurface *surface_ = nullptr;
     DataViewer *dataViewer_ = nullptr;
+    // Guarded: while a modal window runs the help window is its child and goes with it.
+    QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
 };
 

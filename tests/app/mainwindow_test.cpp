@@ -7,6 +7,8 @@
 #include "platform/scriptedplatform.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextEdit>

@@ -1,0 +1,201 @@
+#include "app/drawingsurface.h"
+#include "app/export.h"
+#include "app/mainwindow.h"
+#include "platform/scriptedplatform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QImageReader>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+TEST(ProposedExportName, CutsLastThreeCharactersOfProjectName) {
+    struct Case {
+        std::string proekt;
+        const char *extension;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {"rama.dat", "bmp", "rama.bmp"},
+        {"rama.dat", "rtf", "rama.rtf"},
+        {"", "bmp", "bmp"}, // before any project was read
+        {"", "rtf", "rtf"},
+        {"a.txt2", "bmp", "a.tbmp"}, // the last three characters go, whatever they are
+        {"ab", "bmp", "bmp"},        // shorter than three characters: nothing is left of it
+        {"abc", "bmp", "bmp"},
+        {"balka", "rtf", "bartf"},
+        {"рама.dat", "bmp", "рама.bmp"}, // characters, not bytes, are cut
+        {"схема", "bmp", "схbmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proekt + " " + c.extension);
+        EXPECT_EQ(proposedExportName(c.proekt, QString::fromUtf8(c.extension)),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+// A main window with one red square drawn on its surface at scheme (100, 50)-(120, 70).
+class PictureExport : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        window.show();
+        auto *square = window.scene()->addRect(100, 50, 20, 20, Qt::NoPen, QBrush(Qt::red));
+        square->setZValue(1);
+    }
+
+    void scrollTo(int x, int y) {
+        window.surface()->horizontalScrollBar()->setValue(x);
+        window.surface()->verticalScrollBar()->setValue(y);
+    }
+
+    QString saveThroughDialog(const QString &name) {
+        const QString path = dir.filePath(name);
+        platform.fileAnswers.push_back(path);
+        window.mmiWrite->trigger();
+        return path;
+    }
+};
+
+TEST_F(PictureExport, PictureIsTheClientAreaAtTheScrollPosition) {
+    const QImage still = window.windowPicture();
+    EXPECT_EQ(still.size(), QSize(800, 400));
+    EXPECT_EQ(still.pixelColor(110, 60), QColor(Qt::red));
+    EXPECT_EQ(still.pixelColor(99, 60), QColor(Qt::white));
+
+    scrollTo(100, 40);
+    const QImage scrolled = window.windowPicture();
+    EXPECT_EQ(scrolled.size(), QSize(800, 400));
+    EXPECT_EQ(scrolled.pixelColor(10, 20), QColor(Qt::red));
+    EXPECT_EQ(scrolled.pixelColor(110, 60), QColor(Qt::white));
+}
+
+TEST_F(PictureExport, ResizedWindowGivesPictureOfNewClientSize) {
+    window.resize(window.width() + 100, window.height() + 50);
+    EXPECT_EQ(window.windowPicture().size(), QSize(900, 450));
+}
+
+TEST_F(PictureExport, ClearedFormStillExportsTheSchemeAndStaysWipedOnScreen) {
+    window.frmClear->trigger();
+    EXPECT_EQ(window.windowPicture().pixelColor(110, 60), QColor(Qt::red));
+    EXPECT_TRUE(window.surface()->wipePending());
+}
+
+TEST_F(PictureExport, SaveProposesProjectNameAndWritesWindowsBitmap) {
+    window.openProject(kExamples + QStringLiteral("rama.dat"));
+    const QString path = saveThroughDialog(QStringLiteral("scheme.png"));
+
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("rama.bmp"));
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    // A bitmap whatever the extension typed: "BM", then the size in the info header.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 26);
+    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+    auto le32 = [&](int at) {
+        return qint32(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16 |
+                      quint32(quint8(bytes[at + 3])) << 24);
+    };
+    EXPECT_EQ(le32(18), 800);
+    EXPECT_EQ(le32(22), 400);
+
+    EXPECT_EQ(QImageReader::imageFormat(path), QByteArray("bmp"));
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(800, 400));
+    EXPECT_EQ(saved.pixelColor(110, 60), QColor(Qt::red));
+    EXPECT_EQ(saved.pixelColor(300, 300), QColor(Qt::white));
+}
+
+TEST_F(PictureExport, SaveBeforeAnyProjectProposesJustBmp) {
+    saveThroughDialog(QStringLiteral("p.bmp"));
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("bmp"));
+}
+
+TEST_F(PictureExport, SavedPictureShowsScrolledView) {
+    scrollTo(100, 40);
+    const QImage saved(saveThroughDialog(QStringLiteral("scrolled.bmp")));
+    ASSERT_EQ(saved.size(), QSize(800, 400));
+    EXPECT_EQ(saved.pixelColor(10, 20), QColor(Qt::red));
+}
+
+TEST_F(PictureExport, SaveReplacesExistingFileWhole) {
+    const QString path = dir.filePath(QStringLiteral("old.bmp"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(2'000'000, 'x')); // longer than the new picture
+    old.close();
+
+    saveThroughDialog(QStringLiteral("old.bmp"));
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(800, 400));
+    EXPECT_EQ(saved.pixelColor(110, 60), QColor(Qt::red));
+}
+
+TEST_F(PictureExport, CancelledDialogWritesNothing) {
+    const QString kept = dir.filePath(QStringLiteral("bmp"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+
+    window.mmiWrite->trigger(); // no answer queued: the user cancels
+
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bmp")});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+}
+
+TEST_F(PictureExport, UnwritableTargetIsReportedWithNameAndReason) {
+    const std::vector<QString> targets = {
+        dir.path(),                                           // a directory
+        dir.filePath(QStringLiteral("no/such/folder/p.bmp")), // a folder that does not exist
+    };
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        platform.messages.clear();
+        platform.fileAnswers.push_back(target);
+        window.mmiWrite->trigger();
+        ASSERT_EQ(platform.messages.size(), 1);
+        const QString prefix = QStringLiteral("Не удалось записать файл ") +
+                               QDir::toNativeSeparators(target) + QStringLiteral(": ");
+        EXPECT_TRUE(platform.messages[0].startsWith(prefix)) << platform.messages[0].toStdString();
+        EXPECT_GT(platform.messages[0].size(), prefix.size()); // the reason follows
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PictureExport, CopyPutsPictureOnClipboard) {
+    scrollTo(100, 40);
+    window.mmiCopy->trigger();
+    ASSERT_EQ(platform.clipboard.size(), QSize(800, 400));
+    EXPECT_EQ(platform.clipboard.pixelColor(10, 20), QColor(Qt::red));
+    EXPECT_EQ(platform.clipboard.pixelColor(110, 60), QColor(Qt::white));
+    EXPECT_TRUE(platform.fileDialogs.empty());
+}
+
+} // namespace
