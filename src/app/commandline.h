@@ -24,7 +24,7 @@ CommandLine parseCommandLine(const QStringList &arguments);
 bool isBatchCommandLine(int argc, char **argv);
 
 inline const char *kUsage = "usage: strovik [FILE.dat]\n"
-                            "       strovik --dump FILE.dat\n"
-                            "       strovik --render FILE.dat -o PICTURE.bmp\n";
+                            "       strovik --dump FILE.dat [--scale P]\n"
+                            "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n";
 
 } // namespace strovik

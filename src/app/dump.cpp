@@ -1,6 +1,8 @@
 #include "app/dump.h"
 
 #include "app/mainwindow.h"
+#include "scheme/glyph.h"
+#include "scheme/layers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -176,6 +178,58 @@ void writeDump(std::ostream &out, MainWindow &window, const QStringList &message
         w.key(name);
         w.real(value);
     }
+
+    const std::pair<const char *, Real> scheme[] = {{"MastabFit", m.MastabFit},
+                                                    {"MastabTek", m.MastabTek},
+                                                    {"SdvigX", m.SdvigX},
+                                                    {"SdvigY", m.SdvigY}};
+    for (const auto &[name, value] : scheme) {
+        w.key(name);
+        w.real(value);
+    }
+    const std::pair<const char *, std::int32_t> field[] = {{"PixLeft", m.PixLeft},
+                                                           {"PixRight", m.PixRight},
+                                                           {"PixTop", m.PixTop},
+                                                           {"PixBottom", m.PixBottom}};
+    for (const auto &[name, value] : field) {
+        w.key(name);
+        w.integer(value);
+    }
+    w.integers("XPix", m.XPix);
+    w.integers("YPix", m.YPix);
+    w.key("KoefEpur");
+    w.real(m.KoefEpur);
+    w.key("MaxQy");
+    w.real(m.MaxQy);
+
+    // Every glyph, bottom first, with its rectangle on the scheme.
+    w.key("glyphs");
+    w.beginArray();
+    for (const Glyph *g : window.layers().glyphsInStackingOrder()) {
+        w.beginObject();
+        w.key("kind");
+        w.text(std::string(g->kindName()));
+        w.key("tag");
+        w.integer(g->Tag);
+        w.key("x");
+        w.integer(g->Left());
+        w.key("y");
+        w.integer(g->Top());
+        w.key("w");
+        w.integer(g->Width());
+        w.key("h");
+        w.integer(g->Height());
+        w.key("visible");
+        w.boolean(g->isVisible());
+        w.key("transp");
+        w.boolean(g->Transp);
+        if (g->hasText()) {
+            w.key("text");
+            w.text(g->glyphText());
+        }
+        w.endObject();
+    }
+    w.endArray();
     w.endObject();
     out << '\n';
 }

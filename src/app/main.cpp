@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 
 #include <iostream>
 
@@ -13,12 +14,23 @@ using namespace strovik;
 
 namespace {
 
+// Answers the scale command's input box with P, typed as the user would type it.
+void applyScale(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
+    if (!cl.scale)
+        return;
+    QString text = QString::number(*cl.scale, 'g', 17);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    platform.inputAnswers.push_back(text);
+    window.MastabClick();
+}
+
 int runDump(const CommandLine &cl) {
     Model model;
     DisplaySettings settings;
     ScriptedPlatform platform;
     MainWindow window(model, settings, platform);
     const bool readOk = window.openProject(cl.file);
+    applyScale(window, platform, cl);
     writeDump(std::cout, window, platform.messages);
     return readOk ? 0 : 1;
 }
@@ -30,6 +42,7 @@ int runRender(const CommandLine &cl) {
     MainWindow window(model, settings, platform);
     window.show();
     const bool readOk = window.openProject(cl.file);
+    applyScale(window, platform, cl);
     for (const QString &message : platform.messages)
         std::cerr << message.toStdString() << '\n';
     const QImage picture = window.windowPicture();
@@ -50,10 +63,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
 
     const CommandLine cl = parseCommandLine(QCoreApplication::arguments());
-    if (cl.scale && cl.mode != CommandLine::Mode::Usage) {
-        std::cerr << "strovik: --scale needs the scheme build, which this program does not have yet\n";
-        return 2;
-    }
     switch (cl.mode) {
     case CommandLine::Mode::Usage:
         std::cerr << "strovik: " << cl.error.toStdString() << '\n' << kUsage;

@@ -6,8 +6,11 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "model/projectfile.h"
+#include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "scheme/geometry.h"
+#include "scheme/layers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,11 +20,15 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace strovik {
 
@@ -50,6 +57,10 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     move(390, 119);
 
     scene_ = new QGraphicsScene(this);
+    // Measured on the largest model (about 450 000 glyphs): a spatial index costs more to build
+    // and to keep up through a scale change than it saves on the few repaints between them.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
+    layers_ = std::make_unique<SchemeLayers>(*scene_);
     surface_ = new DrawingSurface(scene_, this);
     setCentralWidget(surface_);
     createMenu();
@@ -118,6 +129,7 @@ void MainWindow::createMenu() {
     connect(Smotr, &QAction::triggered, this, &MainWindow::SmotrClick);
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
+    connect(Mastab, &QAction::triggered, this, &MainWindow::MastabClick);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
@@ -146,7 +158,11 @@ bool MainWindow::openProject(const QString &path) {
     hooks.afterReading = [this] {
         setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt));
     };
+    // A build asked for while the reader lets events run would draw a half-read model: it waits
+    // like a request during a build, and runs after the read.
+    const bool wasBusy = std::exchange(schemeBusy_, true);
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
+    schemeBusy_ = wasBusy;
 
     dataViewer_->clearText();
     Smotr->setEnabled(true);
@@ -156,15 +172,141 @@ bool MainWindow::openProject(const QString &path) {
         show();
     smEpur->setEnabled(true);
     smEpur->menuAction()->setEnabled(true);
+    runPendingSchemeRequests();
     return readOk;
 }
 
-void MainWindow::Zapusk(QChar, bool) {
-    // The scheme's glyph layers are not part of the program yet: the build only shows the window.
-    show();
+SchemeContext MainWindow::schemeContext() {
+    return SchemeContext{model_, settings_, *layers_, platform_};
 }
 
-void MainWindow::freeGlyphs() {}
+void MainWindow::Zapusk(QChar, bool) {
+    // Every caller asks for mode 'q' with forces; the build always works that way.
+    runSchemeRequest(SchemeRequest::Build);
+}
+
+void MainWindow::MastabClick() {
+    runSchemeRequest(SchemeRequest::Scale);
+}
+
+void MainWindow::runSchemeRequest(SchemeRequest request) {
+    if (schemeBusy_) {
+        // Asked for while the layers let events run: one more run after the current one does it;
+        // asking twice changes nothing.
+        if (std::find(pendingSchemeRequests_.begin(), pendingSchemeRequests_.end(), request) ==
+            pendingSchemeRequests_.end())
+            pendingSchemeRequests_.push_back(request);
+        return;
+    }
+    struct BusyFlag {
+        bool &busy;
+        ~BusyFlag() { busy = false; }
+    } flag{schemeBusy_};
+    schemeBusy_ = true;
+    for (;;) {
+        if (request == SchemeRequest::Build) {
+            // A build asked for before this one starts is done by it.
+            pendingSchemeRequests_.erase(std::remove(pendingSchemeRequests_.begin(),
+                                                     pendingSchemeRequests_.end(),
+                                                     SchemeRequest::Build),
+                                         pendingSchemeRequests_.end());
+            buildScheme();
+        } else {
+            changeScale();
+        }
+        if (pendingSchemeRequests_.empty())
+            break;
+        request = pendingSchemeRequests_.front();
+        pendingSchemeRequests_.pop_front();
+    }
+}
+
+void MainWindow::runPendingSchemeRequests() {
+    if (schemeBusy_ || pendingSchemeRequests_.empty())
+        return;
+    const SchemeRequest request = pendingSchemeRequests_.front();
+    pendingSchemeRequests_.pop_front();
+    runSchemeRequest(request);
+}
+
+void MainWindow::buildScheme() {
+    // Hidden from the first step to the last, so that no glyph paints before everything it reads
+    // is in place.
+    hide();
+    RezhimEpur = 'q';
+    SchemeContext c = schemeContext();
+    PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
+                settings_.VysotaEpur);
+    if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
+        // A percentage the scale command accepted can put nodes beyond 32-bit pixels once the
+        // scroll ranges have grown; the build falls back to the default scale, as the scale
+        // command does after a failure.
+        MastabProc = 50.0;
+        PostrPix(model_, MastabProc, c.pumpEvents());
+    }
+    SozdatElem(c, 'q');
+    SozdatNum(c);
+    SozdatSila(c);
+    // Derived again so that every support side chosen by double click is undone.
+    PostrKodOpor(model_, c.pumpEvents());
+    SozdatOpor(c);
+    // The value labels read the diagram factor when they are created.
+    PostrKoefEpur(model_, settings_.VysotaEpur);
+    SozdatZnac(c, 'q');
+    Smotr->setEnabled(true);
+    surface_->viewport()->update();
+    show();
+    setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) +
+                   kCaptionSchemeSuffix);
+}
+
+void MainWindow::changeScale() {
+    const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
+                                            QStringLiteral("Масштаб =>"), QStringLiteral("50"));
+    SchemeContext c = schemeContext();
+    const auto apply = [&]() -> bool {
+        hide();
+        const QString point = QLocale().decimalPoint();
+        const char separator =
+            point.size() == 1 && point[0].unicode() < 0x80 ? char(point[0].unicode()) : '.';
+        const std::optional<Real> value = readDecimalNumber(text.toStdString(), separator);
+        // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
+        if (!value || !(std::fabs(*value) <= Real(std::numeric_limits<double>::max())))
+            return false;
+        MastabProc = double(*value);
+        PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
+                    settings_.VysotaEpur);
+        if (!PostrPix(model_, MastabProc, c.pumpEvents()))
+            return false;
+        RazmestElem(c);
+        RazmestNum(c);
+        RazmestSila(c);
+        SozdatZnac(c, RezhimEpur);
+        RazmestOpor(c);
+        show();
+        return true;
+    };
+    bool done = false;
+    try {
+        done = apply();
+    } catch (const std::exception &) {
+        done = false;
+    }
+    if (!done) {
+        MastabProc = 50.0;
+        platform_.showMessage(this, QStringLiteral("Неверно вписали число: ") + text);
+        show();
+    }
+}
+
+void MainWindow::freeGlyphs() {
+    SchemeContext c = schemeContext();
+    UbratNum(c);
+    UbratSila(c);
+    UbratElem(c);
+    UbratZnac(c);
+    UbratOpor(c);
+}
 
 QImage MainWindow::windowPicture() {
     QImage picture(surface_->viewport()->size(), QImage::Format_RGB32);

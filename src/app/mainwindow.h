@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <deque>
+#include <memory>
+
 class QAction;
 class QGraphicsScene;
 class QMenu;
@@ -16,6 +19,8 @@ class DataViewer;
 class DrawingSurface;
 class HelpViewer;
 class Platform;
+class SchemeLayers;
+struct SchemeContext;
 
 // The main window: the drawing surface with the scheme and the menu of every command.
 class MainWindow : public QMainWindow {
@@ -45,8 +50,18 @@ public:
     // Opens the help topic of a window's help context (F1).
     void showHelpContext(int context);
 
-    // Builds the scheme from the model (mode 'q', forces on).
+    // Builds the scheme from the model (mode 'q', forces on). A build or scale change asked for
+    // while one runs (from a window that stays usable while events are let run) waits and runs
+    // once after it.
     void Zapusk(QChar mode = QLatin1Char('q'), bool forces = true);
+
+    // The glyph layers of the scheme.
+    SchemeLayers &layers() { return *layers_; }
+
+    // The scale in per cent of the fit scale, and the diagram mode of the scheme.
+    double MastabProc = 50.0;
+    char RezhimEpur = 'q';
+
 
     // Menu items, named as their commands refer to them.
     QMenu *File1 = nullptr;
@@ -69,6 +84,7 @@ public slots:
     void SmotrClick();
     void frmClearClick();
     void sxemaClick();
+    void MastabClick();
     void mmiWriteClick();
     void mmiCopyClick();
     void mmiHelpClick();
@@ -83,6 +99,15 @@ private:
     // First step of the model reset: the scheme's layers free their glyphs.
     void freeGlyphs();
 
+    enum class SchemeRequest { Build, Scale };
+    void runSchemeRequest(SchemeRequest request);
+    // Runs what was asked for while the scheme could not be touched (during a read).
+    void runPendingSchemeRequests();
+    void buildScheme();
+    void changeScale();
+    SchemeContext schemeContext();
+
+
     Model &model_;
     DisplaySettings &settings_;
     Platform &platform_;
@@ -92,6 +117,9 @@ private:
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
+    std::unique_ptr<SchemeLayers> layers_;
+    bool schemeBusy_ = false;
+    std::deque<SchemeRequest> pendingSchemeRequests_;
 };
 
 } // namespace strovik

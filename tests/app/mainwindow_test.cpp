@@ -88,7 +88,8 @@ TEST_F(MainWindowTest, OpenCommandReadsFileAndNamesItInCaption) {
     EXPECT_TRUE(asked.initialDir.endsWith(QStringLiteral("/data")));
 
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("rama.dat"));
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
     EXPECT_EQ(model.Proekt, "rama.dat");
     EXPECT_EQ(model.NUzl, 4);
     EXPECT_EQ(model.NElem, 3);
@@ -124,7 +125,8 @@ TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
     // The caption is set after the message, as after a complete read.
     EXPECT_EQ(captionWhileMessageShown, kCaptionStart);
     EXPECT_EQ(window.windowTitle(),
-              kCaptionProjectPrefix + QStringLiteral("decimal_comma_in_node_line.dat"));
+              kCaptionProjectPrefix + QStringLiteral("decimal_comma_in_node_line.dat") +
+                  kCaptionSchemeSuffix);
     EXPECT_TRUE(window.Smotr->isEnabled());
     EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
     EXPECT_TRUE(window.isVisible());
@@ -134,7 +136,8 @@ TEST_F(MainWindowTest, MissingFileIsAReadError) {
     openThroughDialog(kFixtures + QStringLiteral("no_such_file.dat"));
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Ошибка при чтении исходных данных")});
     EXPECT_EQ(model.NUzl, 0);
-    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("no_such_file.dat"));
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("no_such_file.dat") + kCaptionSchemeSuffix);
 }
 
 TEST_F(MainWindowTest, DrawingOffStillShowsWindow) {
@@ -150,11 +153,14 @@ TEST_F(MainWindowTest, DroppedFileIsOpened) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
     EXPECT_EQ(model.Proekt, "konsol.dat");
-    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("konsol.dat"));
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("konsol.dat") + kCaptionSchemeSuffix);
 }
 
 TEST_F(MainWindowTest, ClearFormWipesOnceAndKeepsModel) {
     openThroughDialog(kExamples + QStringLiteral("rama.dat"));
+    // The build hid and showed the window again; it paints once the platform has exposed it.
+    QCoreApplication::processEvents();
     window.frmClear->trigger();
     EXPECT_TRUE(window.surface()->wipePending());
     EXPECT_EQ(model.NUzl, 4);
@@ -168,7 +174,9 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
     writeDump(out, window, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
 
-    EXPECT_EQ(dump["caption"], (kCaptionProjectPrefix + QStringLiteral("balka.dat")).toStdString());
+    EXPECT_EQ(dump["caption"],
+              (kCaptionProjectPrefix + QStringLiteral("balka.dat") + kCaptionSchemeSuffix)
+                  .toStdString());
     EXPECT_TRUE(dump["messages"].empty());
     EXPECT_EQ(dump["Proekt"], "balka.dat");
     EXPECT_EQ(dump["Izmeneno"], false);

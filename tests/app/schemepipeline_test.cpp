@@ -1,0 +1,254 @@
+#include "app/captions.h"
+#include "app/drawingsurface.h"
+#include "app/dump.h"
+#include "app/mainwindow.h"
+#include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/layers.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <sstream>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+// Lets a test act where the layers let events run, as the settings window could.
+class PumpHookPlatform : public ScriptedPlatform {
+public:
+    std::function<void()> onPump;
+    void processEvents() override {
+        ScriptedPlatform::processEvents();
+        if (onPump)
+            onPump();
+    }
+};
+
+// rama.dat: nodes (0, 0), (0, 4), (6, 4), (6, 0); bars 1-2 (type 1), 2-3 (type 3), 4-3 (type 1).
+// The fit is 820 / 4 = 205 pixels per unit (X would allow 1320 / 6 = 220).
+class SchemePipeline : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    PumpHookPlatform platform;
+    MainWindow window{model, settings, platform};
+
+    void SetUp() override { window.show(); }
+
+    void openRama() { ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat"))); }
+
+    void scale(std::optional<QString> answer) {
+        platform.inputAnswers.push_back(std::move(answer));
+        window.Mastab->trigger();
+    }
+
+    TElem &elem(std::size_t k) { return *window.layers().arElem.at(k - 1); }
+};
+
+} // namespace
+
+TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
+    bool visibleWhileBuilding = false;
+    platform.onPump = [&] { visibleWhileBuilding = visibleWhileBuilding || window.isVisible(); };
+    openRama();
+    EXPECT_FALSE(visibleWhileBuilding);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
+    EXPECT_TRUE(window.Smotr->isEnabled());
+    EXPECT_EQ(window.RezhimEpur, 'q');
+    // At the default 50 %: 102.5 pixels per unit from the field corner (90, 90).
+    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
+    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{500, 90, 90, 500}));
+    // Element glyphs at the bottom of the stacking order, in element order.
+    ASSERT_EQ(window.layers().arElem.size(), 3u);
+    const std::vector<Glyph *> order = window.layers().glyphsInStackingOrder();
+    ASSERT_GE(order.size(), 3u);
+    for (std::size_t k = 1; k <= 3; ++k)
+        EXPECT_EQ(order[k - 1], &elem(k));
+    EXPECT_EQ(elem(1).Left(), 20);
+    EXPECT_EQ(elem(1).Top(), 20);
+    EXPECT_EQ(elem(1).Height(), 550);
+}
+
+TEST_F(SchemePipeline, MenuBuildRunsOnlyWithDrawingOn) {
+    openRama();
+    TElem *before = &elem(1);
+    window.sxema->trigger();
+    EXPECT_NE(&elem(1), before);
+
+    settings.Risovat = false;
+    before = &elem(1);
+    window.setWindowTitle(QStringLiteral("x"));
+    window.sxema->trigger();
+    EXPECT_EQ(&elem(1), before);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("x"));
+}
+
+TEST_F(SchemePipeline, ScaleCommandAsksAndReplacesTheGlyphs) {
+    openRama();
+    elem(1).smsX = -20; // dragged aside: the offset stays through the scale change
+    scale(QStringLiteral("100"));
+    ASSERT_EQ(platform.inputs.size(), 1u);
+    EXPECT_EQ(platform.inputs[0].caption, QStringLiteral("Введи масштаб"));
+    EXPECT_EQ(platform.inputs[0].prompt, QStringLiteral("Масштаб =>"));
+    EXPECT_EQ(platform.inputs[0].initial, QStringLiteral("50"));
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(window.MastabProc, 100.0);
+    // At 100 % the tighter Y direction spans from PixTop 90 to PixBottom 910.
+    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 1320, 1320}));
+    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{910, 90, 90, 910}));
+    EXPECT_EQ(elem(1).Left(), 70);
+    EXPECT_EQ(elem(1).Top(), 20);
+    EXPECT_EQ(elem(1).Height(), 820 + 140);
+    EXPECT_TRUE(window.isVisible());
+
+    // A build puts every glyph back on its nodes.
+    window.sxema->trigger();
+    EXPECT_EQ(elem(1).Left(), 20);
+}
+
+TEST_F(SchemePipeline, CancelledScaleGoesBackToFiftyPercent) {
+    openRama();
+    scale(QStringLiteral("100"));
+    scale(std::nullopt);
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(window.MastabProc, 50.0);
+    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
+    EXPECT_EQ(elem(1).Height(), 550);
+}
+
+TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
+    struct Case {
+        const char *text;
+    };
+    const std::vector<Case> cases = {{"abc"}, {""}, {"1e12"}, {"1e400"}, {"12,5,"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        platform.messages.clear();
+        openRama();
+        scale(QStringLiteral("100"));
+        const std::vector<std::int32_t> xBefore = model.XPix;
+        const int leftBefore = elem(2).Left();
+        bool visibleDuringMessage = true;
+        platform.onMessage = [&](const QString &) { visibleDuringMessage = window.isVisible(); };
+        scale(QString::fromUtf8(c.text));
+        platform.onMessage = nullptr;
+        EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: ") +
+                                                 QString::fromUtf8(c.text)});
+        EXPECT_FALSE(visibleDuringMessage);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.MastabProc, 50.0);
+        // The picture stays as it was; the 50 % takes effect at the next change.
+        EXPECT_EQ(model.XPix, xBefore);
+        EXPECT_EQ(elem(2).Left(), leftBefore);
+    }
+}
+
+TEST_F(SchemePipeline, RequestsDuringABuildWaitAndRunOnceAfterwards) {
+    openRama();
+    bool asked = false;
+    TElem *glyphDuringBuild = nullptr;
+    platform.onPump = [&] {
+        // The first time the build lets events run, the settings window asks for two builds
+        // and a scale change.
+        if (asked)
+            return;
+        asked = true;
+        glyphDuringBuild = window.layers().arElem.empty() ? nullptr : &elem(1);
+        window.Zapusk();
+        window.Zapusk();
+        window.MastabClick();
+        // Nothing ran in between.
+        EXPECT_TRUE(platform.inputs.empty());
+        EXPECT_EQ(window.layers().arElem.empty() ? nullptr : &elem(1), glyphDuringBuild);
+        EXPECT_FALSE(window.isVisible());
+    };
+    platform.inputAnswers.push_back(QStringLiteral("100"));
+    window.sxema->trigger();
+    platform.onPump = nullptr;
+    ASSERT_TRUE(asked);
+    // The queued build made new glyphs, then the scale change re-placed them at 100 %.
+    EXPECT_NE(&elem(1), glyphDuringBuild);
+    EXPECT_EQ(platform.inputs.size(), 1u);
+    EXPECT_EQ(window.MastabProc, 100.0);
+    EXPECT_EQ(model.XPix[2], 1320);
+    EXPECT_EQ(elem(1).Height(), 820 + 140);
+    EXPECT_TRUE(window.isVisible());
+
+    // Afterwards requests run at once again.
+    window.Zapusk();
+    EXPECT_EQ(platform.inputs.size(), 1u);
+    EXPECT_EQ(model.XPix[2], 1320);
+}
+
+TEST_F(SchemePipeline, BuildAskedForDuringAReadWaitsForTheModel) {
+    struct Case {
+        bool risovat;
+    };
+    for (const Case &c : std::vector<Case>{{true}, {false}}) {
+        SCOPED_TRACE(c.risovat);
+        settings.Risovat = c.risovat;
+        bool asked = false;
+        platform.onPump = [&] {
+            if (asked || !window.layers().arElem.empty())
+                return;
+            asked = true;
+            window.Zapusk();
+            EXPECT_TRUE(window.layers().arElem.empty());
+        };
+        openRama();
+        platform.onPump = nullptr;
+        ASSERT_TRUE(asked);
+        // The build ran after the read, also with drawing off (as the settings window's apply
+        // builds unconditionally).
+        EXPECT_EQ(window.layers().arElem.size(), 3u);
+        EXPECT_EQ(model.XPix[2], 705);
+        window.layers().freeGlyphs(window.layers().arElem, {});
+    }
+}
+
+TEST_F(SchemePipeline, ModelResetFreesEveryGlyph) {
+    openRama();
+    ASSERT_FALSE(window.layers().glyphsInStackingOrder().empty());
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("balka.dat")));
+    EXPECT_EQ(window.layers().arElem.size(), 3u);
+    // Only the new model's glyphs are left on the scene.
+    EXPECT_EQ(std::size_t(window.scene()->items().size()),
+              window.layers().glyphsInStackingOrder().size());
+    for (const Glyph *g : window.layers().glyphsInStackingOrder())
+        EXPECT_EQ(g->scene(), window.scene());
+}
+
+TEST_F(SchemePipeline, DumpListsTheMappingAndEveryGlyph) {
+    openRama();
+    std::ostringstream out;
+    writeDump(out, window, platform.messages);
+    const nlohmann::json dump = nlohmann::json::parse(out.str());
+    EXPECT_EQ(dump["MastabFit"], 205);
+    EXPECT_EQ(dump["MastabTek"], 102.5);
+    EXPECT_EQ(dump["SdvigX"], 90);
+    EXPECT_EQ(dump["SdvigY"], 500);
+    EXPECT_EQ(dump["PixLeft"], 90);
+    EXPECT_EQ(dump["PixRight"], 1410);
+    EXPECT_EQ(dump["PixTop"], 90);
+    EXPECT_EQ(dump["PixBottom"], 910);
+    EXPECT_EQ(dump["XPix"], nlohmann::json::parse("[90,90,705,705]"));
+    EXPECT_EQ(dump["YPix"], nlohmann::json::parse("[500,90,90,500]"));
+    // Only the beam carries Qy = -10.
+    EXPECT_EQ(dump["MaxQy"], 10);
+    EXPECT_EQ(dump["KoefEpur"], 7);
+    const nlohmann::json &glyphs = dump["glyphs"];
+    ASSERT_GE(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0], nlohmann::json::parse(R"({"kind":"TElem","tag":1,"x":20,"y":20,"w":140,
+        "h":550,"visible":true,"transp":true})"));
+    EXPECT_EQ(glyphs[1]["kind"], "TElem");
+    EXPECT_EQ(glyphs[1]["tag"], 2);
+}
