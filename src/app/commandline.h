@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mesh/gridtext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +12,13 @@ namespace strovik {
 // What the command line asks for. Without options the program starts its main window, opening
 // the one project file given, if any.
 struct CommandLine {
-    enum class Mode { Window, Dump, Render, Usage };
+    enum class Mode { Window, Dump, Render, Mesh, Usage };
     Mode mode = Mode::Window;
     QString file;                // project file to open
-    QString output;              // -o PICTURE for --render
+    QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh
     std::optional<double> scale; // --scale P
     QString error;               // why the line is a usage error
+    SetkaParameters mesh;        // the grid --mesh writes
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -25,6 +28,9 @@ bool isBatchCommandLine(int argc, char **argv);
 
 inline const char *kUsage = "usage: strovik [FILE.dat]\n"
                             "       strovik --dump FILE.dat [--scale P]\n"
-                            "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n";
+                            "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n"
+                            "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
+                            "                     [--n0 N0] [--a A] [--j J] [--e E] [--no-braces]\n"
+                            "                     -o FILE.dat\n";
 
 } // namespace strovik

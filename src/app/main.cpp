@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/mainwindow.h"
+#include "app/meshcommand.h"
 #include "platform/qtplatform.h"
 #include "platform/scriptedplatform.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char **argv) {
         return runDump(cl);
     case CommandLine::Mode::Render:
         return runRender(cl);
+    case CommandLine::Mode::Mesh:
+        return runMeshCommand(cl.mesh, cl.output, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

@@ -5,6 +5,7 @@
 #include "app/drawingsurface.h"
 #include "app/export.h"
 #include "app/helpviewer.h"
+#include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     resize(width, kClientHeight + bars.height() + menuHeight);
 
     dataViewer_ = new DataViewer(model_, platform_, this);
+    gridWindow_ = new GridWindow(platform_, this);
     setAcceptDrops(true);
 
     setHelpContext(this, helpcontext::kMainWindow);
@@ -126,6 +128,7 @@ void MainWindow::createMenu() {
     quit = named(bar->addAction(QStringLiteral("&Выход")), "quit");
 
     connect(VvodData, &QAction::triggered, this, &MainWindow::VvodDataClick);
+    connect(mmiSetka, &QAction::triggered, this, &MainWindow::mmiSetkaClick);
     connect(Smotr, &QAction::triggered, this, &MainWindow::SmotrClick);
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
@@ -318,6 +321,8 @@ QImage MainWindow::windowPicture() {
 void MainWindow::SmotrClick() {
     platform_.runModal(*dataViewer_);
 }
+
+void MainWindow::mmiSetkaClick() { platform_.runModal(*gridWindow_); }
 
 void MainWindow::mmiWriteClick() {
     const QImage picture = windowPicture();

@@ -17,6 +17,7 @@ namespace strovik {
 
 class DataViewer;
 class DrawingSurface;
+class GridWindow;
 class HelpViewer;
 class Platform;
 class SchemeLayers;
@@ -36,6 +37,7 @@ public:
     DrawingSurface *surface() const { return surface_; }
     QGraphicsScene *scene() const { return scene_; }
     DataViewer *dataViewer() const { return dataViewer_; }
+    GridWindow *gridWindow() const { return gridWindow_; }
     QString helpFile() const { return helpFile_; }
 
     // Reads the project file at path as the open command does after its dialog; false when the
@@ -81,6 +83,7 @@ public:
 
 public slots:
     void VvodDataClick();
+    void mmiSetkaClick();
     void SmotrClick();
     void frmClearClick();
     void sxemaClick();
@@ -114,6 +117,7 @@ private:
     QGraphicsScene *scene_ = nullptr;
     DrawingSurface *surface_ = nullptr;
     DataViewer *dataViewer_ = nullptr;
+    GridWindow *gridWindow_ = nullptr;
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;

@@ -1,0 +1,48 @@
+#include "app/mainwindow.h"
+#include "mesh/gridwindow.h"
+#include "platform/scriptedplatform.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace strovik;
+
+namespace {
+
+class GridMenuTest : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+};
+
+TEST_F(GridMenuTest, MenuRunsTheOneGeneratorWindowModallyAndLeavesModelAlone) {
+    GridWindow *seen = nullptr;
+    platform.modalScripts.push_back([&seen](QDialog &dialog) {
+        seen = qobject_cast<GridWindow *>(&dialog);
+        if (seen) {
+            seen->edNX->setText(QStringLiteral("3"));
+            seen->btnFill->click();
+        }
+        return int(QDialog::Rejected);
+    });
+    platform.modalScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+
+    window.mmiSetka->trigger();
+    window.mmiSetka->trigger();
+
+    EXPECT_EQ(platform.modalWindows, (QStringList{"frmSetka", "frmSetka"}));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen, window.gridWindow());
+    // The same window, with the text of the first opening.
+    EXPECT_EQ(window.gridWindow()->edNX->text(), QStringLiteral("3"));
+    EXPECT_TRUE(window.gridWindow()->Memo1->toPlainText().startsWith(QStringLiteral(" 3 1  0\n")));
+    EXPECT_EQ(model.NUzl, 0);
+}
+
+} // namespace
