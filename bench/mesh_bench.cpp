@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,9 @@ void BM_FillWindow(benchmark::State &state) {
 BENCHMARK(BM_FillWindow)->Unit(benchmark::kMillisecond);
 
 // One text area kind filled the same way: hidden, the whole text at once, shown and painted.
+// QTextEdit lays out the whole document afterwards, a piece per idle pass, before its scroll bar
+// is right; asking for its page count does that work here, so both kinds pay for what they do.
+// QPlainTextEdit takes its scroll range from the line count and lays out only what it shows.
 template <class Area> void BM_FillArea(benchmark::State &state) {
     const QString text = largestGridText();
     QWidget host;
@@ -72,6 +76,7 @@ template <class Area> void BM_FillArea(benchmark::State &state) {
         area->setPlainText(text);
         area->show();
         area->viewport()->repaint();
+        benchmark::DoNotOptimize(area->document()->pageCount());
     }
 }
 BENCHMARK(BM_FillArea<QPlainTextEdit>)->Unit(benchmark::kMillisecond);
