@@ -22,7 +22,7 @@ constexpr int kForceSize = 20;
 TSila::TSila(const Model &model, const DisplaySettings &settings, float value, int e, bool transp,
              char decimalSeparator)
     : Glyph(model, settings, e, transp, true), val2_(value), decimalSeparator_(decimalSeparator) {
-    const int tw = glyphTextWidth(glyphText());
+    const int tw = glyphTextWidth(text());
     setSize(std::max(kForceSize, tw + 10), kForceSize);
     switch (e % 3) {
     case 0:
@@ -45,8 +45,13 @@ TSila::TSila(const Model &model, const DisplaySettings &settings, float value, i
     placeAtNode();
 }
 
+std::string TSila::text() const {
+    return fixedNumberText(std::fabs(Real(val2_)), decimalSeparator_);
+}
+
 QString TSila::glyphText() const {
-    return QString::fromStdString(fixedNumberText(std::fabs(Real(val2_)), decimalSeparator_));
+    const std::string latin1 = text();
+    return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
 }
 
 bool TSila::placeAtNode() {

@@ -3,6 +3,7 @@
 #include "scheme/glyph.h"
 
 #include <cstdint>
+#include <string>
 
 namespace strovik {
 
@@ -23,6 +24,8 @@ public:
     const char *kindName() const override { return "TSila"; }
     bool hasText() const override { return true; }
     QString glyphText() const override;
+    // The text as the number text writes it (Latin-1).
+    std::string text() const;
 
     TSilaType Sila() const { return sila_; }
     float val2() const { return val2_; }

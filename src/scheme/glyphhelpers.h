@@ -2,14 +2,13 @@
 
 // Small pieces shared by the force, support, node-number and value-label glyphs: reading a node's
 // scheme point without trusting the node number, 32-bit pixel sums that cannot overflow, the
-// user's decimal separator and text widths measured once per distinct text.
+// user's decimal separator, 32-bit reals and the width of glyph texts.
 
 #include "model/model.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class QPoint;
 
@@ -31,8 +30,7 @@ char userDecimalSeparator();
 // 32-bit range becomes an infinity of its sign rather than an undefined conversion.
 float toSingle(Real v);
 
-// The width of the text in the glyph font. Many glyphs share a text (equal loads, the same
-// digits), so widths are remembered; the memory is bounded by forgetting everything when it fills.
-int glyphTextWidth(const QString &text);
+// The width in pixels of a Latin-1 text in the glyph font, as QFontMetrics measures it.
+int glyphTextWidth(std::string_view latin1);
 
 } // namespace strovik

@@ -17,7 +17,7 @@ const QColor kNumberBackground(153, 221, 153);
 
 TNum::TNum(const Model &model, const DisplaySettings &settings, int i, bool transp)
     : Glyph(model, settings, i, transp, true) {
-    setSize(glyphTextWidth(glyphText()), kHeight);
+    setSize(glyphTextWidth(text()), kHeight);
     smsX = 8;
     smsY = 8;
     placeAtNode();

@@ -3,6 +3,7 @@
 #include "scheme/glyph.h"
 
 #include <cstdint>
+#include <string>
 
 namespace strovik {
 
@@ -21,6 +22,7 @@ public:
     const char *kindName() const override { return "TNum"; }
     bool hasText() const override { return true; }
     QString glyphText() const override { return QString::number(std::int64_t(Tag) + 1); }
+    std::string text() const { return std::to_string(std::int64_t(Tag) + 1); }
 
     // Puts the glyph at its node's scheme point plus the drag offset; false (and the glyph stays
     // where it is) when the node has no scheme point.

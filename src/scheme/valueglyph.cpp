@@ -18,6 +18,8 @@ namespace strovik {
 
 namespace {
 const QColor kValueBackground(170, 255, 255);
+// The labels are the last glyphs a build or a scale change makes, so they stack above all others.
+constexpr qreal kLabelZ = 1;
 
 // The scheme points of element k's nodes NI and NJ, when the element and both nodes exist.
 struct ElementEnds {
@@ -45,13 +47,25 @@ Real loadOf(const std::vector<Real> &loads, std::int64_t k) {
 TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
                      std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
                      bool transp, char decimalSeparator)
-    : Glyph(model, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
-      value_(value), axis_(axis), decimalSeparator_(decimalSeparator) {
-    const QString text = glyphText();
-    setSize(glyphTextWidth(text), std::max(kMinHeight, GlyphCanvas::textHeight(text)));
+    : Glyph(model, settings, k, transp, true) {
+    reset(k, shiftX, shiftY, dola, axis, value, transp, decimalSeparator);
+}
+
+void TZnacenie::reset(int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis,
+                      float value, bool transp, char decimalSeparator) {
+    Tag = k;
+    ShiftX = shiftX;
+    ShiftY = shiftY;
+    dola_ = dola;
+    axis_ = axis;
+    value_ = value;
+    Transp = transp;
+    decimalSeparator_ = decimalSeparator;
     smsX = 0;
     smsY = 0;
-    if (const std::optional<ElementEnds> ends = elementEnds(model, k)) {
+    Dragging = false;
+    setSize(glyphTextWidth(text()), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
+    if (const std::optional<ElementEnds> ends = elementEnds(model(), k)) {
         // dola enters as the 32-bit real it is stored in: 0.3 is 0.300000011920929, so half a
         // pixel at 0.3 of 15 pixels rounds up.
         const Real dx = Real(ends->pixJ.x()) - ends->pixI.x();
@@ -61,11 +75,16 @@ TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
             clampPixel(std::int64_t(ends->pixI.y()) + roundPixel(dy * Real(dola_)) + smsY +
                        ShiftY));
     }
+    update();
+}
+
+std::string TZnacenie::text() const {
+    return (axis_ == 'X' ? "qX= " : "qY= ") + generalNumberText(Real(value_), 3, decimalSeparator_);
 }
 
 QString TZnacenie::glyphText() const {
-    const QString prefix = axis_ == 'X' ? QStringLiteral("qX= ") : QStringLiteral("qY= ");
-    return prefix + QString::fromStdString(generalNumberText(Real(value_), 3, decimalSeparator_));
+    const std::string latin1 = text();
+    return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
 }
 
 void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
@@ -77,16 +96,40 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
 }
 
 void SozdatZnac(SchemeContext &c, char mode) {
-    UbratZnac(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
-    if (!s.Risovat || s.ZnacHide)
-        return;
     SchemeLayers &layers = c.layers;
+    if (!s.Risovat || s.ZnacHide) {
+        UbratZnac(c);
+        return;
+    }
+    // The labels of the last build or scale change are made over into the new ones instead of
+    // being destroyed and created again: with hundreds of thousands of glyphs on the scene, taking
+    // one off costs far more than setting its fields. The user sees the same as with new labels
+    // (no drag offset, current settings), and the labels stay on top of all other glyphs, in slot
+    // order, because they stack above them (kLabelZ) and keep their order among themselves.
+    std::vector<TZnacenie *> previous;
+    previous.swap(layers.arZnacenie);
+    layers.PoslZnac = -1;
+    layers.RazmZnac = 0;
+    std::size_t nextPrevious = 0;
     const char separator = userDecimalSeparator();
-    auto addLabel = [&](TZnacenie *label) {
+    auto addLabel = [&](int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis,
+                        float value) {
+        TZnacenie *label = nullptr;
+        while (!label && nextPrevious < previous.size()) {
+            label = previous[nextPrevious];
+            previous[nextPrevious++] = nullptr;
+        }
+        if (label) {
+            label->reset(k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp, separator);
+        } else {
+            label = new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp,
+                                  separator);
+            label->setZValue(kLabelZ);
+            layers.addGlyph(label);
+        }
         label->setVisible(!s.ZnacHide);
-        layers.addGlyph(label);
         ++layers.PoslZnac;
         layers.arZnacenie[std::size_t(layers.PoslZnac)] = label;
     };
@@ -115,9 +158,7 @@ void SozdatZnac(SchemeContext &c, char mode) {
                 cs = toSingle((m.X[ends->j] - m.X[ends->i]) / dlina);
             }
             const float a = toSingle(m.KoefEpur * qy);
-            addLabel(new TZnacenie(m, s, int(k), roundPixel(0.5L * a * sn),
-                                   roundPixel(0.5L * a * cs), 0.3f, 'Y', qy, s.ZnacenTransp,
-                                   separator));
+            addLabel(int(k), roundPixel(0.5L * a * sn), roundPixel(0.5L * a * cs), 0.3f, 'Y', qy);
         }
         if (qx != 0) {
             std::int32_t shiftX = 0;
@@ -130,10 +171,11 @@ void SozdatZnac(SchemeContext &c, char mode) {
                     shiftY = elem->MaxEpurY;
                 }
             }
-            addLabel(new TZnacenie(m, s, int(k), shiftX, shiftY, 0.6f, 'X', qx, s.ZnacenTransp,
-                                   separator));
+            addLabel(int(k), shiftX, shiftY, 0.6f, 'X', qx);
         }
     }
+    // Labels left over (the loads or the settings changed since) are freed.
+    layers.freeGlyphs(previous, c.pumpEvents());
 }
 
 void UbratZnac(SchemeContext &c) {

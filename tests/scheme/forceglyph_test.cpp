@@ -1,6 +1,7 @@
 #include "scheme/forceglyph.h"
 
 #include "layerfixture.h"
+#include "scheme/glyphhelpers.h"
 
 #include <vector>
 
@@ -226,6 +227,29 @@ TEST_F(ForceLayer, FreeingEmptiesTheLayer) {
     UbratSila(context);
     EXPECT_TRUE(layers.arSila.empty());
     EXPECT_TRUE(scene.items().isEmpty());
+}
+
+TEST(GlyphTextWidth, EqualsTheFontsMeasure) {
+    const std::vector<std::string> texts = {"0",
+                                            "1",
+                                            "65535",
+                                            "10.0",
+                                            "2,5",
+                                            "1.23457E6",
+                                            "qY= -10",
+                                            "qX= 2.5",
+                                            "qY= 5E-5",
+                                            "INF",
+                                            "-NAN",
+                                            "",
+                                            "3\xb7"
+                                            "5",
+                                            "qY= 1.5E3"};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(glyphTextWidth(text),
+                  GlyphCanvas::textWidth(QString::fromLatin1(text.data(), qsizetype(text.size()))));
+    }
 }
 
 } // namespace

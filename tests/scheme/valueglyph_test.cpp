@@ -211,6 +211,57 @@ TEST_F(ValueLayer, LabelsAreOnTopAndEveryLabelIsPainted) {
     EXPECT_TRUE(sameColour(picture.pixel(190, 200), kLightCyan));
 }
 
+TEST_F(ValueLayer, NewScaleBringsDraggedLabelBackWithCurrentSettings) {
+    addNode(100, 200, 0, 0);
+    addNode(250, 200, 10, 0);
+    addElement(1, 2, 0, 4);
+    build(17.5);
+    TZnacenie *label = labels().at(0);
+    drag(QPoint(147, 237), QPoint(187, 267));
+    EXPECT_EQ(QPoint(label->smsX, label->smsY), QPoint(40, 30));
+
+    // The scale change: the nodes move, the labels are made anew at their computed places.
+    model.XPix = {200, 500};
+    model.YPix = {100, 100};
+    settings.ZnacenTransp = false;
+    SozdatZnac(context, 'q');
+    ASSERT_EQ(labels().size(), 1u);
+    const TZnacenie &made = *labels()[0];
+    EXPECT_EQ(QPoint(made.smsX, made.smsY), QPoint(0, 0));
+    EXPECT_EQ(QPoint(made.Left(), made.Top()), QPoint(200 + 90, 100 + 35));
+    EXPECT_FALSE(made.Transp);
+    EXPECT_EQ(made.glyphText(), QStringLiteral("qY= 4"));
+}
+
+TEST_F(ValueLayer, LabelsStayOnTopInSlotOrderThroughRebuildsAndChangedLoads) {
+    addNode(100, 200, 0, 0);
+    addNode(250, 200, 10, 0);
+    addElement(1, 2, 1, 1);
+    build(1);
+    // A build makes every other layer again before the labels; then one more load appears.
+    addElement(2, 1, 3, 0);
+    build(1);
+    addNode(300, 300); // as another layer making a glyph after the labels would
+    SozdatNum(context);
+    const std::vector<Glyph *> stack = layers.glyphsInStackingOrder();
+    const std::vector<TZnacenie *> made = labels();
+    ASSERT_EQ(made.size(), 3u);
+    ASSERT_GE(stack.size(), 3u);
+    EXPECT_EQ(std::vector<Glyph *>(stack.end() - 3, stack.end()),
+              (std::vector<Glyph *>{made[0], made[1], made[2]}));
+    EXPECT_EQ(made[2]->Tag, 2);
+    // Fewer loads than labels: the surplus ones leave the scene.
+    model.Qx = {0, 0};
+    model.Qy = {0, 5};
+    SozdatZnac(context, 'q');
+    ASSERT_EQ(labels().size(), 1u);
+    EXPECT_EQ(labels()[0]->glyphText(), QStringLiteral("qY= 5"));
+    std::size_t onScene = 0;
+    for (QGraphicsItem *item : scene.items())
+        onScene += item->type() == TZnacenie::Type;
+    EXPECT_EQ(onScene, 1u);
+}
+
 TEST_F(ValueLayer, FreeingEmptiesTheLayer) {
     addNode(100, 200, 0, 0);
     addNode(250, 200, 10, 0);
