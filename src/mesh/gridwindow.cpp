@@ -2,6 +2,7 @@
 
 #include "mesh/gridfile.h"
 #include "model/typedtext.h"
+#include "platform/helpcontext.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ char userDecimalSeparator() {
 GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), platform_(platform) {
     setObjectName(QStringLiteral("frmSetka"));
     setWindowTitle(QStringLiteral("  Генератор сетки для МКЕ. Справка - F1 "));
-    setProperty("helpContext", kHelpContext);
+    setHelpContext(this, helpcontext::kMeshGenerator);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13);
     setFont(font);

@@ -22,8 +22,6 @@ class GridWindow : public QDialog {
 public:
     explicit GridWindow(Platform &platform, QWidget *parent = nullptr);
 
-    static constexpr int kHelpContext = 2;
-
     // The values as last read by Fill. NX and NY are kept as soon as each is read, also when a
     // later step of Fill fails; all are 0 before the first Fill.
     const SetkaParameters &values() const { return values_; }

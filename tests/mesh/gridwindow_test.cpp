@@ -1,4 +1,5 @@
 #include "mesh/gridwindow.h"
+#include "platform/helpcontext.h"
 #include "platform/scriptedplatform.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ protected:
 TEST_F(CommaLocaleGridWindow, StartsWithFieldsLabelsAndInitialTexts) {
     EXPECT_EQ(window.objectName(), QStringLiteral("frmSetka"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("  Генератор сетки для МКЕ. Справка - F1 "));
-    EXPECT_EQ(window.property("helpContext").toInt(), 2);
+    EXPECT_EQ(helpContextOf(&window), 2);
 
     struct Field {
         QLineEdit *edit;
