@@ -1,0 +1,121 @@
+#include "app/drawingsurface.h"
+#include "app/mainwindow.h"
+#include "platform/scriptedplatform.h"
+#include "scheme/forceglyph.h"
+#include "scheme/layers.h"
+#include "scheme/numberglyph.h"
+#include "scheme/supportglyph.h"
+#include "scheme/valueglyph.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+// rama.dat at the default 50 %: nodes 1 (90, 500), 2 (90, 90), 3 (705, 90), 4 (705, 500); node 2
+// carries Fx = 5, node 3 Fy = -20; element 2 (2 -> 3) Qy = -10; node 1 has X, Y and rotation
+// supports, node 4 X and Y.
+class SchemeGlyphs : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+
+    void SetUp() override {
+        window.show();
+        ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    }
+
+    SchemeLayers &layers() { return window.layers(); }
+
+    void scale(const QString &answer) {
+        platform.inputAnswers.push_back(answer);
+        window.Mastab->trigger();
+    }
+
+    void mouse(QEvent::Type type, QPoint scenePoint, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+        QWidget *viewport = window.surface()->viewport();
+        const QPointF local = window.surface()->mapFromScene(scenePoint);
+        QMouseEvent event(type, local, viewport->mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+
+    void drag(QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    void doubleClick(QPoint at) {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+
+    QPoint node(int k) const { return QPoint(model.XPix.at(k - 1), model.YPix.at(k - 1)); }
+};
+
+TEST_F(SchemeGlyphs, DraggedForceAndNumberKeepTheirOffsetsThroughAScaleChangeLabelsDoNot) {
+    TSila &force = *layers().arSila.at(3); // Fx of node 2: smsX = -20 - (tw + 10) div 2, smsY = -17
+    TNum &number = *layers().arNum.at(2);  // node 3: (713, 98)
+    ASSERT_EQ(layers().PoslZnac, 0);
+    const int forceSmsX = force.smsX;
+
+    drag(QPoint(force.Left() + 2, force.Top() + 17),
+         QPoint(force.Left() + 2 - 30, force.Top() + 57));
+    drag(QPoint(714, 100), QPoint(734, 90));
+    drag(QPoint(276, 56), QPoint(376, 156)); // the qY label of element 2, at (275, 55)
+    EXPECT_EQ(layers().arZnacenie[0]->smsX, 100);
+
+    scale(QStringLiteral("100"));
+    ASSERT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(node(2), QPoint(90, 90));
+    EXPECT_EQ(node(3), QPoint(1320, 90));
+    EXPECT_EQ(QPoint(force.smsX, force.smsY), QPoint(forceSmsX - 30, -17 + 40));
+    EXPECT_EQ(QPoint(force.Left(), force.Top()), node(2) + QPoint(force.smsX, force.smsY));
+    EXPECT_EQ(QPoint(number.smsX, number.smsY), QPoint(28, -2));
+    EXPECT_EQ(QPoint(number.Left(), number.Top()), QPoint(1320 + 28, 90 - 2));
+
+    // The label is made anew at its computed place: 0.3 of the bar, 0.5 * 7 * 10 pixels up.
+    ASSERT_EQ(layers().PoslZnac, 0);
+    const TZnacenie &label = *layers().arZnacenie[0];
+    EXPECT_EQ(QPoint(label.smsX, label.smsY), QPoint(0, 0));
+    EXPECT_EQ(QPoint(label.Left(), label.Top()), QPoint(90 + 369, 90 - 35));
+    // Labels stay on top of every other glyph.
+    EXPECT_EQ(layers().glyphsInStackingOrder().back(), &label);
+}
+
+TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTheNextBuild) {
+    scale(QStringLiteral("30")); // brings node 4 into the window
+    // Node 4's X support (code 16) is a link with its wall on the left: 26 x 14 from x - 20.
+    TOpora *xSupport = layers().arOpora.at(3);
+    ASSERT_EQ(xSupport->Opora(), stLefto);
+    doubleClick(node(4) + QPoint(-15, 0));
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(xSupport->Opora(), stRighto);
+    EXPECT_EQ(model.KodOpor[3], 5 * 4 - 2);
+    EXPECT_EQ(xSupport->Left(), node(4).x() - 5);
+
+    scale(QStringLiteral("60"));
+    EXPECT_EQ(xSupport->Opora(), stRighto);
+    EXPECT_EQ(QPoint(xSupport->Left(), xSupport->Top()), node(4) + QPoint(-5, -7));
+
+    window.sxema->trigger();
+    ASSERT_EQ(layers().arOpora.size(), 5u);
+    EXPECT_EQ(layers().arOpora[3]->Opora(), stLefto);
+    EXPECT_EQ(model.KodOpor[3], 5 * 4 - 4);
+}
+
+} // namespace
