@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -93,6 +96,11 @@ void HelpViewer::showContext(int context) {
 
 void HelpViewer::present() {
     QWidget *front = QApplication::activeModalWidget();
+    // Message boxes and file or input dialogs live only for one question; help opened over one of
+    // them goes to the window that asked, so that it does not vanish with the box.
+    while (front && (qobject_cast<QMessageBox *>(front) || qobject_cast<QFileDialog *>(front) ||
+                     qobject_cast<QInputDialog *>(front)))
+        front = front->parentWidget() ? front->parentWidget()->window() : nullptr;
     QWidget *wanted = front && front != this ? front : owner_;
     if (parentWidget() != wanted) {
         const QRect geometry = this->geometry();

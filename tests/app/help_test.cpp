@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QTextBlock>
@@ -183,6 +184,18 @@ TEST_F(HelpTest, HelpOverModalWindowBelongsToIt) {
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_vvod"));
     EXPECT_EQ(window.helpViewer()->parentWidget(), entryForm);
     EXPECT_TRUE(window.helpViewer()->isWindow());
+
+    // Help asked for over a message box belongs to the window that asked, not to the box.
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), QStringLiteral("?"),
+                                QMessageBox::Ok, entryForm);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), box);
+    pressF1(box);
+    EXPECT_EQ(shownTopic(), QStringLiteral("IDH_vvod"));
+    EXPECT_EQ(window.helpViewer()->parentWidget(), entryForm);
+    delete box;
+    EXPECT_TRUE(window.helpViewer()->isVisible());
 
     entryForm->hide();
     window.mmiHelp->trigger();
