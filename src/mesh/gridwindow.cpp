@@ -54,7 +54,7 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     constexpr int left = 8;
     constexpr int right = 232;
     auto row = [](int k) { return 8 + k * kRowHeight; };
-    // Created in the order of the fields' table, which is also the tab order.
+    // Created column by column, left then right, which is also the tab order.
     edbegX = addField("edbegX", "Начальный Х ", QStringLiteral(" 0"), left, row(0));
     edbegY = addField("edbegY", "Начальный Y", QStringLiteral(" 0"), left, row(1));
     edDX = addField("edDX", "Шаг узлов по оси Х ", QStringLiteral(" 3"), left, row(2));
