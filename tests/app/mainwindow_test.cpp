@@ -124,9 +124,9 @@ TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Ошибка при чтении исходных данных")});
     // The caption is set after the message, as after a complete read.
     EXPECT_EQ(captionWhileMessageShown, kCaptionStart);
-    EXPECT_EQ(window.windowTitle(),
-              kCaptionProjectPrefix + QStringLiteral("decimal_comma_in_node_line.dat") +
-                  kCaptionSchemeSuffix);
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix +
+                                        QStringLiteral("decimal_comma_in_node_line.dat") +
+                                        kCaptionSchemeSuffix);
     EXPECT_TRUE(window.Smotr->isEnabled());
     EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
     EXPECT_TRUE(window.isVisible());
@@ -150,8 +150,13 @@ TEST_F(MainWindowTest, DrawingOffStillShowsWindow) {
 TEST_F(MainWindowTest, DroppedFileIsOpened) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(kExamples + QStringLiteral("konsol.dat"))});
+    // Outside a real drag the application does not deliver drop events, so the window's own
+    // handler is called the way the application would.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject &>(window).event(&enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &drop);
+    static_cast<QObject &>(window).event(&drop);
     EXPECT_EQ(model.Proekt, "konsol.dat");
     EXPECT_EQ(window.windowTitle(),
               kCaptionProjectPrefix + QStringLiteral("konsol.dat") + kCaptionSchemeSuffix);
@@ -174,9 +179,9 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
     writeDump(out, window, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
 
-    EXPECT_EQ(dump["caption"],
-              (kCaptionProjectPrefix + QStringLiteral("balka.dat") + kCaptionSchemeSuffix)
-                  .toStdString());
+    EXPECT_EQ(
+        dump["caption"],
+        (kCaptionProjectPrefix + QStringLiteral("balka.dat") + kCaptionSchemeSuffix).toStdString());
     EXPECT_TRUE(dump["messages"].empty());
     EXPECT_EQ(dump["Proekt"], "balka.dat");
     EXPECT_EQ(dump["Izmeneno"], false);
