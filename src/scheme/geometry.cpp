@@ -1,7 +1,6 @@
 #include "scheme/geometry.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -17,16 +16,11 @@ std::int32_t clampToInt32(std::int64_t v) {
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
+// Rounds in the current rounding mode, which this program never changes from the default
+// to-nearest-even; rint is a single instruction where nearbyint would save and restore the
+// floating-point environment on every call.
 Real roundHalfEven(Real v) {
-    // nearbyint rounds in the current mode, which the program never changes from to-nearest-even;
-    // set it here anyway so that the rule does not depend on what a library left behind.
-    const int mode = std::fegetround();
-    if (mode != FE_TONEAREST)
-        std::fesetround(FE_TONEAREST);
-    const Real r = std::nearbyint(v);
-    if (mode != FE_TONEAREST)
-        std::fesetround(mode);
-    return r;
+    return std::rint(v);
 }
 } // namespace
 

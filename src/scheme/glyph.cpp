@@ -1,10 +1,16 @@
 #include "scheme/glyph.h"
 
+#include "scheme/glyphlayeritem.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QStaticText>
 
+#include <algorithm>
 #include <cmath>
 
 namespace strovik {
@@ -24,46 +30,132 @@ const QFontMetrics &glyphFontMetrics() {
     return metrics;
 }
 
-GlyphCanvas::GlyphCanvas(QPainter &painter)
-    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white) {
+namespace {
+
+// Figures and texts repeat by the ten thousand in a large scheme; drawing each anew through the
+// stroker and the text shaper would dominate a repaint. They are drawn once into a sprite (a
+// figure) or prepared once (a text) and then copied, which gives the same pixels as long as the
+// painter only translates by whole pixels and does not antialias.
+struct FigureKey {
+    int kind; // 0 ellipse, 1 rectangle
+    int width, height;
+    QRgb pen;
+    int penWidth;
+    QRgb brush;
+    bool clear;
+    bool operator==(const FigureKey &o) const {
+        return kind == o.kind && width == o.width && height == o.height && pen == o.pen &&
+               penWidth == o.penWidth && brush == o.brush && clear == o.clear;
+    }
+};
+
+size_t qHash(const FigureKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.kind, k.width, k.height, k.pen, k.penWidth, k.brush, k.clear);
+}
+
+// Sprites larger than this are drawn directly; they are rare and would cost memory.
+constexpr int kMaxSpriteSide = 256;
+constexpr qsizetype kMaxSprites = 256;
+constexpr qsizetype kMaxTexts = 1 << 17;
+
+struct PreparedText {
+    QStaticText text;
+    int width = 0;
+};
+
+QHash<FigureKey, QImage> &figureSprites() {
+    static QHash<FigureKey, QImage> sprites;
+    return sprites;
+}
+
+QHash<QString, PreparedText> &preparedTexts() {
+    static QHash<QString, PreparedText> texts;
+    return texts;
+}
+
+const PreparedText &prepared(const QString &text) {
+    QHash<QString, PreparedText> &texts = preparedTexts();
+    auto it = texts.constFind(text);
+    if (it != texts.constEnd())
+        return *it;
+    // Bounded by forgetting everything, which costs one repaint's worth of preparing.
+    if (texts.size() >= kMaxTexts)
+        texts.clear();
+    PreparedText p;
+    p.text.setText(text);
+    p.text.setTextFormat(Qt::PlainText);
+    p.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    p.text.prepare(QTransform(), glyphFont());
+    p.width = glyphFontMetrics().horizontalAdvance(text);
+    return *texts.insert(text, std::move(p));
+}
+
+bool wholePixelTranslation(const QPainter &painter) {
+    const QTransform &t = painter.worldTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy()) && !painter.testRenderHint(QPainter::Antialiasing);
+}
+
+QPen newPen(const QColor &colour, int width) {
+    if (width <= 1) {
+        // Square caps make Qt's one-pixel lines cover both end points; lineTo shortens each line
+        // by its last pixel itself, as Qt drops a different end depending on the direction.
+        QPen pen(colour, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        return pen;
+    }
+    // Wide pens have round ends and joins, so a thick bar ends in a rounded cap.
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QPen makePen(const QColor &colour, int width) {
+    // Pens are few (a colour and width per glyph kind) and setting a copy costs no allocation.
+    static QHash<QPair<QRgb, int>, QPen> pens;
+    const QPair<QRgb, int> key(colour.rgba(), width);
+    auto it = pens.constFind(key);
+    if (it != pens.constEnd())
+        return *it;
+    if (pens.size() >= 64)
+        pens.clear();
+    return *pens.insert(key, newPen(colour, width));
+}
+
+} // namespace
+
+GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet)
+    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white), fontApplied_(fontSet) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setFont(glyphFont());
-    applyPen();
-    applyBrush();
 }
 
 void GlyphCanvas::setPen(const QColor &colour, int width) {
     penColour_ = colour;
     penWidth_ = width;
-    applyPen();
+    penApplied_ = false;
 }
 
 void GlyphCanvas::setBrush(const QColor &colour) {
     brushColour_ = colour;
     brushClear_ = false;
-    applyBrush();
+    brushApplied_ = false;
 }
 
 void GlyphCanvas::setBrushClear() {
     brushClear_ = true;
-    applyBrush();
+    brushApplied_ = false;
 }
 
 void GlyphCanvas::applyPen() {
-    if (penWidth_ <= 1) {
-        // Square caps make Qt's one-pixel lines cover both end points; lineTo shortens each line
-        // by its last pixel itself, as Qt drops a different end depending on the direction.
-        QPen pen(penColour_, 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-        pen.setCosmetic(true);
-        painter_.setPen(pen);
-    } else {
-        // Wide pens have round ends and joins, so a thick bar ends in a rounded cap.
-        painter_.setPen(QPen(penColour_, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
+    if (penApplied_)
+        return;
+    painter_.setPen(makePen(penColour_, penWidth_));
+    penApplied_ = true;
 }
 
 void GlyphCanvas::applyBrush() {
+    if (brushApplied_)
+        return;
     painter_.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
+    brushApplied_ = true;
 }
 
 void GlyphCanvas::moveTo(int x, int y) {
@@ -72,10 +164,24 @@ void GlyphCanvas::moveTo(int x, int y) {
 }
 
 void GlyphCanvas::lineTo(int x, int y) {
-    if (penWidth_ <= 1)
+    if (penWidth_ <= 1) {
         thinLine(penX_, penY_, x, y);
-    else if (x != penX_ || y != penY_)
+    } else if (penWidth_ == 4 && (x == penX_) != (y == penY_)) {
+        // A straight bar: three rectangles give exactly the pixels of Qt's round-capped 4-pixel
+        // line, without the curve stroker.
+        if (y == penY_) {
+            const int lo = std::min(x, penX_), hi = std::max(x, penX_);
+            painter_.fillRect(QRect(lo - 1, y - 2, hi - lo + 2, 4), penColour_);
+            painter_.fillRect(QRect(lo - 2, y - 1, hi - lo + 4, 2), penColour_);
+        } else {
+            const int lo = std::min(y, penY_), hi = std::max(y, penY_);
+            painter_.fillRect(QRect(x - 2, lo - 1, 4, hi - lo + 2), penColour_);
+            painter_.fillRect(QRect(x - 1, lo - 2, 2, hi - lo + 4), penColour_);
+        }
+    } else if (x != penX_ || y != penY_) {
+        applyPen();
         painter_.drawLine(penX_, penY_, x, y);
+    }
     penX_ = x;
     penY_ = y;
 }
@@ -102,6 +208,7 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
         const long double t = (long double)(delta) * (steps - 1) / steps;
         return int(start + std::llround(t));
     };
+    applyPen();
     painter_.drawLine(x0, y0, before(x0, dx), before(y0, dy));
 }
 
@@ -115,36 +222,71 @@ void GlyphCanvas::fillRect(int x1, int y1, int x2, int y2, const QColor &colour)
         painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), colour);
 }
 
-void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
-    if (x2 <= x1 || y2 <= y1)
+void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
+    const int w = x2 - x1;
+    const int h = y2 - y1;
+    const auto draw = [&](QPainter &p, int x, int y) {
+        if (kind == 0) {
+            if (penWidth_ <= 1)
+                p.drawEllipse(QRect(x, y, w - 1, h - 1));
+            else
+                p.drawEllipse(QRectF(x + 0.5, y + 0.5, w - 1, h - 1));
+        } else {
+            // The outline covers x1 .. x2 - 1; a one-pixel QRect outline is one pixel wider than
+            // its width, hence the - 1.
+            if (penWidth_ <= 1)
+                p.drawRect(QRect(x, y, w - 1, h - 1));
+            else
+                p.drawRect(QRectF(x + 0.5, y + 0.5, w - 1, h - 1));
+        }
+    };
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_)) {
+        applyPen();
+        applyBrush();
+        draw(painter_, x1, y1);
         return;
-    if (penWidth_ <= 1) {
-        // The outline covers x1 .. x2 - 1; a one-pixel QRect outline is one pixel wider than its
-        // width, hence the - 1.
-        painter_.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
-    } else {
-        painter_.drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
     }
+    const FigureKey key{kind, w, h, penColour_.rgba(), penWidth_, brushColour_.rgba(), brushClear_};
+    QHash<FigureKey, QImage> &sprites = figureSprites();
+    auto it = sprites.constFind(key);
+    const int pad = std::max(penWidth_, 1) + 1;
+    if (it == sprites.constEnd()) {
+        if (sprites.size() >= kMaxSprites)
+            sprites.clear();
+        QImage sprite(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(makePen(penColour_, penWidth_));
+        p.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
+        draw(p, pad, pad);
+        p.end();
+        it = sprites.insert(key, sprite);
+    }
+    painter_.drawImage(QPoint(x1 - pad, y1 - pad), *it);
+}
+
+void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
+    if (x2 > x1 && y2 > y1)
+        drawFigure(1, x1, y1, x2, y2);
 }
 
 void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
-    if (x2 <= x1 || y2 <= y1)
-        return;
-    if (penWidth_ <= 1)
-        painter_.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
-    else
-        painter_.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+    if (x2 > x1 && y2 > y1)
+        drawFigure(0, x1, y1, x2, y2);
 }
 
 void GlyphCanvas::textOut(int x, int y, const QString &text) {
-    const QFontMetrics &metrics = glyphFontMetrics();
+    const PreparedText &p = prepared(text);
     if (!brushClear_)
-        painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
-                          brushColour_);
-    const QPen saved = painter_.pen();
+        painter_.fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
+    if (!fontApplied_) {
+        painter_.setFont(glyphFont());
+        fontApplied_ = true;
+    }
     painter_.setPen(Qt::black);
-    painter_.drawText(QPoint(x, y + metrics.ascent()), text);
-    painter_.setPen(saved);
+    penApplied_ = false;
+    painter_.drawStaticText(QPointF(x, y), p.text);
 }
 
 QRectF GlyphCanvas::visibleArea() const {
@@ -169,14 +311,70 @@ Glyph::Glyph(const Model &model, const DisplaySettings &settings, int tag, bool 
     setAcceptedMouseButtons(Qt::AllButtons);
 }
 
-Glyph::~Glyph() = default;
+Glyph::~Glyph() {
+    if (layer_)
+        layer_->remove(this);
+}
+
+void Glyph::repaintArea(const QRectF &schemeArea) {
+    if (layer_ && !schemeArea.isEmpty())
+        layer_->repaint(schemeArea);
+}
 
 void Glyph::setSize(int width, int height) {
     if (width == width_ && height == height_)
         return;
+    const QRectF before = schemeRect();
     prepareGeometryChange();
     width_ = width;
     height_ = height;
+    if (isVisible()) {
+        repaintArea(before);
+        repaintArea(schemeRect());
+    }
+}
+
+void Glyph::setPos(qreal x, qreal y) {
+    if (x == pos().x() && y == pos().y())
+        return;
+    const QRectF before = schemeRect();
+    QGraphicsItem::setPos(x, y);
+    if (isVisible()) {
+        repaintArea(before);
+        repaintArea(schemeRect());
+    }
+}
+
+void Glyph::setVisible(bool visible) {
+    if (visible == isVisible())
+        return;
+    QGraphicsItem::setVisible(visible);
+    repaintArea(schemeRect());
+}
+
+void Glyph::update(const QRectF &rect) {
+    if (!isVisible())
+        return;
+    repaintArea(rect.isNull() ? schemeRect() : rect.translated(pos()) & schemeRect());
+}
+
+void Glyph::deliverMouseEvent(QGraphicsSceneMouseEvent *event) {
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMousePress:
+        mousePressEvent(event);
+        break;
+    case QEvent::GraphicsSceneMouseMove:
+        mouseMoveEvent(event);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        mouseReleaseEvent(event);
+        break;
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        mouseDoubleClickEvent(event);
+        break;
+    default:
+        break;
+    }
 }
 
 QRectF Glyph::boundingRect() const {
@@ -198,6 +396,17 @@ QPoint Glyph::pointInGlyph(const QGraphicsSceneMouseEvent *event) const {
     // loop runs, and a drag may deliver several moves before that.
     return QPoint(int(std::floor(event->scenePos().x())) - Left(),
                   int(std::floor(event->scenePos().y())) - Top());
+}
+
+void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip) {
+    if (Dragging)
+        return;
+    QRectF clip = boundingRect();
+    if (hasOuterClip)
+        clip &= outerClip.translated(-pos());
+    painter.setClipRect(clip, Qt::ReplaceClip);
+    GlyphCanvas canvas(painter, true);
+    paintGlyph(canvas);
 }
 
 void Glyph::mousePressEvent(QGraphicsSceneMouseEvent *event) {

@@ -18,9 +18,14 @@
 //   rectangle. paintGlyph must not change geometry: any size a glyph derives from its text or from
 //   node positions is set when it is created or re-placed, never while painting. It is not called
 //   while the glyph is being dragged.
-// - Hand the new glyph to SchemeLayers::addGlyph (layers.h), which puts it above every glyph
-//   created before it; its layer keeps the pointer in its array and frees it with
+// - Hand the new glyph to SchemeLayers::addGlyph (layers.h), which puts it above every glyph of
+//   its kind created before it (the kinds stack elements, node numbers, forces, supports, value
+//   labels from the bottom up); its layer keeps the pointer in its array and frees it with
 //   SchemeLayers::freeGlyphs. A glyph never creates other glyphs nor talks to the user.
+// - A glyph is not itself an item of the scene: the layer item of its kind paints it and hands it
+//   the mouse events (glyphlayeritem.h), so scene() is null. Use this class's setVisible,
+//   update and placeAt/setSize, which tell the layer item what to repaint; QGraphicsItem's own
+//   show(), hide() and setZValue() have no effect on the picture.
 // - Dragging (smsX/smsY, Dragging, GrabX/GrabY, StartLeft/StartTop) and mouse hits on the whole
 //   rectangle are done here; a derived class only reads smsX/smsY when its layer re-places it.
 //   A non-draggable glyph still takes the press, so the glyph beneath it is not dragged instead;
@@ -40,6 +45,7 @@ class QPainter;
 namespace strovik {
 
 struct DisplaySettings;
+class GlyphLayerItem;
 struct Model;
 
 enum GlyphTypes {
@@ -63,7 +69,8 @@ const QFontMetrics &glyphFontMetrics();
 // brush starts solid white.
 class GlyphCanvas {
 public:
-    explicit GlyphCanvas(QPainter &painter);
+    // fontSet: the painter already holds the glyph font.
+    explicit GlyphCanvas(QPainter &painter, bool fontSet = false);
 
     void setPen(const QColor &colour, int width = 1);
     void setBrush(const QColor &colour); // solid
@@ -91,12 +98,17 @@ private:
     void applyPen();
     void applyBrush();
     void thinLine(int x0, int y0, int x1, int y1);
+    void drawFigure(int kind, int x1, int y1, int x2, int y2);
 
     QPainter &painter_;
     QColor penColour_;
     int penWidth_ = 1;
     QColor brushColour_;
     bool brushClear_ = false;
+    // The painter's pen, brush and font are set only when a drawing call needs them.
+    bool penApplied_ = false;
+    bool brushApplied_ = false;
+    bool fontApplied_;
     int penX_ = 0;
     int penY_ = 0;
 };
@@ -119,6 +131,16 @@ public:
     void setLeft(int x) { setPos(x, pos().y()); }
     void setTop(int y) { setPos(pos().x(), y); }
     void setSize(int width, int height);
+    void setPos(qreal x, qreal y);
+    void setPos(const QPointF &point) { setPos(point.x(), point.y()); }
+    void setVisible(bool visible);
+    // Asks for a repaint of the glyph (or of a part of it, in glyph coordinates).
+    void update(const QRectF &rect = QRectF());
+    // The glyph's rectangle in scheme pixels.
+    QRectF schemeRect() const { return QRectF(pos().x(), pos().y(), width_, height_); }
+
+    // Hands a mouse event that the layer item received to this glyph's handlers.
+    void deliverMouseEvent(QGraphicsSceneMouseEvent *event);
 
     // The class name shown by the batch dump ("TElem", ...).
     virtual const char *kindName() const = 0;
@@ -157,10 +179,18 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    friend class GlyphLayerItem;
+
     QPoint pointInGlyph(const QGraphicsSceneMouseEvent *event) const;
+    // Paints for the layer item, which has translated the painter to the glyph and set its font;
+    // the clip replaces the previous glyph's, limited to the layer item's own clip.
+    void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip);
+    void repaintArea(const QRectF &schemeArea);
 
     const Model *model_;
     const DisplaySettings *settings_;
+    GlyphLayerItem *layer_ = nullptr;
+    std::uint32_t slot_ = 0; // index in the layer item's list
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     bool draggable_;

@@ -8,6 +8,7 @@
 #include "model/displaysettings.h"
 #include "model/model.h"
 
+#include <array>
 #include <vector>
 
 class QGraphicsScene;
@@ -15,6 +16,7 @@ class QGraphicsScene;
 namespace strovik {
 
 class Glyph;
+class GlyphLayerItem;
 class Platform;
 class TElem;
 class TNum;
@@ -22,9 +24,9 @@ class TOpora;
 class TSila;
 class TZnacenie;
 
-// Owns the glyph arrays. The glyphs themselves are items of the scene; a slot may hold nullptr
-// (a value label slot that was never filled, say). Freeing goes through freeGlyphs, never through
-// a plain delete, so that the scene's bookkeeping stays cheap for hundreds of thousands of glyphs.
+// Owns the glyph arrays and the scene items that paint the glyphs, one per kind, stacked elements,
+// node numbers, forces, supports, value labels from the bottom up (glyphlayeritem.h). A slot may
+// hold nullptr (a value label slot that was never filled, say). Freeing goes through freeGlyphs.
 class SchemeLayers {
 public:
     explicit SchemeLayers(QGraphicsScene &scene);
@@ -45,7 +47,7 @@ public:
 
     QGraphicsScene &scene() { return scene_; }
 
-    // Puts a new glyph on the scene, above every glyph added before it.
+    // Puts a new glyph on the scheme, above every glyph of its kind added before it.
     void addGlyph(Glyph *glyph);
 
     // Detaches and destroys every glyph of the array, letting pending events run once per glyph,
@@ -62,13 +64,17 @@ public:
         glyphs.shrink_to_fit();
     }
 
-    // Every glyph on the scene, bottom first.
+    // Every glyph on the scheme, bottom first.
     std::vector<Glyph *> glyphsInStackingOrder() const;
 
 private:
+    friend class GlyphLayerItem;
     void destroyGlyph(Glyph *glyph);
+    void layerItemGone(GlyphLayerItem *item);
 
     QGraphicsScene &scene_;
+    // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order.
+    std::array<GlyphLayerItem *, 6> layerItems_{};
 };
 
 // What the layers work on; stands for the main window of the layer operations.

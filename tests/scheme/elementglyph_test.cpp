@@ -450,12 +450,12 @@ TEST_F(ElementScheme, RebuildAndFreeReplaceAndRemoveTheGlyphs) {
     setUp(kLeftToRight, {{1, 2}, {2, 1}});
     SozdatElem(context, 'q');
     SozdatElem(context, 'q');
-    EXPECT_EQ(scene.items().size(), 2);
+    EXPECT_EQ(layers.glyphsInStackingOrder().size(), 2u);
     platform.eventPasses = 0;
     UbratElem(context);
     EXPECT_EQ(platform.eventPasses, 2);
     EXPECT_TRUE(layers.arElem.empty());
-    EXPECT_TRUE(scene.items().isEmpty());
+    EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
     UbratElem(context);
     EXPECT_TRUE(layers.arElem.empty());
 }
@@ -503,4 +503,13 @@ TEST_F(ElementScheme, DrawingOffLeavesGlyphsWhereTheyAre) {
     RazmestElem(context);
     EXPECT_EQ(glyph(1).Left(), 30);
     EXPECT_EQ(platform.eventPasses, 0);
+}
+
+TEST_F(ElementScheme, InclinedBarIsDrawnAlongItsLine) {
+    // From (100, 300) up to (300, 100): its middle (200, 200) lies on the bar.
+    setUp({{100, -300, 100, 300}, {300, -100, 300, 100}}, {{1, 2, 1}});
+    SozdatElem(context, 'q');
+    const QImage image = render();
+    EXPECT_EQ(image.pixelColor(200, 200), kBlue);
+    EXPECT_EQ(image.pixelColor(200, 210), kWhite);
 }

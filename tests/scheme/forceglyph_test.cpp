@@ -147,7 +147,7 @@ TEST_F(ForceLayer, HiddenForcesOrDrawingOffCreateNoGlyph) {
         settings.SilaHide = false;
         RazmestSila(context);
         EXPECT_TRUE(layers.arSila.empty());
-        EXPECT_TRUE(scene.items().isEmpty());
+        EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(ForceLayer, FreeingEmptiesTheLayer) {
     buildSingle(0, 1);
     UbratSila(context);
     EXPECT_TRUE(layers.arSila.empty());
-    EXPECT_TRUE(scene.items().isEmpty());
+    EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
 }
 
 TEST(GlyphTextWidth, EqualsTheFontsMeasure) {

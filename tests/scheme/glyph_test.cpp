@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace strovik;
@@ -349,7 +350,16 @@ TEST(SchemeLayers, StackingFollowsCreationAndFreeingEmptiesTheArrays) {
     layers.freeGlyphs(array, [&] { platform.processEvents(); });
     EXPECT_TRUE(array.empty());
     EXPECT_EQ(platform.eventPasses, 3);
-    EXPECT_EQ(scene.items().size(), 3);
     const std::vector<Glyph *> rest = layers.glyphsInStackingOrder();
     EXPECT_EQ(rest, (std::vector<Glyph *>{made[0], made[2], made[4]}));
+}
+
+TEST(SchemeLayers, SceneGoingFirstTakesTheGlyphsAlong) {
+    Model model;
+    DisplaySettings settings;
+    auto scene = std::make_unique<QGraphicsScene>();
+    SchemeLayers layers(*scene);
+    layers.addGlyph(new ProbeGlyph(model, settings, 10, 10, [](GlyphCanvas &) {}));
+    scene.reset();
+    EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
 }

@@ -89,7 +89,7 @@ TEST_F(NumberLayer, HiddenNumbersOrDrawingOffCreateNoGlyph) {
         settings.NumHide = false;
         RazmestNum(context);
         EXPECT_TRUE(layers.arNum.empty());
-        EXPECT_TRUE(scene.items().isEmpty());
+        EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(NumberLayer, NodeWithoutSchemePointGetsNoNumber) {
     RazmestNum(context);
     UbratNum(context);
     EXPECT_TRUE(layers.arNum.empty());
-    EXPECT_TRUE(scene.items().isEmpty());
+    EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
 }
 
 } // namespace

@@ -257,8 +257,8 @@ TEST_F(ValueLayer, LabelsStayOnTopInSlotOrderThroughRebuildsAndChangedLoads) {
     ASSERT_EQ(labels().size(), 1u);
     EXPECT_EQ(labels()[0]->glyphText(), QStringLiteral("qY= 5"));
     std::size_t onScene = 0;
-    for (QGraphicsItem *item : scene.items())
-        onScene += item->type() == TZnacenie::Type;
+    for (const Glyph *glyph : layers.glyphsInStackingOrder())
+        onScene += glyph->type() == TZnacenie::Type;
     EXPECT_EQ(onScene, 1u);
 }
 

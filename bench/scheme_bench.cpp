@@ -1,0 +1,205 @@
+// The scheme of the largest model the counts allow: 65535 nodes with all three loads, 65535
+// elements each with both distributed loads, 65535 prescribed displacements. It reports the
+// build, a scale change, one repaint of the 800 x 400 view and the peak resident memory, and,
+// in the same run, the floor for the repaint: the glyphs in view painted straight into an image
+// with QPainter, without the scene. Aims: build under 1.5 s, scale change under 1 s, repaint
+// within twice the straight drawing, peak memory under 1 GiB.
+
+#include "app/drawingsurface.h"
+#include "app/mainwindow.h"
+#include "model/model.h"
+#include "platform/scriptedplatform.h"
+#include "scheme/glyph.h"
+#include "scheme/layers.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace strovik;
+
+constexpr int kItems = 65535;
+constexpr int kColumns = 256;
+
+// Nodes on a 256-column grid; element k runs from node k to its right neighbour, or up from the
+// last node of a row. Loads vary in size and sign so that every glyph kind shows both forms.
+void fillLargestModel(Model &m) {
+    m.NUzl = kItems;
+    m.NElem = kItems;
+    m.NPer = kItems;
+    m.NJestk = 1;
+    m.NOpor = kItems;
+    m.NRaspr = kItems;
+    m.X.resize(kItems);
+    m.Y.resize(kItems);
+    m.Nagr.resize(3 * std::size_t(kItems));
+    m.XPix.assign(kItems, 0);
+    m.YPix.assign(kItems, 0);
+    for (int k = 0; k < kItems; ++k) {
+        m.X[std::size_t(k)] = k % kColumns;
+        m.Y[std::size_t(k)] = k / kColumns;
+        for (int c = 0; c < 3; ++c)
+            m.Nagr[3 * std::size_t(k) + std::size_t(c)] = ((k + c) % 2 ? -1 : 1) * (1 + (k % 97));
+    }
+    m.NI.resize(kItems);
+    m.NJ.resize(kItems);
+    m.TipElem.resize(kItems);
+    m.TipJestk.assign(kItems, 1);
+    m.Dlina.resize(kItems);
+    m.Qx.resize(kItems);
+    m.Qy.resize(kItems);
+    for (int e = 0; e < kItems; ++e) {
+        const int i = e + 1;
+        int j = e % kColumns < kColumns - 1 && i < kItems ? i + 1 : i + kColumns;
+        if (j > kItems)
+            j = i - kColumns;
+        m.NI[std::size_t(e)] = i;
+        m.NJ[std::size_t(e)] = j;
+        m.TipElem[std::size_t(e)] = std::uint8_t(e % 3 + 1);
+        const Real dx = m.X[std::size_t(j - 1)] - m.X[std::size_t(i - 1)];
+        const Real dy = m.Y[std::size_t(j - 1)] - m.Y[std::size_t(i - 1)];
+        m.Dlina[std::size_t(e)] = std::sqrt(dx * dx + dy * dy);
+        m.Qy[std::size_t(e)] = (e % 2 ? -1 : 1) * (0.5L + e % 13);
+        m.Qx[std::size_t(e)] = (e % 3 ? 1 : -1) * (0.25L + e % 7);
+    }
+    // Every component of the first 21845 nodes.
+    m.NZ.resize(kItems);
+    m.PER.assign(kItems, 0);
+    for (int i = 0; i < kItems; ++i)
+        m.NZ[std::size_t(i)] = i + 1;
+    m.arJestk = {ZapJestk{1, 0.01L, 0.0002L, 2.1e11L}};
+    PostrKodOpor(m);
+    PostrSvobUzel(m);
+    PostrGabarit(m);
+    PostrJestk(m);
+    PostrOpor(m);
+    PostrRasp(m);
+    m.Proekt = "largest.dat";
+}
+
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+struct Scheme {
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    std::unique_ptr<MainWindow> window;
+
+    Scheme() {
+        fillLargestModel(model);
+        window = std::make_unique<MainWindow>(model, settings, platform);
+        window->show();
+    }
+};
+
+Scheme &scheme() {
+    static Scheme s;
+    return s;
+}
+
+void reportMemory(benchmark::State &state) {
+    state.counters["peak_MiB"] = double(peakResidentKiB()) / 1024.0;
+}
+
+void BM_Build(benchmark::State &state) {
+    Scheme &s = scheme();
+    for (auto _ : state)
+        s.window->Zapusk();
+    state.counters["glyphs"] = double(s.window->layers().glyphsInStackingOrder().size());
+    reportMemory(state);
+}
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScaleChange(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    bool larger = false;
+    for (auto _ : state) {
+        larger = !larger;
+        s.platform.inputAnswers.push_back(larger ? QStringLiteral("60") : QStringLiteral("50"));
+        s.window->MastabClick();
+    }
+    if (!s.platform.messages.isEmpty())
+        state.SkipWithError("the scale command reported a failure");
+    reportMemory(state);
+}
+BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+QImage viewImage() {
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+void BM_Repaint(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    QWidget *viewport = s.window->surface()->viewport();
+    QImage image = viewImage();
+    for (auto _ : state)
+        viewport->render(&image);
+    reportMemory(state);
+}
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: every visible glyph that meets the view painted straight into the image, in
+// stacking order, with nothing but a translation between them.
+void BM_StraightDrawing(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    const std::vector<Glyph *> glyphs = s.window->layers().glyphsInStackingOrder();
+    const QRect view(0, 0, 800, 400);
+    QImage image = viewImage();
+    QStyleOptionGraphicsItem option;
+    std::size_t drawn = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(view, Qt::white);
+        drawn = 0;
+        for (Glyph *g : glyphs) {
+            if (!g->isVisible() ||
+                !view.intersects(QRect(g->Left(), g->Top(), g->Width(), g->Height())))
+                continue;
+            ++drawn;
+            painter.save();
+            painter.translate(g->Left(), g->Top());
+            g->paint(&painter, &option, nullptr);
+            painter.restore();
+        }
+    }
+    state.counters["glyphs_in_view"] = double(drawn);
+    reportMemory(state);
+}
+BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
