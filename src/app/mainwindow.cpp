@@ -58,8 +58,10 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     move(390, 119);
 
     scene_ = new QGraphicsScene(this);
-    // Measured on the largest model (about 450 000 glyphs): a spatial index costs more to build
-    // and to keep up through a scale change than it saves on the few repaints between them.
+    // The scene holds one item per glyph kind, which finds and paints its own glyphs (on the
+    // largest model, 524 280 glyphs as scene items made every removal scan the scene's lists and
+    // a spatial index took longer to build than a whole repaint); with six items there is
+    // nothing for an index to sort.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     layers_ = std::make_unique<SchemeLayers>(*scene_);
     surface_ = new DrawingSurface(scene_, this);
