@@ -58,10 +58,9 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     move(390, 119);
 
     scene_ = new QGraphicsScene(this);
-    // The scene holds one item per glyph kind, which finds and paints its own glyphs (on the
-    // largest model, 524 280 glyphs as scene items made every removal scan the scene's lists and
-    // a spatial index took longer to build than a whole repaint); with six items there is
-    // nothing for an index to sort.
+    // The scene holds one item per glyph kind, which finds and paints its own glyphs: with the
+    // 524 280 glyphs of the largest model as scene items, every removal scanned the scene's lists
+    // and freeing them took minutes. With six items there is nothing for an index to sort.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     layers_ = std::make_unique<SchemeLayers>(*scene_);
     surface_ = new DrawingSurface(scene_, this);
