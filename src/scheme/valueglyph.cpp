@@ -18,8 +18,6 @@ namespace strovik {
 
 namespace {
 const QColor kValueBackground(170, 255, 255);
-// The labels are the last glyphs a build or a scale change makes, so they stack above all others.
-constexpr qreal kLabelZ = 1;
 
 // The scheme points of element k's nodes NI and NJ, when the element and both nodes exist.
 struct ElementEnds {
@@ -104,10 +102,10 @@ void SozdatZnac(SchemeContext &c, char mode) {
         return;
     }
     // The labels of the last build or scale change are made over into the new ones instead of
-    // being destroyed and created again: with hundreds of thousands of glyphs on the scene, taking
-    // one off costs far more than setting its fields. The user sees the same as with new labels
-    // (no drag offset, current settings), and the labels stay on top of all other glyphs, in slot
-    // order, because they stack above them (kLabelZ) and keep their order among themselves.
+    // being destroyed and allocated again, which for the largest model is most of the time of a
+    // scale change. The user sees the same as with new labels (no drag offset, the current
+    // settings), and the stacking is that of new labels: their layer lies above all other kinds,
+    // and within it the reused labels keep their creation order, with any further ones after them.
     std::vector<TZnacenie *> previous;
     previous.swap(layers.arZnacenie);
     layers.PoslZnac = -1;
@@ -126,7 +124,6 @@ void SozdatZnac(SchemeContext &c, char mode) {
         } else {
             label = new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp,
                                   separator);
-            label->setZValue(kLabelZ);
             layers.addGlyph(label);
         }
         label->setVisible(!s.ZnacHide);
