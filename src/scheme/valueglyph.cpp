@@ -45,25 +45,12 @@ Real loadOf(const std::vector<Real> &loads, std::int64_t k) {
 TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
                      std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
                      bool transp, char decimalSeparator)
-    : Glyph(model, settings, k, transp, true) {
-    reset(k, shiftX, shiftY, dola, axis, value, transp, decimalSeparator);
-}
-
-void TZnacenie::reset(int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis,
-                      float value, bool transp, char decimalSeparator) {
-    Tag = k;
-    ShiftX = shiftX;
-    ShiftY = shiftY;
-    dola_ = dola;
-    axis_ = axis;
-    value_ = value;
-    Transp = transp;
-    decimalSeparator_ = decimalSeparator;
+    : Glyph(model, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
+      value_(value), axis_(axis), decimalSeparator_(decimalSeparator) {
+    setSize(glyphTextWidth(text()), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
     smsX = 0;
     smsY = 0;
-    Dragging = false;
-    setSize(glyphTextWidth(text()), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
-    if (const std::optional<ElementEnds> ends = elementEnds(model(), k)) {
+    if (const std::optional<ElementEnds> ends = elementEnds(model, k)) {
         // dola enters as the 32-bit real it is stored in: 0.3 is 0.300000011920929, so half a
         // pixel at 0.3 of 15 pixels rounds up.
         const Real dx = Real(ends->pixJ.x()) - ends->pixI.x();
@@ -73,7 +60,6 @@ void TZnacenie::reset(int k, std::int32_t shiftX, std::int32_t shiftY, float dol
             clampPixel(std::int64_t(ends->pixI.y()) + roundPixel(dy * Real(dola_)) + smsY +
                        ShiftY));
     }
-    update();
 }
 
 std::string TZnacenie::text() const {
@@ -94,39 +80,19 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
 }
 
 void SozdatZnac(SchemeContext &c, char mode) {
+    UbratZnac(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
-    SchemeLayers &layers = c.layers;
-    if (!s.Risovat || s.ZnacHide) {
-        UbratZnac(c);
+    if (!s.Risovat || s.ZnacHide)
         return;
-    }
-    // The labels of the last build or scale change are made over into the new ones instead of
-    // being destroyed and allocated again, which for the largest model is most of the time of a
-    // scale change. The user sees the same as with new labels (no drag offset, the current
-    // settings), and the stacking is that of new labels: their layer lies above all other kinds,
-    // and within it the reused labels keep their creation order, with any further ones after them.
-    std::vector<TZnacenie *> previous;
-    previous.swap(layers.arZnacenie);
-    layers.PoslZnac = -1;
-    layers.RazmZnac = 0;
-    std::size_t nextPrevious = 0;
+    SchemeLayers &layers = c.layers;
     const char separator = userDecimalSeparator();
     auto addLabel = [&](int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis,
                         float value) {
-        TZnacenie *label = nullptr;
-        while (!label && nextPrevious < previous.size()) {
-            label = previous[nextPrevious];
-            previous[nextPrevious++] = nullptr;
-        }
-        if (label) {
-            label->reset(k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp, separator);
-        } else {
-            label = new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp,
-                                  separator);
-            layers.addGlyph(label);
-        }
+        auto *label =
+            new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp, separator);
         label->setVisible(!s.ZnacHide);
+        layers.addGlyph(label);
         ++layers.PoslZnac;
         layers.arZnacenie[std::size_t(layers.PoslZnac)] = label;
     };
@@ -171,8 +137,6 @@ void SozdatZnac(SchemeContext &c, char mode) {
             addLabel(int(k), shiftX, shiftY, 0.6f, 'X', qx);
         }
     }
-    // Labels left over (the loads or the settings changed since) are freed.
-    layers.freeGlyphs(previous, c.pumpEvents());
 }
 
 void UbratZnac(SchemeContext &c) {

@@ -10,10 +10,10 @@ namespace strovik {
 // The label of one distributed load of an element: "qY= " with the transverse load inside the
 // element's load diagram, or "qX= " with the longitudinal load beside the bar. Tag is the element
 // number k (1-based). The label is anchored at the fraction dola of the bar from node NI, moved by
-// the shift its layer computed; it is never re-placed, as every scale change makes the labels
+// the shift its layer computed; it is never re-placed, as every scale change creates the labels
 // anew. The text is written from the stored value when needed, so a label holds no heap memory of
-// its own, and the glyph is given the text's size when it is made (a glyph of width 0 would never
-// be painted by the scene).
+// its own, and the glyph is given the text's size when it is created (a glyph of width 0 would
+// never be painted by the scene).
 class TZnacenie : public Glyph {
 public:
     enum { Type = kZnacenieGlyphType };
@@ -24,11 +24,6 @@ public:
     TZnacenie(const Model &model, const DisplaySettings &settings, int k, std::int32_t shiftX,
               std::int32_t shiftY, float dola, char axis, float value, bool transp,
               char decimalSeparator);
-
-    // Makes the glyph the label the constructor with these arguments would make: new text, size
-    // and place, no drag offset. The layer reuses its labels this way at a scale change.
-    void reset(int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
-               bool transp, char decimalSeparator);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TZnacenie"; }
@@ -47,10 +42,10 @@ protected:
     void paintGlyph(GlyphCanvas &canvas) override;
 
 private:
-    float dola_ = 0;
-    float value_ = 0;
-    char axis_ = 'Y';
-    char decimalSeparator_ = '.';
+    float dola_;
+    float value_;
+    char axis_;
+    char decimalSeparator_;
 };
 
 } // namespace strovik
