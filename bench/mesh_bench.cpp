@@ -7,7 +7,6 @@
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -83,13 +82,3 @@ BENCHMARK(BM_FillArea<QPlainTextEdit>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillArea<QTextEdit>)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

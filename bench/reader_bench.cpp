@@ -162,5 +162,3 @@ BENCHMARK(FloorReadFileAndSplitTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChtenieDat)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -12,7 +12,6 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -193,13 +192,3 @@ void BM_StraightDrawing(benchmark::State &state) {
 BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

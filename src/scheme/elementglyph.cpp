@@ -236,13 +236,10 @@ void SozdatElem(SchemeContext &c, char mode) {
 void RazmestElem(SchemeContext &c) {
     if (!c.settings.Risovat)
         return;
-    for (TElem *glyph : c.layers.arElem) {
-        c.pumpOnce();
-        if (!glyph)
-            continue;
-        glyph->placeOnNodes();
-        glyph->setVisible(!c.settings.ElemsHide);
-    }
+    placeEachGlyph(c, c.layers.arElem, [&c](TElem &glyph) {
+        glyph.placeOnNodes();
+        glyph.setVisible(!c.settings.ElemsHide);
+    });
 }
 
 void UbratElem(SchemeContext &c) {

@@ -90,6 +90,19 @@ struct SchemeContext {
     PumpEvents pumpEvents() const;
 };
 
+// Calls place(glyph) for every glyph present in a layer array, letting pending events run once per
+// glyph. The events may free the layer meanwhile, so the slot is looked at again after them.
+template <class G, class Place>
+void placeEachGlyph(const SchemeContext &c, std::vector<G *> &glyphs, Place place) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (!glyphs[i])
+            continue;
+        c.pumpOnce();
+        if (i < glyphs.size() && glyphs[i])
+            place(*glyphs[i]);
+    }
+}
+
 // Element layer (elementglyph.cpp).
 void SozdatElem(SchemeContext &c, char mode);
 void RazmestElem(SchemeContext &c);

@@ -62,19 +62,12 @@ void SozdatNum(SchemeContext &c) {
 
 void RazmestNum(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
-    std::vector<TNum *> &glyphs = c.layers.arNum;
     if (!s.Risovat || s.NumHide)
         return;
-    // The size is read again on every pass: the events let run here may have freed the layer.
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (!glyphs[i])
-            continue;
-        c.pumpOnce();
-        if (i >= glyphs.size() || !glyphs[i])
-            continue;
-        glyphs[i]->placeAtNode();
-        glyphs[i]->setVisible(!s.NumHide);
-    }
+    placeEachGlyph(c, c.layers.arNum, [&s](TNum &glyph) {
+        glyph.placeAtNode();
+        glyph.setVisible(!s.NumHide);
+    });
 }
 
 void UbratNum(SchemeContext &c) {

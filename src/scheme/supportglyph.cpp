@@ -225,18 +225,12 @@ void SozdatOpor(SchemeContext &c) {
 
 void RazmestOpor(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
-    std::vector<TOpora *> &glyphs = c.layers.arOpora;
-    if (!s.Risovat || glyphs.empty())
+    if (!s.Risovat)
         return;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (!glyphs[i])
-            continue;
-        c.pumpOnce();
-        if (i >= glyphs.size() || !glyphs[i])
-            continue;
-        glyphs[i]->placeAtNode();
-        glyphs[i]->setVisible(!s.OporaHide);
-    }
+    placeEachGlyph(c, c.layers.arOpora, [&s](TOpora &glyph) {
+        glyph.placeAtNode();
+        glyph.setVisible(!s.OporaHide);
+    });
 }
 
 void UbratOpor(SchemeContext &c) {

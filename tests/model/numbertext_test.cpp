@@ -1,10 +1,13 @@
 #include "model/numbertext.h"
 
+#include "model/commalocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,22 +147,14 @@ TEST(FixedNumberText, KeepsOneDecimalAndFallsBackAboveSixIntegerDigits) {
 
 // Qt programs call setlocale, so LC_NUMERIC may be a comma locale while texts are built.
 TEST(NumberText, IgnoresTheProcessNumericLocale) {
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool switched = false;
-    for (const char *name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            switched = true;
-            break;
-        }
-    }
-    if (!switched) {
+    std::optional<CommaNumericLocale> locale(std::in_place);
+    if (!locale->active()) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     const std::string chislo = ChisloToStr(-1.5L);
     const std::string general = generalNumberText(1.25L, 2, '.');
     const std::string fixed = fixedNumberText(123456.7L, '.');
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    locale.reset();
     EXPECT_EQ(chislo, "-1.5");
     EXPECT_EQ(general, "1.3");
     EXPECT_EQ(fixed, "123457.0");

@@ -1,5 +1,7 @@
 #include "model/typedtext.h"
 
+#include "model/commalocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -144,21 +146,13 @@ TEST(ReadDecimalNumber, AcceptsOnlyTheDecimalGrammarAndReadsExactly) {
 
 // Qt programs call setlocale; with a comma locale a plain strtold would stop at the point.
 TEST(ReadDecimalNumber, IgnoresTheProcessNumericLocale) {
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool switched = false;
-    for (const char *name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            switched = true;
-            break;
-        }
-    }
-    if (!switched) {
+    std::optional<CommaNumericLocale> locale(std::in_place);
+    if (!locale->active()) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     const std::optional<Real> point = readDecimalNumber("1.5", '.');
     const std::optional<Real> comma = readDecimalNumber("1,5", ',');
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    locale.reset();
     ASSERT_TRUE(point.has_value());
     ASSERT_TRUE(comma.has_value());
     EXPECT_EQ(*point, 1.5L);
