@@ -6,6 +6,7 @@
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
+#include "support/viewmouse.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -45,24 +46,10 @@ protected:
 
     void mouse(QEvent::Type type, QPoint scenePoint, Qt::MouseButton button,
                Qt::MouseButtons held) {
-        QWidget *viewport = window.surface()->viewport();
-        const QPointF local = window.surface()->mapFromScene(scenePoint);
-        QMouseEvent event(type, local, viewport->mapToGlobal(local), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        ViewMouse(*window.surface()).send(type, scenePoint, button, held);
     }
-
-    void drag(QPoint from, QPoint to) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-
-    void doubleClick(QPoint at) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    void drag(QPoint from, QPoint to) { ViewMouse(*window.surface()).drag(from, to); }
+    void doubleClick(QPoint at) { ViewMouse(*window.surface()).doubleClick(at); }
 
     QPoint node(int k) const { return QPoint(model.XPix.at(k - 1), model.YPix.at(k - 1)); }
 };

@@ -8,6 +8,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "support/viewmouse.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -108,25 +109,11 @@ protected:
 
     void mouse(QEvent::Type type, QPoint scenePoint, Qt::MouseButton button,
                Qt::MouseButtons held) {
-        QWidget *viewport = view().viewport();
-        const QPointF local = view().mapFromScene(scenePoint);
-        QMouseEvent event(type, local, viewport->mapToGlobal(local), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        ViewMouse(view()).send(type, scenePoint, button, held);
     }
-
     // Press with the left button at from, move to to, release there.
-    void drag(QPoint from, QPoint to) {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
-
-    void doubleClick(QPoint at) {
-        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    void drag(QPoint from, QPoint to) { ViewMouse(view()).drag(from, to); }
+    void doubleClick(QPoint at) { ViewMouse(view()).doubleClick(at); }
 
 private:
     QLocale savedLocale_;
