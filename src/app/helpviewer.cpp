@@ -56,6 +56,10 @@ HelpViewer::HelpViewer(QWidget *owner) : QWidget(owner, Qt::Window), owner_(owne
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
+    // The pages share one style sheet; the browser applies it to every page it shows.
+    QFile styleSheet(QStringLiteral(":/Strovik.HLP/help.css"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        browser_->document()->setDefaultStyleSheet(QString::fromUtf8(styleSheet.readAll()));
     btnContents_ = new QPushButton(QStringLiteral("Содержание"), this);
     btnContents_->setObjectName(QStringLiteral("btnContents"));
     btnBack_ = new QPushButton(QStringLiteral("Назад"), this);
