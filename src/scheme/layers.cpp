@@ -171,15 +171,9 @@ void GlyphLayerItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) {
     }
 }
 
+// A double click goes to the glyph under the pointer the way a press does.
 void GlyphLayerItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) {
-    Glyph *glyph = glyphAt(event->scenePos());
-    if (!glyph) {
-        event->ignore();
-        return;
-    }
-    pointerGlyph_ = glyph;
-    glyph->deliverMouseEvent(event);
-    event->accept();
+    mousePressEvent(event);
 }
 
 SchemeLayers::SchemeLayers(QGraphicsScene &scene) : scene_(scene) {
