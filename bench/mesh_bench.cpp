@@ -59,7 +59,9 @@ void BM_FillWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_FillWindow)->Unit(benchmark::kMillisecond);
 
-// One text area kind filled the same way: hidden, the whole text at once, shown and painted.
+// One text area kind filled with one paragraph per line: hidden, the whole text at once, shown
+// and painted. (The generator's area puts 32 lines in a paragraph instead, which BM_FillWindow
+// shows is an order of magnitude faster than either.)
 // QTextEdit lays out the whole document afterwards, a piece per idle pass, before its scroll bar
 // is right; asking for its page count does that work here, so both kinds pay for what they do.
 // QPlainTextEdit takes its scroll range from the line count and lays out only what it shows.

@@ -3,8 +3,11 @@
 #include "platform/scriptedplatform.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -46,6 +49,10 @@ protected:
     GridWindow window{platform};
 
     QStringList memoLines() const { return window.Memo1->toPlainText().split(QLatin1Char('\n')); }
+    void pressKey(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.Memo1, &press);
+    }
 };
 
 TEST_F(CommaLocaleGridWindow, StartsWithFieldsLabelsAndInitialTexts) {
@@ -149,6 +156,40 @@ TEST_F(CommaLocaleGridWindow, FillHidesTextAreaWhileItIsReplaced) {
 
     EXPECT_EQ(watch.seen, (QStringList{"hide:old", "show: 11"}));
     EXPECT_TRUE(window.Memo1->isVisible());
+}
+
+// The filled area scrolls over all its lines and its keys work line by line, also across the
+// places where the area's document starts a new paragraph (every 32 lines).
+TEST_F(CommaLocaleGridWindow, FilledAreaScrollsAndEditsLineByLine) {
+    window.show();
+    window.btnFill->click();
+    const QStringList filled = memoLines();
+    ASSERT_GT(filled.size(), 100);
+
+    // The range covers every line but those of the last page, at once, before any scrolling.
+    const int maximum = window.Memo1->verticalScrollBar()->maximum();
+    EXPECT_LE(maximum, filled.size() - 1);
+    EXPECT_GT(maximum, filled.size() - 30);
+
+    struct Case {
+        const char *name;
+        int linesDown; // Down presses from the first line; Backspace then joins that line
+    };
+    const std::vector<Case> cases = {
+        {"inside a paragraph", 5}, {"at a paragraph start", 32}, {"beyond one", 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.Memo1->moveCursor(QTextCursor::Start);
+        QStringList expected = memoLines();
+        for (int i = 0; i < c.linesDown; ++i)
+            pressKey(Qt::Key_Down);
+        const int position = window.Memo1->textCursor().position();
+        EXPECT_EQ(window.Memo1->toPlainText().left(position).count(QLatin1Char('\n')),
+                  c.linesDown);
+        pressKey(Qt::Key_Backspace);
+        expected[c.linesDown - 1] += expected.takeAt(c.linesDown);
+        EXPECT_EQ(memoLines(), expected);
+    }
 }
 
 TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
