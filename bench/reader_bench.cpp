@@ -125,11 +125,14 @@ void FloorSplitTokens(benchmark::State &state) {
     setBytes(state);
 }
 
+// The argument is the ElementReading mode: 0 automatic (a second thread for this size), 1 the
+// blocks one after the other on one thread.
 void ChtenieDatFromBytes(benchmark::State &state) {
     const std::string &text = modelText();
+    const auto mode = static_cast<strovik::ElementReading>(state.range(0));
     Model m;
     for (auto _ : state) {
-        if (!strovik::ChtenieDatFromBytes(m, text))
+        if (!strovik::ChtenieDatFromBytes(m, text, {}, mode))
             state.SkipWithError("read error");
         benchmark::DoNotOptimize(m.X.data());
     }
@@ -156,9 +159,14 @@ void ChtenieDat(benchmark::State &state) {
     setBytes(state);
 }
 
-BENCHMARK(FloorSplitTokens)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChtenieDatFromBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorReadFileAndSplitTokens)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChtenieDat)->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: the reader may use a second thread.
+BENCHMARK(FloorSplitTokens)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChtenieDatFromBytes)
+    ->Arg(int(strovik::ElementReading::Automatic))
+    ->Arg(int(strovik::ElementReading::Sequential))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(FloorReadFileAndSplitTokens)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ChtenieDat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

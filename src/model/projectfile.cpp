@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <locale.h>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace strovik {
 
@@ -149,6 +152,11 @@ public:
 
     // The end test of the load lines: it does not skip blanks or line ends.
     bool atEnd() const { return p_ == end_; }
+
+    const char *position() const { return p_; }
+    const char *end() const { return end_; }
+    // Continues from p, a position between the current one and the end.
+    void moveTo(const char *p) { p_ = p; }
 
     // Skips the rest of the physical line up to and including its LF (a CR elsewhere does not
     // end a line).
@@ -313,9 +321,157 @@ private:
 struct ReadProgress {
     bool arraysSized = false;
     bool supportsDerived = false;
+    bool nodesRead = false; // blocks 1 to 8: the element blocks were read after them
 };
 
-bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &progress) {
+// The arrays that blocks 9 to 11 fill, held apart from the model while they are read (they may
+// be read on a second thread, see readBlocks). Every array is filled by appending, in the order
+// the values are read, so that nothing is written twice; arrays that an error leaves short are
+// completed with zeros afterwards, which gives what zero-filled arrays overwritten up to the
+// error would hold.
+struct ElementArrays {
+    std::vector<std::int32_t> NI, NJ, TipJestk;
+    std::vector<std::uint8_t> TipElem;
+    std::vector<Real> Qx, Qy;
+    // Elements whose block-10 line was read: their lengths are due.
+    std::size_t measured = 0;
+    bool ok = false;
+    // Where the reading of block 9 began.
+    const char *start = nullptr;
+    // What the reading threw on the second thread, thrown again on the calling one.
+    std::exception_ptr failure;
+
+    // Exchanges the arrays with the model's (whose storage is reused that way).
+    void swapWith(Model &m) {
+        NI.swap(m.NI);
+        NJ.swap(m.NJ);
+        TipJestk.swap(m.TipJestk);
+        TipElem.swap(m.TipElem);
+        Qx.swap(m.Qx);
+        Qy.swap(m.Qy);
+    }
+    void clear() {
+        NI.clear();
+        NJ.clear();
+        TipJestk.clear();
+        TipElem.clear();
+        Qx.clear();
+        Qy.clear();
+        measured = 0;
+        ok = false;
+        failure = nullptr;
+    }
+};
+
+// Blocks 9 to 11 from the reader's position. Touches nothing but a and the reader, so it may
+// run beside the reading of the node blocks.
+void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
+    a.clear();
+    a.start = r.position();
+    a.NI.reserve(nElem);
+    a.NJ.reserve(nElem);
+    a.TipJestk.reserve(nElem);
+    a.TipElem.reserve(nElem);
+    a.Qx.reserve(nElem);
+    a.Qy.reserve(nElem);
+
+    // Block 9: end nodes, element type and stiffness type. Node numbers are kept as read even
+    // when they are not in the model; the checks before writing report them.
+    for (std::size_t e = 0; e < nElem; ++e) {
+        std::int32_t v = 0;
+        if (!r.readInteger(v))
+            return;
+        a.NI.push_back(v);
+        if (!r.readInteger(v))
+            return;
+        a.NJ.push_back(v);
+        if (!r.readInteger(v))
+            return;
+        a.TipElem.push_back(std::uint8_t(std::uint32_t(v)));
+        if (!r.readInteger(v))
+            return;
+        a.TipJestk.push_back(v);
+        r.skipLine();
+    }
+
+    // Block 10: the element type again (this one counts) and stiffness values that are dropped.
+    // The loads start at 0, and the element's length is due (measured once the nodes are read).
+    for (std::size_t e = 0; e < nElem; ++e) {
+        a.Qx.push_back(0);
+        a.Qy.push_back(0);
+        std::int32_t type = 0;
+        if (!r.readInteger(type) || !r.checkReal() || !r.checkReal() || !r.checkReal())
+            return;
+        r.skipLine();
+        a.TipElem[e] = std::uint8_t(std::uint32_t(type));
+        a.measured = e + 1;
+    }
+
+    // Block 11: load lines up to the end of the file. Number 0 (the closing line, and blank
+    // lines, whose numbers read as 0) is skipped; so is a number above NElem, which has no
+    // element to carry the load.
+    while (!r.atEnd()) {
+        std::int32_t number = 0, dropped = 0;
+        Real q1 = 0, q2 = 0;
+        if (!r.readInteger(number) || !r.readInteger(dropped) || !r.readReal(q1) || !r.readReal(q2))
+            return;
+        r.skipLine();
+        const std::size_t n = Count(std::uint32_t(number));
+        if (n == 0 || n > nElem)
+            continue;
+        a.Qx[n - 1] = q2;
+        a.Qy[n - 1] = q1;
+    }
+    a.ok = true;
+}
+
+// The lengths of the first `count` elements. An element with an end node outside the model has
+// no length to measure: it gets 0 instead of reading coordinates that do not exist.
+void measureElements(Model &m, std::size_t count) {
+    m.Dlina.clear();
+    m.Dlina.reserve(m.NElem);
+    for (std::size_t e = 0; e < count; ++e) {
+        const std::int32_t ni = m.NI[e];
+        const std::int32_t nj = m.NJ[e];
+        Real length = 0;
+        if (m.inNodeRange(ni) && m.inNodeRange(nj)) {
+            const Real dx = m.X[std::size_t(nj) - 1] - m.X[std::size_t(ni) - 1];
+            const Real dy = m.Y[std::size_t(nj) - 1] - m.Y[std::size_t(ni) - 1];
+            length = elementLength(dx, dy);
+        }
+        m.Dlina.push_back(length);
+    }
+}
+
+// Where the element blocks begin when every record of blocks 7 and 8 stands on a line of its
+// own, as every writer lays them out: `lines` line ends after p (or the end).
+const char *afterLineEnds(const char *p, const char *end, std::size_t lines) {
+    // 64 bytes at a time, counted in a loop the compiler turns into vector instructions, until
+    // the chunk holding the last line end; then byte by byte.
+    constexpr std::ptrdiff_t kChunk = 64;
+    while (lines > 0 && end - p >= kChunk) {
+        unsigned found = 0;
+        for (std::ptrdiff_t i = 0; i < kChunk; ++i)
+            found += p[i] == '\n';
+        if (found >= lines)
+            break;
+        lines -= found;
+        p += kChunk;
+    }
+    for (; lines > 0 && p < end; ++p)
+        if (*p == '\n')
+            --lines;
+    return p;
+}
+
+// Blocks 1 to 8 with their derivations on the calling thread (the only one that lets events
+// run), blocks 9 to 11 into `elements`, perhaps on a second thread. The element blocks of a
+// large model are read at the same time as the node blocks, from where they begin when every
+// record of blocks 7 and 8 stands on a line of its own. That guess is checked against where the
+// node blocks really end: if it was wrong, the element blocks are read again from there, so the
+// result is always that of reading the blocks one after the other.
+bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &progress,
+                ElementArrays &elements, ElementReading mode) {
     // Block 1: the counts of support nodes, stiffness types and loaded elements. The last two
     // are replaced by the derivations at the end.
     if (!r.readCount(m.NOpor) || !r.readCount(m.NJestk) || !r.readCount(m.NRaspr))
@@ -333,18 +489,12 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
 
     const std::size_t nElem = m.NElem;
     const std::size_t nUzl = m.NUzl;
-    m.TipElem.assign(nElem, 0);
-    m.NI.assign(nElem, 0);
-    m.NJ.assign(nElem, 0);
-    m.Dlina.assign(nElem, 0);
-    m.Qx.assign(nElem, 0);
-    m.Qy.assign(nElem, 0);
-    m.TipJestk.assign(nElem, 0);
+    // The node arrays are filled by appending too; completeArrays gives every array its length.
+    m.X.reserve(nUzl);
+    m.Y.reserve(nUzl);
+    m.Nagr.reserve(3 * nUzl);
     m.XPix.assign(nUzl, 0);
     m.YPix.assign(nUzl, 0);
-    m.Nagr.assign(3 * nUzl, 0);
-    m.X.assign(nUzl, 0);
-    m.Y.assign(nUzl, 0);
     progress.arraysSized = true;
 
     // Block 5: a real that writers set to 1 and nothing uses.
@@ -357,6 +507,36 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
     if (!r.readCount(m.NPer))
         return false;
     r.skipLine();
+
+    // Reading the element blocks beside the node blocks pays for starting a thread only when
+    // there are thousands of elements.
+    constexpr std::size_t kElementsWorthAThread = 4096;
+    std::thread aside;
+    if (mode == ElementReading::Parallel ||
+        (mode == ElementReading::Automatic && nElem >= kElementsWorthAThread)) {
+        try {
+            aside = std::thread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
+                try {
+                    r.moveTo(afterLineEnds(r.position(), r.end(), lines));
+                    readElementBlocks(r, nElem, elements);
+                } catch (...) {
+                    elements.failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the blocks are read one after the other.
+        }
+    }
+    // Whatever happens below, the second thread is waited for before the arrays it fills are
+    // looked at or left.
+    struct Join {
+        std::thread &t;
+        ~Join() {
+            if (t.joinable())
+                t.join();
+        }
+    } join{aside};
+
     m.NZ.assign(m.NPer, 0);
     m.PER.assign(m.NPer, 0);
     for (std::size_t i = 0; i < m.NPer; ++i) {
@@ -370,63 +550,54 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
 
     // Block 8: coordinates and nodal loads.
     for (std::size_t k = 0; k < nUzl; ++k) {
-        if (!r.readReal(m.X[k]) || !r.readReal(m.Y[k]) || !r.readReal(m.Nagr[3 * k]) ||
-            !r.readReal(m.Nagr[3 * k + 1]) || !r.readReal(m.Nagr[3 * k + 2]))
+        Real x = 0, y = 0, fx = 0, fy = 0, moment = 0;
+        if (!r.readReal(x))
             return false;
+        m.X.push_back(x);
+        if (!r.readReal(y))
+            return false;
+        m.Y.push_back(y);
+        if (!r.readReal(fx))
+            return false;
+        m.Nagr.push_back(fx);
+        if (!r.readReal(fy))
+            return false;
+        m.Nagr.push_back(fy);
+        if (!r.readReal(moment))
+            return false;
+        m.Nagr.push_back(moment);
         r.skipLine();
     }
     if (!PostrGabarit(m, hooks.pumpEvents))
         return false;
+    progress.nodesRead = true;
 
-    // Block 9: end nodes, element type and stiffness type. Node numbers are kept as read even
-    // when they are not in the model; the checks before writing report them.
-    for (std::size_t e = 0; e < nElem; ++e) {
-        std::int32_t type = 0;
-        if (!r.readInteger(m.NI[e]) || !r.readInteger(m.NJ[e]) || !r.readInteger(type) ||
-            !r.readInteger(m.TipJestk[e]))
-            return false;
-        m.TipElem[e] = std::uint8_t(std::uint32_t(type));
-        r.skipLine();
+    if (aside.joinable()) {
+        aside.join();
+        if (elements.failure)
+            std::rethrow_exception(elements.failure);
+        if (elements.start != r.position())
+            readElementBlocks(r, nElem, elements); // the guess was wrong
+    } else {
+        readElementBlocks(r, nElem, elements);
     }
+    return elements.ok;
+}
 
-    // Block 10: the element type again (this one counts) and stiffness values that are dropped.
-    for (std::size_t e = 0; e < nElem; ++e) {
-        m.Qx[e] = 0;
-        m.Qy[e] = 0;
-        std::int32_t type = 0;
-        if (!r.readInteger(type) || !r.checkReal() || !r.checkReal() || !r.checkReal())
-            return false;
-        r.skipLine();
-        m.TipElem[e] = std::uint8_t(std::uint32_t(type));
-        // An element with an end node outside the model has no length to measure: it gets 0
-        // instead of reading coordinates that do not exist.
-        const std::int32_t ni = m.NI[e];
-        const std::int32_t nj = m.NJ[e];
-        if (m.inNodeRange(ni) && m.inNodeRange(nj)) {
-            const Real dx = m.X[std::size_t(nj) - 1] - m.X[std::size_t(ni) - 1];
-            const Real dy = m.Y[std::size_t(nj) - 1] - m.Y[std::size_t(ni) - 1];
-            m.Dlina[e] = elementLength(dx, dy);
-        } else {
-            m.Dlina[e] = 0;
-        }
-    }
-
-    // Block 11: load lines up to the end of the file. Number 0 (the closing line, and blank
-    // lines, whose numbers read as 0) is skipped; so is a number above NElem, which has no
-    // element to carry the load.
-    while (!r.atEnd()) {
-        std::int32_t number = 0, dropped = 0;
-        Real q1 = 0, q2 = 0;
-        if (!r.readInteger(number) || !r.readInteger(dropped) || !r.readReal(q1) || !r.readReal(q2))
-            return false;
-        r.skipLine();
-        const Count n = Count(std::uint32_t(number));
-        if (n == 0 || n > m.NElem)
-            continue;
-        m.Qx[n - 1] = q2;
-        m.Qy[n - 1] = q1;
-    }
-    return true;
+// Gives every array the length its count asks for; what was not read is 0.
+void completeArrays(Model &m) {
+    const std::size_t nElem = m.NElem;
+    const std::size_t nUzl = m.NUzl;
+    m.X.resize(nUzl);
+    m.Y.resize(nUzl);
+    m.Nagr.resize(3 * nUzl);
+    m.NI.resize(nElem);
+    m.NJ.resize(nElem);
+    m.TipJestk.resize(nElem);
+    m.TipElem.resize(nElem);
+    m.Qx.resize(nElem);
+    m.Qy.resize(nElem);
+    m.Dlina.resize(nElem);
 }
 
 void call(const std::function<void()> &f) {
@@ -459,10 +630,22 @@ void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHo
     m.Izmeneno = false;
 }
 
-bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks) {
+bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, ElementReading mode) {
     TokenReader reader(bytes);
     ReadProgress progress;
-    const bool ok = readBlocks(m, reader, hooks, progress);
+    // The element arrays are read into the model's own (empty) storage, moved out meanwhile.
+    ElementArrays elements;
+    elements.swapWith(m);
+    const bool ok = readBlocks(m, reader, hooks, progress, elements, mode);
+    if (progress.arraysSized) {
+        // Elements count only when they were read after the node blocks: an error there stops
+        // the reading before block 9, whatever a second thread read meanwhile.
+        if (!progress.nodesRead)
+            elements.clear();
+        elements.swapWith(m);
+        measureElements(m, elements.measured);
+        completeArrays(m);
+    }
     finishReading(m, ok, progress, hooks);
     return ok;
 }
@@ -504,7 +687,7 @@ bool readWholeFile(const std::string &path, FileBytes &bytes) {
 
 } // namespace
 
-bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks) {
+bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks, ElementReading mode) {
     // The reset comes before the file is opened, so a file that cannot be read leaves an empty
     // model behind.
     Sbros(m, hooks.freeGlyphs);
@@ -513,12 +696,13 @@ bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks) {
         finishReading(m, false, ReadProgress{}, hooks);
         return false;
     }
-    return readAfterReset(m, bytes.view(), hooks);
+    return readAfterReset(m, bytes.view(), hooks, mode);
 }
 
-bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks) {
+bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks,
+                         ElementReading mode) {
     Sbros(m, hooks.freeGlyphs);
-    return readAfterReset(m, bytes, hooks);
+    return readAfterReset(m, bytes, hooks, mode);
 }
 
 } // namespace strovik

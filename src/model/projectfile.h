@@ -18,14 +18,21 @@ struct ReadHooks {
     std::function<void()> afterReading; // sets the main window's caption (before the derivations)
 };
 
+// How the element blocks of a file are read. Automatic reads those of a large model on a second
+// thread while the node blocks are read; the result is always that of reading the blocks one
+// after the other, which Sequential does and Parallel (for any size) must match.
+enum class ElementReading { Automatic, Sequential, Parallel };
+
 inline constexpr const char *kReadErrorMessage = "Ошибка при чтении исходных данных";
 
 // Reads the project file at path into the model. Returns false when a read error was reported;
 // the model then holds what was read before the error, made consistent, and the derivations of
 // the last steps have run as after a complete read.
-bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks = {});
+bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks = {},
+                ElementReading mode = ElementReading::Automatic);
 
 // The same, from bytes already in memory (the file's whole content).
-bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks = {});
+bool ChtenieDatFromBytes(Model &m, std::string_view bytes, const ReadHooks &hooks = {},
+                         ElementReading mode = ElementReading::Automatic);
 
 } // namespace strovik

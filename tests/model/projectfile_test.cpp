@@ -790,5 +790,35 @@ TEST(ChtenieDatFromBytes, ReadErrorInBlock7DerivesCodesAndFlagsFromWhatWasRead) 
     EXPECT_EQ(r.model.NArOpor, 1);
 }
 
+// Reading the element blocks on a second thread, from where they begin when every record of
+// blocks 7 and 8 has a line of its own, must give exactly what reading the blocks one after the
+// other gives: for files laid out otherwise (the guess is wrong), for errors in the node blocks
+// while the element blocks are being read, and for errors in the element blocks themselves.
+// Every one-character change of a small file is read both ways.
+TEST(ChtenieDatFromBytes, ElementBlocksOnASecondThreadReadAsOneAfterTheOther) {
+    const std::string base = beamWithLoads(" 2 0  -1.5  0\r\n 4 0  2  0.5\r\n 0 0 0 0\r\n");
+    std::vector<std::string> variants = {base, fixtureBytes("two_bar_frame.dat")};
+    for (std::size_t i = 0; i <= base.size(); ++i) {
+        variants.push_back(std::string(base).erase(std::min(i, base.size() - 1), 1));
+        variants.push_back(std::string(base).insert(i, "\r\n"));
+        variants.push_back(std::string(base).insert(i, " 7"));
+        variants.push_back(std::string(base).insert(i, "x"));
+    }
+    for (const std::string &bytes : variants) {
+        SCOPED_TRACE(bytes);
+        std::string read[2];
+        const ElementReading modes[] = {ElementReading::Sequential, ElementReading::Parallel};
+        for (int k = 0; k < 2; ++k) {
+            Model m;
+            HookLog log;
+            const bool ok = ChtenieDatFromBytes(m, bytes, log.hooks(), modes[k]);
+            read[k] = (ok ? "ok\n" : "error\n") + describe(m);
+            for (const std::string &e : log.events)
+                read[k] += e + ' ';
+        }
+        ASSERT_EQ(read[1], read[0]);
+    }
+}
+
 } // namespace
 } // namespace strovik
