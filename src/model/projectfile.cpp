@@ -410,17 +410,25 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
     // Block 11: load lines up to the end of the file. Number 0 (the closing line, and blank
     // lines, whose numbers read as 0) is skipped; so is a number above NElem, which has no
     // element to carry the load.
+    // The loads are read straight into the element's slots (an 80-bit value stored and loaded
+    // again right away stalls the processor); a line that fails puts back what they held, as
+    // the loads of a line are kept only when the whole line reads.
+    Real dropped1 = 0, dropped2 = 0;
     while (!r.atEnd()) {
         std::int32_t number = 0, dropped = 0;
-        Real q1 = 0, q2 = 0;
-        if (!r.readInteger(number) || !r.readInteger(dropped) || !r.readReal(q1) || !r.readReal(q2))
+        if (!r.readInteger(number) || !r.readInteger(dropped))
             return;
-        r.skipLine();
         const std::size_t n = Count(std::uint32_t(number));
-        if (n == 0 || n > nElem)
-            continue;
-        a.Qx[n - 1] = q2;
-        a.Qy[n - 1] = q1;
+        const bool kept = n != 0 && n <= nElem;
+        Real &qy = kept ? a.Qy[n - 1] : dropped1;
+        Real &qx = kept ? a.Qx[n - 1] : dropped2;
+        const Real qyBefore = qy, qxBefore = qx;
+        if (!r.readReal(qy) || !r.readReal(qx)) {
+            qy = qyBefore;
+            qx = qxBefore;
+            return;
+        }
+        r.skipLine();
     }
     a.ok = true;
 }
@@ -548,24 +556,13 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
     PostrSvobUzel(m, hooks.pumpEvents);
     progress.supportsDerived = true;
 
-    // Block 8: coordinates and nodal loads.
+    // Block 8: coordinates and nodal loads, read straight into the arrays (an 80-bit value
+    // stored and loaded again right away stalls the processor).
     for (std::size_t k = 0; k < nUzl; ++k) {
-        Real x = 0, y = 0, fx = 0, fy = 0, moment = 0;
-        if (!r.readReal(x))
+        if (!r.readReal(m.X.emplace_back()) || !r.readReal(m.Y.emplace_back()) ||
+            !r.readReal(m.Nagr.emplace_back()) || !r.readReal(m.Nagr.emplace_back()) ||
+            !r.readReal(m.Nagr.emplace_back()))
             return false;
-        m.X.push_back(x);
-        if (!r.readReal(y))
-            return false;
-        m.Y.push_back(y);
-        if (!r.readReal(fx))
-            return false;
-        m.Nagr.push_back(fx);
-        if (!r.readReal(fy))
-            return false;
-        m.Nagr.push_back(fy);
-        if (!r.readReal(moment))
-            return false;
-        m.Nagr.push_back(moment);
         r.skipLine();
     }
     if (!PostrGabarit(m, hooks.pumpEvents))

@@ -415,6 +415,29 @@ TEST(ChtenieDatFromBytes, LoadLines) {
     }
 }
 
+// A load line that fails to read stops the reading; the loads of its element stay as the lines
+// before left them.
+TEST(ChtenieDatFromBytes, FailingLoadLineKeepsTheLoadsBefore) {
+    struct Case {
+        std::string name;
+        std::string loadLines;
+        Real qx2, qy2; // the loads of element 2 after the read
+    };
+    const std::vector<Case> cases = {
+        {"second value fails", " 2  1  -3  1\r\n 2  1  5  x\r\n", 1, -3},
+        {"first value fails", " 2  1  -3  1\r\n 2  1  x  7\r\n", 1, -3},
+        {"first line fails", " 2  1  5  1,5\r\n", 0, 0},
+        {"element outside the model", " 2  1  -3  1\r\n 9  1  5  x\r\n", 1, -3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Read r = readBytes(beamWithLoads(c.loadLines));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.model.Qx, (std::vector<Real>{0, c.qx2, 0, 0}));
+        EXPECT_EQ(r.model.Qy, (std::vector<Real>{0, c.qy2, 0, 0}));
+    }
+}
+
 TEST(ChtenieDatFromBytes, ElementTypeComesFromBlock10AndStiffnessValuesAreDropped) {
     // Block 9 says type 1 for element 1; block 10 says 259, whose low 8 bits are 3.
     std::string text =
