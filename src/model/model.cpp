@@ -98,7 +98,6 @@ void PostrOpor(Model &m, const PumpEvents &p) {
         const std::int32_t c = m.NZ[i];
         const std::int64_t k = dofNode(c);
         const std::int32_t d = dofDirection(c);
-        const Real v = m.PER[i];
 
         std::int32_t *slot = nullptr;
         if (k >= 1 && k <= m.NUzl)
@@ -106,20 +105,25 @@ void PostrOpor(Model &m, const PumpEvents &p) {
         else
             slot = &recordOfOtherNode.try_emplace(k, -1).first->second;
 
+        // Records are filled field by field: an 80-bit value stored and loaded again right away
+        // (as copying a whole record does) stalls the processor.
         if (*slot < 0) {
             *slot = std::int32_t(m.arOpor.size());
             ++m.NArOpor;
+            ZapOpor &added = m.arOpor.emplace_back();
             // k comes from a 32-bit code, so |k| < 2^31 / 3 and fits the record's field.
-            m.arOpor.push_back(
-                ZapOpor{std::int32_t(k), kNotPrescribed, kNotPrescribed, kNotPrescribed});
+            added.Uzel = std::int32_t(k);
+            added.PerX = kNotPrescribed;
+            added.PerY = kNotPrescribed;
+            added.PerUgol = kNotPrescribed;
         }
         ZapOpor &rec = m.arOpor[std::size_t(*slot)];
         if (d == 1)
-            rec.PerX = v;
+            rec.PerX = m.PER[i];
         else if (d == 2)
-            rec.PerY = v;
+            rec.PerY = m.PER[i];
         else if (d == 0)
-            rec.PerUgol = v;
+            rec.PerUgol = m.PER[i];
     }
 }
 
@@ -129,8 +133,13 @@ void PostrRasp(Model &m, const PumpEvents &p) {
     const std::size_t n = std::min({std::size_t(m.NElem), m.Qx.size(), m.Qy.size()});
     for (std::size_t e = 0; e < n; ++e) {
         pump(p);
-        if (m.Qy[e] != 0 || m.Qx[e] != 0)
-            m.Rasp.push_back(ZapRaspr{std::int32_t(e + 1), m.Qx[e], m.Qy[e]});
+        if (m.Qy[e] != 0 || m.Qx[e] != 0) {
+            // Field by field, for the reason given in PostrOpor.
+            ZapRaspr &r = m.Rasp.emplace_back();
+            r.NomElem = std::int32_t(e + 1);
+            r.Qx = m.Qx[e];
+            r.Qy = m.Qy[e];
+        }
     }
     m.NRaspr = Count(m.Rasp.size());
 }
@@ -184,19 +193,24 @@ bool PostrGabarit(Model &m, const PumpEvents &p) {
     const std::size_t n = std::min({std::size_t(m.NUzl), m.X.size(), m.Y.size()});
     if (n == 0)
         return false;
-    m.Xmin = m.Xmax = m.X[0];
-    m.Ymin = m.Ymax = m.Y[0];
+    // Kept in locals while the nodes are walked: a field of the model stored and compared again
+    // at the next node would stall the processor at every new extreme.
+    Real xmin = m.X[0], xmax = m.X[0], ymin = m.Y[0], ymax = m.Y[0];
     for (std::size_t k = 1; k < n; ++k) {
         pump(p);
-        if (m.X[k] > m.Xmax)
-            m.Xmax = m.X[k];
-        if (m.Y[k] > m.Ymax)
-            m.Ymax = m.Y[k];
-        if (m.X[k] < m.Xmin)
-            m.Xmin = m.X[k];
-        if (m.Y[k] < m.Ymin)
-            m.Ymin = m.Y[k];
+        if (m.X[k] > xmax)
+            xmax = m.X[k];
+        if (m.Y[k] > ymax)
+            ymax = m.Y[k];
+        if (m.X[k] < xmin)
+            xmin = m.X[k];
+        if (m.Y[k] < ymin)
+            ymin = m.Y[k];
     }
+    m.Xmin = xmin;
+    m.Xmax = xmax;
+    m.Ymin = ymin;
+    m.Ymax = ymax;
     return true;
 }
 

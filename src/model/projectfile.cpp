@@ -311,9 +311,14 @@ private:
     const char *end_;
 };
 
-// Kept out of line: inside the large reading function the compiler calls the library's square
-// root instead of the processor's instruction, which costs a tenth of the reading time.
-[[gnu::noinline]] Real elementLength(Real dx, Real dy) {
+// The length of the bar between nodes i and j (0-based). Kept out of line: inside the large
+// reading function the compiler calls the library's square root instead of the processor's
+// instruction, which costs a tenth of the reading time. The coordinates are passed as indexes,
+// not values: 80-bit arguments go through the stack, and a value stored and loaded again right
+// away stalls the processor.
+[[gnu::noinline]] Real elementLength(const Model &m, std::size_t i, std::size_t j) {
+    const Real dx = m.X[j] - m.X[i];
+    const Real dy = m.Y[j] - m.Y[i];
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -441,13 +446,9 @@ void measureElements(Model &m, std::size_t count) {
     for (std::size_t e = 0; e < count; ++e) {
         const std::int32_t ni = m.NI[e];
         const std::int32_t nj = m.NJ[e];
-        Real length = 0;
-        if (m.inNodeRange(ni) && m.inNodeRange(nj)) {
-            const Real dx = m.X[std::size_t(nj) - 1] - m.X[std::size_t(ni) - 1];
-            const Real dy = m.Y[std::size_t(nj) - 1] - m.Y[std::size_t(ni) - 1];
-            length = elementLength(dx, dy);
-        }
-        m.Dlina.push_back(length);
+        Real &length = m.Dlina.emplace_back();
+        if (m.inNodeRange(ni) && m.inNodeRange(nj))
+            length = elementLength(m, std::size_t(ni) - 1, std::size_t(nj) - 1);
     }
 }
 
