@@ -139,6 +139,39 @@ void ChtenieDatFromBytes(benchmark::State &state) {
     setBytes(state);
 }
 
+// Not a floor of the reader but a part of its cost that the token floor does not have: writing
+// the store of the largest model (its arrays and records at their lengths, about 16 MB of 80-bit
+// reals and records), with nothing read or converted. The bytes counted are the file's, so the
+// figure compares with the others.
+void WriteStoreOnly(benchmark::State &state) {
+    constexpr std::size_t n = kItems;
+    constexpr std::size_t supported = kItems / 3;
+    Model m;
+    for (auto _ : state) {
+        m.X.assign(n, 1);
+        m.Y.assign(n, 1);
+        m.Nagr.assign(3 * n, 1);
+        m.XPix.assign(n, 1);
+        m.YPix.assign(n, 1);
+        m.SvobUzel.assign(n, 1);
+        m.NZ.assign(n, 1);
+        m.PER.assign(n, 1);
+        m.KodOpor.assign(n, 1);
+        m.NI.assign(n, 1);
+        m.NJ.assign(n, 1);
+        m.TipElem.assign(n, 1);
+        m.TipJestk.assign(n, 1);
+        m.Dlina.assign(n, 1);
+        m.Qx.assign(n, 1);
+        m.Qy.assign(n, 1);
+        m.arOpor.assign(supported, strovik::ZapOpor{1, 1, 1, 1});
+        m.Rasp.assign(n, strovik::ZapRaspr{1, 1, 1});
+        benchmark::DoNotOptimize(m.Rasp.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state);
+}
+
 void FloorReadFileAndSplitTokens(benchmark::State &state) {
     const std::string &path = modelFile();
     for (auto _ : state) {
@@ -166,6 +199,7 @@ BENCHMARK(ChtenieDatFromBytes)
     ->Arg(int(strovik::ElementReading::Sequential))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(WriteStoreOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FloorReadFileAndSplitTokens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ChtenieDat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
