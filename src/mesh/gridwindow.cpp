@@ -1,6 +1,7 @@
 #include "mesh/gridwindow.h"
 
 #include "mesh/gridfile.h"
+#include "mesh/linestextarea.h"
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
@@ -10,11 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 
-#include <algorithm>
 #include <cmath>
 
 namespace strovik {
@@ -36,47 +34,6 @@ char userDecimalSeparator() {
     if (point.size() == 1 && point.at(0).unicode() < 0x80)
         return char(point.at(0).unicode());
     return '.';
-}
-
-// Lines per paragraph of the text area (see setAreaLines).
-constexpr std::size_t kLinesPerParagraph = 32;
-
-// Puts the lines into the text area in one step. The area's document spends a few microseconds
-// on every paragraph it creates, half a second for the 150 000 lines of the largest grid, and
-// almost nothing on a line inside a paragraph. So the lines go in kLinesPerParagraph to a
-// paragraph, joined inside it by line separators (U+2028): the area shows each on a line of its
-// own, the cursor keys move through them line by line, and the area's plain text (which Save
-// writes) and copied text give them back with '\n' between them, exactly as one paragraph per
-// line would. A paragraph of 32 lines is still laid out at once at every key typed into it.
-void setAreaLines(QPlainTextEdit *area, const std::vector<std::string> &lines) {
-    static constexpr std::string_view kLineSeparator = "\xE2\x80\xA8"; // U+2028 in UTF-8
-    std::string text;
-    std::size_t size = 0;
-    for (const std::string &line : lines)
-        size += line.size() + kLineSeparator.size();
-    text.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            if (i % kLinesPerParagraph == 0)
-                text += '\n';
-            else
-                text += kLineSeparator;
-        }
-        text += lines[i];
-    }
-    area->setPlainText(QString::fromStdString(text));
-
-    // The area counts a paragraph it has not laid out yet as one line, which would make the
-    // scroll range a paragraph count that grows while the user scrolls through. Each paragraph
-    // is told its line count instead; laying it out (a wrapped long line) still corrects that.
-    // The area takes up the new range when it is shown.
-    std::size_t remaining = lines.size();
-    for (QTextBlock block = area->document()->firstBlock(); block.isValid();
-         block = block.next()) {
-        const std::size_t count = std::clamp<std::size_t>(remaining, 1, kLinesPerParagraph);
-        block.setLineCount(int(count));
-        remaining -= std::min(remaining, count);
-    }
 }
 
 } // namespace
@@ -115,7 +72,7 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     cbRaskos->setChecked(true);
     cbRaskos->setGeometry(right, row(5), kLabelWidth + kFieldWidth, 21);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new LinesTextArea(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
@@ -211,10 +168,10 @@ void GridWindow::btnFillClick() {
         platform_.showMessage(this, QString::fromStdString(tooLargeMessage(counts)));
         return;
     }
-    // Hidden while the text goes in, so that a large grid is laid out once, not line by line.
-    // The area's last line has no line end after it.
+    // Hidden while the text goes in, so that a large grid is laid out once, not line by line,
+    // and the area takes up its new scroll range when shown again.
     Memo1->hide();
-    setAreaLines(Memo1, setkaLines(values_));
+    Memo1->setLines(setkaLines(values_));
     Memo1->show();
     nodeCount_ = counts.nodes;
     elementCount_ = counts.elements;

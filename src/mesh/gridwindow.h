@@ -1,12 +1,12 @@
 #pragma once
 
 #include "mesh/gridtext.h"
+#include "mesh/linestextarea.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace strovik {
@@ -44,7 +44,7 @@ public:
     QLineEdit *edJJ = nullptr;
     QLineEdit *edEE = nullptr;
     QCheckBox *cbRaskos = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    LinesTextArea *Memo1 = nullptr;
     QPushButton *btnClear = nullptr;
     QPushButton *btnFill = nullptr;
     QPushButton *btnQuit = nullptr;

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,34 @@ TEST_F(CommaLocaleGridWindow, FilledAreaScrollsAndEditsLineByLine) {
         pressKey(Qt::Key_Backspace);
         expected[c.linesDown - 1] += expected.takeAt(c.linesDown);
         EXPECT_EQ(memoLines(), expected);
+    }
+}
+
+// A triple click selects the line under the pointer with its line end, not the whole paragraph
+// of the area's document that holds it.
+TEST_F(CommaLocaleGridWindow, TripleClickSelectsOneLine) {
+    window.show();
+    window.btnFill->click();
+    const QStringList lines = memoLines();
+    for (const int lineIndex : {0, 31, 40}) {
+        SCOPED_TRACE(lineIndex);
+        QTextCursor at(window.Memo1->document());
+        at.setPosition(int(lines.mid(0, lineIndex).join(QLatin1Char('\n')).size()) +
+                       (lineIndex > 0 ? 1 : 0) + 3);
+        window.Memo1->setTextCursor(at);
+        window.Memo1->ensureCursorVisible();
+        const QPoint point = window.Memo1->cursorRect().center();
+        QWidget *viewport = window.Memo1->viewport();
+        for (const QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+              QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(point), QPointF(viewport->mapToGlobal(point)),
+                              Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+        EXPECT_EQ(window.Memo1->textCursor().selection().toPlainText(), lines[lineIndex] + "\n");
     }
 }
 
