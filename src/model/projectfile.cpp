@@ -520,11 +520,13 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
     // Reading the element blocks beside the node blocks pays for starting a thread only when
     // there are thousands of elements.
     constexpr std::size_t kElementsWorthAThread = 4096;
-    std::thread aside;
+    // Joined when it goes out of scope, so whatever happens below, the second thread is waited
+    // for before the arrays it fills are looked at or left.
+    std::jthread aside;
     if (mode == ElementReading::Parallel ||
         (mode == ElementReading::Automatic && nElem >= kElementsWorthAThread)) {
         try {
-            aside = std::thread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
+            aside = std::jthread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
                 try {
                     r.moveTo(afterLineEnds(r.position(), r.end(), lines));
                     readElementBlocks(r, nElem, elements);
@@ -536,16 +538,6 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
             // No thread to be had: the blocks are read one after the other.
         }
     }
-    // Whatever happens below, the second thread is waited for before the arrays it fills are
-    // looked at or left.
-    struct Join {
-        std::thread &t;
-        ~Join() {
-            if (t.joinable())
-                t.join();
-        }
-    } join{aside};
-
     m.NZ.assign(m.NPer, 0);
     m.PER.assign(m.NPer, 0);
     for (std::size_t i = 0; i < m.NPer; ++i) {
