@@ -12,6 +12,7 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -108,9 +109,20 @@ struct Scheme {
     }
 };
 
-Scheme &scheme() {
-    static Scheme s;
+// The window must go while the application object still exists: a static destroyed by the exit
+// handlers would outlive it, so the application's own clean-up releases it.
+std::unique_ptr<Scheme> &schemeHolder() {
+    static std::unique_ptr<Scheme> s;
     return s;
+}
+
+Scheme &scheme() {
+    std::unique_ptr<Scheme> &s = schemeHolder();
+    if (!s) {
+        s = std::make_unique<Scheme>();
+        qAddPostRoutine([] { schemeHolder().reset(); });
+    }
+    return *s;
 }
 
 void reportMemory(benchmark::State &state) {

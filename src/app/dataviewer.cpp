@@ -5,11 +5,13 @@
 #include "model/model.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "platform/windowfont.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace strovik {
 
@@ -18,7 +20,10 @@ DataViewer::DataViewer(const Model &model, Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("frmShowData"));
     setHelpContext(this, helpcontext::kDataViewer);
     setWindowTitle(QStringLiteral("  Просмотр исходных данных и результатов. Справка - F1"));
-    setGeometry(25, 155, 1079, 468);
+    setFont(windowFont());
+    // The outer size: the frame is known once the window is on screen (showEvent).
+    move(25, 155);
+    resize(kOuterWidth, kOuterHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(153, 221, 255));
     setPalette(pal);
@@ -53,6 +58,24 @@ DataViewer::DataViewer(const Model &model, Platform &platform, QWidget *parent)
 }
 
 void DataViewer::clearText() { RE1->clear(); }
+
+void DataViewer::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void DataViewer::fitOuterSize() {
+    if (outerSizeSet_ || !windowHandle())
+        return;
+    // Until the window manager has framed the window (and where nothing frames it) the client
+    // area stands for the outer size; once the frame is known the client area gives way to it,
+    // once, so that the user's own resizing stands afterwards.
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    outerSizeSet_ = true;
+    resize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+}
 
 void DataViewer::btnWriteClick() {
     FileDialogOptions options;

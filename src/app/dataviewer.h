@@ -26,9 +26,17 @@ public slots:
     // Saves the page as an RTF file under a name the user chooses.
     void btnWriteClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    static constexpr int kOuterWidth = 1079;
+    static constexpr int kOuterHeight = 468;
+    void fitOuterSize();
+
     const Model &model_;
     Platform &platform_;
+    bool outerSizeSet_ = false;
 };
 
 } // namespace strovik

@@ -17,14 +17,29 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     setResizeAnchor(QGraphicsView::NoAnchor);
     // Files dropped on the surface go to the main window, which opens them.
     setAcceptDrops(false);
-    horizontalScrollBar()->setSingleStep(10);
-    verticalScrollBar()->setSingleStep(10);
+    keepScrollStep();
+}
+
+// QGraphicsView sets the arrow-key step to a twentieth of the viewport whenever it recomputes its
+// scroll ranges (a resize, a show, a new scene rect); the surface scrolls 10 pixels a step.
+void DrawingSurface::keepScrollStep() {
+    horizontalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+}
+
+void DrawingSurface::resizeEvent(QResizeEvent *event) {
+    QGraphicsView::resizeEvent(event);
+    keepScrollStep();
+}
+
+void DrawingSurface::showEvent(QShowEvent *event) {
+    QGraphicsView::showEvent(event);
+    keepScrollStep();
 }
 
 void DrawingSurface::setRanges(int horizontal, int vertical) {
     scene()->setSceneRect(0, 0, horizontal, vertical);
-    horizontalScrollBar()->setSingleStep(10);
-    verticalScrollBar()->setSingleStep(10);
+    keepScrollStep();
 }
 
 int DrawingSurface::horizontalRange() const { return int(scene()->sceneRect().width()); }

@@ -25,10 +25,16 @@ public:
     // would show it; a pending wipe stays pending for the screen.
     void renderVisible(QPaintDevice *target);
 
+    static constexpr int kScrollStep = 10;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void keepScrollStep();
+
     bool wipePending_ = false;
 };
 

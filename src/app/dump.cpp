@@ -8,8 +8,8 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace strovik {
@@ -48,9 +48,12 @@ public:
         } else if (std::isinf(value)) {
             out_ << (value < 0 ? "\"-inf\"" : "\"inf\"");
         } else {
+            // to_chars writes "." whatever the C locale: printf would write the user's comma.
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
-            out_ << buffer;
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                           std::chars_format::general, 21)
+                                 .ptr;
+            out_.write(buffer, end - buffer);
         }
     }
     void beginObject() { open('{'); }

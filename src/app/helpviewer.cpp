@@ -12,9 +12,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The pages are linked into a static library, so their registration must be pulled in by hand.
 static void registerHelpPages() {
@@ -99,21 +102,67 @@ void HelpViewer::showContext(int context) {
 }
 
 void HelpViewer::present() {
+    // A modal window blocks every window that is not its own, so while one runs the help becomes
+    // its child window; that keeps the help in front of it and usable. When that window closes,
+    // the help moves down to the window below (eventFilter).
     QWidget *front = QApplication::activeModalWidget();
-    // Message boxes and file or input dialogs live only for one question; help opened over one of
-    // them goes to the window that asked, so that it does not vanish with the box.
-    while (front && (qobject_cast<QMessageBox *>(front) || qobject_cast<QFileDialog *>(front) ||
-                     qobject_cast<QInputDialog *>(front)))
-        front = front->parentWidget() ? front->parentWidget()->window() : nullptr;
-    QWidget *wanted = front && front != this ? front : owner_;
-    if (parentWidget() != wanted) {
-        const QRect geometry = this->geometry();
-        setParent(wanted, Qt::Window);
-        setGeometry(geometry);
+    attachTo(front && front != this ? front : owner_);
+    if (!placed_ && parentWidget()) {
+        // Centred over the window that asked; a window never shown has no place of its own yet.
+        QRect frame(QPoint(0, 0), frameGeometry().size());
+        frame.moveCenter(parentWidget()->frameGeometry().center());
+        move(frame.topLeft());
+        placed_ = true;
     }
+    keepOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+void HelpViewer::attachTo(QWidget *window) {
+    if (parentWidget() == window)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const QRect geometry = this->geometry();
+    // Shown and not closed, even if a closing parent has just taken it off the screen with it.
+    const bool shown = !isHidden();
+    setParent(window, Qt::Window);
+    if (placed_)
+        setGeometry(geometry);
+    if (window)
+        window->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+void HelpViewer::keepOnScreen() {
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    if (frame.width() > area.width() || frame.height() > area.height())
+        resize(std::min(frame.width(), area.width()) - margins.width(),
+               std::min(frame.height(), area.height()) - margins.height());
+    const QSize outer = frameGeometry().size();
+    const int x = std::clamp(frame.x(), area.left(), area.right() + 1 - outer.width());
+    const int y = std::clamp(frame.y(), area.top(), area.bottom() + 1 - outer.height());
+    if (QPoint(x, y) != frame.topLeft())
+        move(x, y);
+}
+
+bool HelpViewer::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Hide && watched == parentWidget() && watched != owner_) {
+        // The window the help belonged to closes (a box answered, a dialog left): the help stays
+        // open over the window below it.
+        QWidget *closing = parentWidget();
+        QWidget *below = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        attachTo(below && below->isVisible() && below != this ? below : owner_);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 HelpKeyFilter::HelpKeyFilter(std::function<void(int)> openContext, QObject *parent)

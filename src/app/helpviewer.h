@@ -34,12 +34,18 @@ public:
     QString currentTopic() const { return topic_; }
     QTextBrowser *browser() const { return browser_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    // Shows the window above the one in front: a modal window blocks every window that is not
-    // its own, so while one runs the help becomes its child window.
+    // Shows the window, fully on screen, above the one in front.
     void present();
+    // Makes the help a child window of window, keeping its place and whether it is shown.
+    void attachTo(QWidget *window);
+    void keepOnScreen();
 
     QWidget *owner_;
+    bool placed_ = false; // false until the help was first placed on screen
     QTextBrowser *browser_;
     QPushButton *btnContents_;
     QPushButton *btnBack_;

@@ -10,6 +10,7 @@
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "platform/windowfont.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
 
@@ -52,9 +53,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     : QMainWindow(parent), model_(model), settings_(settings), platform_(platform) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaptionStart);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(windowFont());
     move(390, 119);
 
     scene_ = new QGraphicsScene(this);

@@ -5,6 +5,7 @@
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "platform/windowfont.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace strovik {
@@ -42,9 +44,7 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     setObjectName(QStringLiteral("frmSetka"));
     setWindowTitle(QStringLiteral("  Генератор сетки для МКЕ. Справка - F1 "));
     setHelpContext(this, helpcontext::kMeshGenerator);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(windowFont());
     resize(kClientWidth, kClientHeight);
 
     // The area's initial text would not read back under a locale whose separator is a point, so
@@ -55,17 +55,19 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     constexpr int right = 232;
     auto row = [](int k) { return 8 + k * kRowHeight; };
     // Created column by column, left then right, which is also the tab order.
-    edbegX = addField("edbegX", "Начальный Х ", QStringLiteral(" 0"), left, row(0));
-    edbegY = addField("edbegY", "Начальный Y", QStringLiteral(" 0"), left, row(1));
-    edDX = addField("edDX", "Шаг узлов по оси Х ", QStringLiteral(" 3"), left, row(2));
-    edDY = addField("edDY", "Шаг узлов по оси Y", QStringLiteral(" 3"), left, row(3));
-    edNX = addField("edNX", "Число узлов по оси Х ", QStringLiteral(" 11"), left, row(4));
-    edNY = addField("edNY", "Число слоев узлов ", QStringLiteral(" 12"), left, row(5));
-    edbegNN = addField("edbegNN", "Начальный № узла ", QStringLiteral(" 1"), right, row(0));
-    edbegNB = addField("edbegNB", "Начальный № элем", QStringLiteral(" 1"), right, row(1));
-    edAA = addField("edAA", "Площадь поп. сечения", area, right, row(2));
-    edJJ = addField("edJJ", "Момент инерции J ", QStringLiteral(" 2E-6"), right, row(3));
-    edEE = addField("edEE", "Модуль E", QStringLiteral(" 2E8"), right, row(4));
+    edbegX = addField("edbegX", "Начальный Х ", QStringLiteral(" 0"));
+    edbegY = addField("edbegY", "Начальный Y", QStringLiteral(" 0"));
+    edDX = addField("edDX", "Шаг узлов по оси Х ", QStringLiteral(" 3"));
+    edDY = addField("edDY", "Шаг узлов по оси Y", QStringLiteral(" 3"));
+    edNX = addField("edNX", "Число узлов по оси Х ", QStringLiteral(" 11"));
+    edNY = addField("edNY", "Число слоев узлов ", QStringLiteral(" 12"));
+    layOutColumn(left, row(0));
+    edbegNN = addField("edbegNN", "Начальный № узла ", QStringLiteral(" 1"));
+    edbegNB = addField("edbegNB", "Начальный № элем", QStringLiteral(" 1"));
+    edAA = addField("edAA", "Площадь поп. сечения", area);
+    edJJ = addField("edJJ", "Момент инерции J ", QStringLiteral(" 2E-6"));
+    edEE = addField("edEE", "Модуль E", QStringLiteral(" 2E8"));
+    layOutColumn(right, row(0));
 
     cbRaskos = new QCheckBox(QStringLiteral("Включать раскосы"), this);
     cbRaskos->setObjectName(QStringLiteral("cbRaskos"));
@@ -99,15 +101,27 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     connect(btnGen, &QPushButton::clicked, this, &GridWindow::btnGenClick);
 }
 
-QLineEdit *GridWindow::addField(const char *name, const char *label, const QString &initial, int x,
-                                int y) {
+QLineEdit *GridWindow::addField(const char *name, const char *label, const QString &initial) {
     auto *caption = new QLabel(QString::fromUtf8(label), this);
-    caption->setGeometry(x, y + 3, kLabelWidth, 16);
     auto *field = new QLineEdit(initial, this);
     field->setObjectName(QLatin1String(name));
-    field->setGeometry(x + kLabelWidth + 2, y, kFieldWidth, 21);
     caption->setBuddy(field);
+    column_.push_back({caption, field});
     return field;
+}
+
+void GridWindow::layOutColumn(int x, int y) {
+    // The labels were sized for a narrow bitmap font; a stand-in face may need more room, and a
+    // label never clips its text.
+    int labelWidth = kLabelWidth;
+    for (const LabelledField &f : column_)
+        labelWidth = std::max(labelWidth, f.caption->sizeHint().width());
+    for (const LabelledField &f : column_) {
+        f.caption->setGeometry(x, y + 3, labelWidth, 16);
+        f.field->setGeometry(x + labelWidth + 2, y, kFieldWidth, 21);
+        y += kRowHeight;
+    }
+    column_.clear();
 }
 
 bool GridWindow::readWhole(QLineEdit *field, std::int32_t &value) {

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -56,7 +59,9 @@ public slots:
     void btnClearClick();
 
 private:
-    QLineEdit *addField(const char *name, const char *label, const QString &initial, int x, int y);
+    // Fields are made a column at a time: addField for each, then layOutColumn places them.
+    QLineEdit *addField(const char *name, const char *label, const QString &initial);
+    void layOutColumn(int x, int y);
     bool readWhole(QLineEdit *field, std::int32_t &value);
     bool readDecimal(QLineEdit *field, double &value);
 
@@ -64,6 +69,11 @@ private:
     SetkaParameters values_{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true};
     std::uint64_t nodeCount_ = 0;
     std::uint64_t elementCount_ = 0;
+    struct LabelledField {
+        QLabel *caption;
+        QLineEdit *field;
+    };
+    std::vector<LabelledField> column_; // made, not yet placed
 };
 
 } // namespace strovik

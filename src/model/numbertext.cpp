@@ -249,11 +249,9 @@ std::string fixedNumberText(Real value, char decimalSeparator) {
     }
     std::string out;
     if (number.digits.empty()) {
-        // Rounded to zero: written without a sign.
-        out = "0";
-        out += decimalSeparator;
-        out += '0';
-        return out;
+        // Rounded to zero: written without a sign. (Built from characters: assigning a literal
+        // to the empty string here sets off a false -Wrestrict in GCC 12's inlined copy.)
+        return std::string{'0', decimalSeparator, '0'};
     }
     if (value < 0) {
         out += '-';

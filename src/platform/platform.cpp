@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace strovik {
@@ -11,6 +13,12 @@ QString toQtFilter(const QString &filter) {
         entries << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(';', ' ') +
                        QLatin1Char(')');
     return entries.join(QStringLiteral(";;"));
+}
+
+QString dialogStartFolder(const QString &initialDir) {
+    if (!initialDir.isEmpty() && QFileInfo(initialDir).isDir())
+        return initialDir;
+    return QDir::currentPath();
 }
 
 } // namespace strovik

@@ -46,4 +46,9 @@ public:
 // Converts the "caption|pattern|caption|pattern" filter form to Qt's "caption (pattern);;..." form.
 QString toQtFilter(const QString &filter);
 
+// The folder a file dialog opens in: the initial folder when it exists, else the current one. A
+// file dialog given a folder that does not exist shows the folder's name in its file-name field,
+// so Enter would answer with a "file not found" box.
+QString dialogStartFolder(const QString &initialDir);
+
 } // namespace strovik

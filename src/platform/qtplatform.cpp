@@ -33,12 +33,14 @@ QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QStr
 }
 
 QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &options) {
-    return QFileDialog::getOpenFileName(parent, options.title, options.initialDir,
+    return QFileDialog::getOpenFileName(parent, options.title,
+                                        dialogStartFolder(options.initialDir),
                                         toQtFilter(options.filter));
 }
 
 QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options) {
-    QFileDialog dialog(parent, options.title, options.initialDir, toQtFilter(options.filter));
+    QFileDialog dialog(parent, options.title, dialogStartFolder(options.initialDir),
+                       toQtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!options.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(options.defaultSuffix);

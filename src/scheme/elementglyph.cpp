@@ -176,9 +176,10 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
         const Real dlina =
             std::size_t(Tag) <= m.Dlina.size() ? m.Dlina[std::size_t(Tag - 1)] : Real(0);
         // A bar shorter than half a hatch step still gets its two end hatches and the closing
-        // line, as if it had one interval.
+        // line, as if it had one interval. A negative count (a negative scale) runs the hatch
+        // loop zero times, which leaves the closing line alone.
         Real n = std::nearbyint(m.MastabTek * dlina / ShagShtrih);
-        if (!(n >= 1))
+        if (n == 0 || std::isnan(n))
             n = 1;
         const Real dx = Real(XJ - XI) / n;
         const Real dy = Real(YJ - YI) / n;

@@ -233,11 +233,13 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
                 p.drawEllipse(QRectF(x + 0.5, y + 0.5, w - 1, h - 1));
         } else {
             // The outline covers x1 .. x2 - 1; a one-pixel QRect outline is one pixel wider than
-            // its width, hence the - 1.
+            // its width, hence the - 1. A wider pen is centred half its width inside the box,
+            // so its edges fall between pixels and it covers as many on every side.
             if (penWidth_ <= 1)
                 p.drawRect(QRect(x, y, w - 1, h - 1));
             else
-                p.drawRect(QRectF(x + 0.5, y + 0.5, w - 1, h - 1));
+                p.drawRect(QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_,
+                                  h - penWidth_));
         }
     };
     if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_)) {

@@ -18,9 +18,24 @@ namespace {
 // view derives from it inside the 32-bit range.
 constexpr qreal kReach = 1 << 30;
 
+// A build creates the kinds in this order, each over the ones before it: elements, node numbers,
+// forces, supports, value labels. So a support is painted over, and takes the press before, a
+// node number standing on it.
 int stackingIndexOf(const Glyph *glyph) {
-    const int type = glyph->type();
-    return type >= kElemGlyphType && type <= kZnacenieGlyphType ? type - kElemGlyphType + 1 : 0;
+    switch (glyph->type()) {
+    case kElemGlyphType:
+        return 1;
+    case kNumGlyphType:
+        return 2;
+    case kSilaGlyphType:
+        return 3;
+    case kOporaGlyphType:
+        return 4;
+    case kZnacenieGlyphType:
+        return 5;
+    default:
+        return 0;
+    }
 }
 } // namespace
 

@@ -2,10 +2,12 @@
 #include "app/mainwindow.h"
 #include "app/rtfwriter.h"
 #include "platform/scriptedplatform.h"
+#include "platform/windowfont.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -230,6 +232,17 @@ TEST_F(DataViewerCommands, MenuShowsViewerModallyWithItsCaption) {
     window.Smotr->trigger();
     EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("frmShowData")});
     EXPECT_EQ(caption, QStringLiteral("  Просмотр исходных данных и результатов. Справка - F1"));
+}
+
+TEST_F(DataViewerCommands, ViewerHasTheWindowFontAndItsOuterSize) {
+    EXPECT_EQ(viewer.font().pixelSize(), 13);
+    EXPECT_EQ(QFontInfo(viewer.font()).family(), QFontInfo(windowFont()).family());
+    EXPECT_EQ(QFontInfo(viewer.btnWrite->font()).pixelSize(), 13);
+    EXPECT_EQ(QFontInfo(viewer.btnOK->font()).pixelSize(), 16);
+    viewer.show();
+    EXPECT_EQ(viewer.frameGeometry().size(), QSize(1079, 468));
+    EXPECT_EQ(viewer.frameGeometry().topLeft(), QPoint(25, 155));
+    viewer.hide();
 }
 
 TEST_F(DataViewerCommands, WriteSavesPageAsRtfWithCyrillicText) {

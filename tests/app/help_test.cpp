@@ -10,6 +10,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,7 +188,8 @@ TEST_F(HelpTest, HelpOverModalWindowBelongsToIt) {
     EXPECT_EQ(window.helpViewer()->parentWidget(), entryForm);
     EXPECT_TRUE(window.helpViewer()->isWindow());
 
-    // Help asked for over a message box belongs to the window that asked, not to the box.
+    // Help asked for over a message box takes the topic of the window that asked; it belongs to
+    // the box while the box is up, so that it can be used, and stays when the box is answered.
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), QStringLiteral("?"),
                                 QMessageBox::Ok, entryForm);
     box->setWindowModality(Qt::ApplicationModal);
@@ -193,7 +197,10 @@ TEST_F(HelpTest, HelpOverModalWindowBelongsToIt) {
     ASSERT_EQ(QApplication::activeModalWidget(), box);
     pressF1(box);
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_vvod"));
+    EXPECT_EQ(window.helpViewer()->parentWidget(), box);
+    box->hide();
     EXPECT_EQ(window.helpViewer()->parentWidget(), entryForm);
+    EXPECT_TRUE(window.helpViewer()->isVisible());
     delete box;
     EXPECT_TRUE(window.helpViewer()->isVisible());
 
@@ -209,6 +216,49 @@ TEST_F(HelpTest, HelpOverModalWindowBelongsToIt) {
     window.showHelpContext(12);
     EXPECT_EQ(window.helpViewer()->parentWidget(), &window);
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_uzli"));
+}
+
+TEST_F(HelpTest, FirstHelpOpensCentredOverTheAskingWindowAndFullyOnScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog asking(&window);
+    asking.resize(300, 200);
+    QRect centred(QPoint(0, 0), asking.frameGeometry().size());
+    centred.moveCenter(area.center());
+    asking.move(centred.topLeft());
+    asking.setWindowModality(Qt::ApplicationModal);
+    asking.show();
+
+    pressF1(&asking);
+    const HelpViewer &help = *window.helpViewer();
+    ASSERT_TRUE(help.isVisible());
+    EXPECT_TRUE(area.contains(help.frameGeometry())) << help.frameGeometry().x() << ","
+                                                     << help.frameGeometry().y();
+    // Centred up to the frame, which the platform adds when the window is first shown.
+    EXPECT_LE((help.frameGeometry().center() - asking.frameGeometry().center()).manhattanLength(),
+              8);
+
+    // Moved partly off the screen by the user, it comes back fully when asked for again.
+    window.helpViewer()->move(area.right() - 100, area.bottom() - 50);
+    pressF1(&asking);
+    EXPECT_TRUE(area.contains(help.frameGeometry()));
+    asking.hide();
+}
+
+TEST_F(HelpTest, HelpOverTheScalePromptIsUsableAndStaysWhenThePromptCloses) {
+    QInputDialog prompt(&window);
+    prompt.setLabelText(QStringLiteral("Масштаб =>"));
+    prompt.setWindowModality(Qt::ApplicationModal);
+    prompt.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &prompt);
+
+    pressF1(&prompt);
+    // A child window of the modal prompt is not blocked by it.
+    EXPECT_EQ(window.helpViewer()->parentWidget(), &prompt);
+    EXPECT_TRUE(window.helpViewer()->isVisible());
+
+    prompt.hide();
+    EXPECT_EQ(window.helpViewer()->parentWidget(), &window);
+    EXPECT_TRUE(window.helpViewer()->isVisible());
 }
 
 TEST_F(HelpTest, ContentsAndBackButtonsNavigate) {

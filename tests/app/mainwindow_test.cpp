@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -74,6 +75,27 @@ TEST_F(MainWindowTest, StartsWithCaptionMenuAndDrawingSurface) {
         EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
         EXPECT_EQ(item.action->isEnabled(), item.enabled);
     }
+}
+
+TEST_F(MainWindowTest, ScrollStepStaysTenPixelsThroughResizesAndRanges) {
+    QScrollBar *bars[] = {window.surface()->horizontalScrollBar(),
+                          window.surface()->verticalScrollBar()};
+    auto expectSteps = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (QScrollBar *bar : bars)
+            EXPECT_EQ(bar->singleStep(), 10);
+    };
+    expectSteps("after start-up");
+    window.resize(1200, 900);
+    QCoreApplication::processEvents();
+    expectSteps("after a resize");
+    window.surface()->setRanges(3000, 2000);
+    QCoreApplication::processEvents();
+    expectSteps("after new ranges");
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    expectSteps("after showing again");
 }
 
 TEST_F(MainWindowTest, OpenCommandReadsFileAndNamesItInCaption) {

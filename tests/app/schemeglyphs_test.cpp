@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace strovik;
@@ -103,6 +104,36 @@ TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTh
     ASSERT_EQ(layers().arOpora.size(), 5u);
     EXPECT_EQ(layers().arOpora[3]->Opora(), stLefto);
     EXPECT_EQ(model.KodOpor[3], 5 * 4 - 4);
+}
+
+TEST_F(SchemeGlyphs, SupportStandsOverANodeNumberAndTakesItsDoubleClick) {
+    scale(QStringLiteral("30")); // brings node 4 into the window
+    TOpora *xSupport = layers().arOpora.at(3); // wall on the left: 26 x 14 from (x - 20, y - 7)
+    ASSERT_EQ(xSupport->Opora(), stLefto);
+    TNum &number = *layers().arNum.at(3);
+    // The number of node 4 dragged onto the support's left end.
+    const QPoint grip(number.Left() + 2, number.Top() + 4);
+    const QPoint onSupport = node(4) + QPoint(-16, -3);
+    drag(grip, onSupport);
+    ASSERT_EQ(QPoint(number.Left(), number.Top()), onSupport - QPoint(2, 4));
+
+    const std::vector<Glyph *> stack = layers().glyphsInStackingOrder();
+    const auto at = [&](const Glyph *g) { return std::find(stack.begin(), stack.end(), g); };
+    EXPECT_LT(at(&number), at(xSupport));
+    // The glyph kinds stack in the order a build creates them.
+    const std::vector<QString> kinds = {QStringLiteral("TElem"), QStringLiteral("TNum"),
+                                        QStringLiteral("TSila"), QStringLiteral("TOpora"),
+                                        QStringLiteral("TZnacenie")};
+    std::size_t kind = 0;
+    for (const Glyph *g : stack) {
+        while (kind < kinds.size() && QLatin1String(g->kindName()) != kinds[kind])
+            ++kind;
+        ASSERT_LT(kind, kinds.size()) << g->kindName() << " out of order";
+    }
+
+    doubleClick(onSupport);
+    EXPECT_EQ(xSupport->Opora(), stRighto);
+    EXPECT_EQ(platform.beeps, 1);
 }
 
 } // namespace

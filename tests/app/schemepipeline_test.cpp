@@ -2,6 +2,7 @@
 #include "app/drawingsurface.h"
 #include "app/dump.h"
 #include "app/mainwindow.h"
+#include "model/commalocale.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
@@ -11,6 +12,7 @@
 #include "scheme/valueglyph.h"
 
 #include <QAction>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -263,4 +265,31 @@ TEST_F(SchemePipeline, DumpListsTheMappingAndEveryGlyph) {
         "h":550,"visible":true,"transp":true})"));
     EXPECT_EQ(glyphs[1]["kind"], "TElem");
     EXPECT_EQ(glyphs[1]["tag"], 2);
+}
+
+TEST_F(SchemePipeline, DumpWritesPointNumbersUnderACommaLocaleAndKeepsTheUsersTextsInGlyphs) {
+    CommaNumericLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    for (const char *file : {"rama.dat", "konsol.dat"}) {
+        SCOPED_TRACE(file);
+        platform.messages.clear();
+        ASSERT_TRUE(window.openProject(kExamples + QLatin1String(file)));
+        std::ostringstream out;
+        writeDump(out, window, platform.messages);
+        const nlohmann::json dump = nlohmann::json::parse(out.str(), nullptr, false);
+        ASSERT_FALSE(dump.is_discarded()) << out.str().substr(0, 400);
+        if (std::string(file) == "rama.dat") {
+            EXPECT_EQ(dump["MastabTek"], 102.5);
+        } else {
+            // konsol.dat loads element 1 with Qx = 1.5: its label reads "qX= 1,5".
+            bool commaText = false;
+            for (const nlohmann::json &g : dump["glyphs"])
+                commaText = commaText || (g.contains("text") && g["text"] == "qX= 1,5");
+            EXPECT_TRUE(commaText);
+        }
+    }
+    QLocale::setDefault(savedLocale);
 }

@@ -91,7 +91,11 @@ TEST_F(CommaLocaleGridWindow, StartsWithFieldsLabelsAndInitialTexts) {
                                         [&f](QLabel *l) { return l->buddy() == f.edit; });
         ASSERT_NE(label, labels.end());
         EXPECT_EQ((*label)->text(), QString::fromUtf8(f.label));
-        EXPECT_LT((*label)->x(), f.edit->x());
+        // Whatever face stands in for the window font, a label shows its whole text and its
+        // field stands clear of it, inside the window.
+        EXPECT_GE((*label)->width(), (*label)->sizeHint().width());
+        EXPECT_LE((*label)->geometry().right(), f.edit->x());
+        EXPECT_LE(f.edit->geometry().right(), window.width());
     }
 
     EXPECT_EQ(window.cbRaskos->text(), QStringLiteral("Включать раскосы"));

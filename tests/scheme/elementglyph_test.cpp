@@ -481,6 +481,25 @@ TEST_F(ElementScheme, ReplacingKeepsTheDragOffsetAndFollowsTheNodes) {
     EXPECT_FALSE(g.isVisible());
 }
 
+TEST_F(ElementScheme, NegativeScaleDrawsOnlyTheClosingLine) {
+    // The bar from (300, 200) to (100, 200) as a negative scale maps it: n = round(-200 / 10)
+    // = -20 hatch intervals, so no hatch at all; the closing line 66 pixels off the bar stays.
+    setUp({{100, -200, 300, 200}, {300, -200, 100, 200}}, {{1, 2, 1, 2}});
+    model.KoefEpur = 35;
+    model.MastabTek = -1;
+    SozdatElem(context, 'q');
+    const QImage image = render();
+    for (int x = 100; x <= 300; x += 10) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(image.pixelColor(x, 160), kWhite);
+        EXPECT_EQ(image.pixelColor(x, 240), kWhite);
+    }
+    int closing = 0;
+    for (int y = 120; y < 280; ++y)
+        closing += image.pixelColor(200, y) == kBlack && std::abs(y - 200) > 2 ? 1 : 0;
+    EXPECT_EQ(closing, 1);
+}
+
 TEST_F(ElementScheme, ReplacingAfterANegativeScaleKeepsTheBarOnItsNodes) {
     setUp(kLeftToRight, {{1, 2}});
     SozdatElem(context, 'q');

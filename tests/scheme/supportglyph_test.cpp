@@ -233,4 +233,23 @@ TEST_F(SupportLayer, ShapesPerKind) {
     }
 }
 
+TEST_F(SupportLayer, SquareOutlineIsTwoPixelsWideOnEverySide) {
+    // S = 5: the square's box is (1, 1)-(14, 14), so its outline covers 1 and 2, 12 and 13.
+    for (bool transp : {true, false}) {
+        SCOPED_TRACE(transp ? "transparent" : "opaque");
+        model.KodOpor.clear();
+        settings.OporaTransp = transp;
+        const QImage picture = paintAlone(buildSingle(5 * n), QColor(250, 250, 250));
+        for (int along : {4, 7, 10}) {
+            SCOPED_TRACE(along);
+            for (int across = 0; across < 14; ++across) {
+                const bool outline = across == 1 || across == 2 || across == 12 || across == 13;
+                SCOPED_TRACE(across);
+                EXPECT_EQ(sameColour(picture.pixel(across, along), kDarkRed), outline);
+                EXPECT_EQ(sameColour(picture.pixel(along, across), kDarkRed), outline);
+            }
+        }
+    }
+}
+
 } // namespace
