@@ -50,9 +50,9 @@ public:
         } else {
             // to_chars writes "." whatever the C locale: printf would write the user's comma.
             char buffer[64];
-            const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                           std::chars_format::general, 21)
-                                 .ptr;
+            const auto end =
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 21)
+                    .ptr;
             out_.write(buffer, end - buffer);
         }
     }

@@ -33,9 +33,8 @@ QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QStr
 }
 
 QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &options) {
-    return QFileDialog::getOpenFileName(parent, options.title,
-                                        dialogStartFolder(options.initialDir),
-                                        toQtFilter(options.filter));
+    return QFileDialog::getOpenFileName(
+        parent, options.title, dialogStartFolder(options.initialDir), toQtFilter(options.filter));
 }
 
 QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options) {

@@ -238,8 +238,8 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
             if (penWidth_ <= 1)
                 p.drawRect(QRect(x, y, w - 1, h - 1));
             else
-                p.drawRect(QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_,
-                                  h - penWidth_));
+                p.drawRect(
+                    QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_, h - penWidth_));
         }
     };
     if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_)) {

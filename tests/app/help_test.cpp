@@ -12,13 +12,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -231,8 +231,8 @@ TEST_F(HelpTest, FirstHelpOpensCentredOverTheAskingWindowAndFullyOnScreen) {
     pressF1(&asking);
     const HelpViewer &help = *window.helpViewer();
     ASSERT_TRUE(help.isVisible());
-    EXPECT_TRUE(area.contains(help.frameGeometry())) << help.frameGeometry().x() << ","
-                                                     << help.frameGeometry().y();
+    EXPECT_TRUE(area.contains(help.frameGeometry()))
+        << help.frameGeometry().x() << "," << help.frameGeometry().y();
     // Centred up to the frame, which the platform adds when the window is first shown.
     EXPECT_LE((help.frameGeometry().center() - asking.frameGeometry().center()).manhattanLength(),
               8);

@@ -107,7 +107,7 @@ TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTh
 }
 
 TEST_F(SchemeGlyphs, SupportStandsOverANodeNumberAndTakesItsDoubleClick) {
-    scale(QStringLiteral("30")); // brings node 4 into the window
+    scale(QStringLiteral("30"));               // brings node 4 into the window
     TOpora *xSupport = layers().arOpora.at(3); // wall on the left: 26 x 14 from (x - 20, y - 7)
     ASSERT_EQ(xSupport->Opora(), stLefto);
     TNum &number = *layers().arNum.at(3);
