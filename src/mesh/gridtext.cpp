@@ -21,6 +21,15 @@ std::string elementLine(std::int64_t first, std::int64_t second) {
     return buffer;
 }
 
+// A component held at zero. (Appended piece by piece: " " + text inserts at the front, and GCC 12
+// then warns falsely of overlapping copies.)
+std::string fixedComponentLine(std::int64_t code) {
+    std::string line(1, ' ');
+    line += std::to_string(code);
+    line += "  0 ";
+    return line;
+}
+
 // The coordinate is worked out in extended precision and then rounded to a 64-bit float, as the
 // generator keeps its values, before it is written.
 std::string coordinateText(double origin, std::int64_t steps, double step) {
@@ -66,11 +75,9 @@ std::vector<std::string> setkaLines(const SetkaParameters &p) {
     lines.push_back(" 1 ");
     lines.push_back(" " + std::to_string(counts.displacements));
 
-    for (std::int64_t h = p.N0; h < std::int64_t(p.N0) + p.NX; ++h) {
-        lines.push_back(" " + std::to_string(3 * h - 2) + "  0 ");
-        lines.push_back(" " + std::to_string(3 * h - 1) + "  0 ");
-        lines.push_back(" " + std::to_string(3 * h) + "  0 ");
-    }
+    for (std::int64_t h = p.N0; h < std::int64_t(p.N0) + p.NX; ++h)
+        for (std::int64_t code = 3 * h - 2; code <= 3 * h; ++code)
+            lines.push_back(fixedComponentLine(code));
 
     // Every layer repeats the same column abscissas, so each is written once.
     std::vector<std::string> xTexts;
