@@ -196,7 +196,9 @@ bool EntryForm::runCheck(QString &Tekst) {
 
 void EntryForm::btnWriteClick() {
     QString tekst;
-    if (runCheck(tekst)) {
+    const bool passed = runCheck(tekst);
+    lastCheckText_ = tekst;
+    if (passed) {
         ZapisFaila(false);
     } else {
         lastWriteOutcome_ = WriteOutcome::CheckFailed;

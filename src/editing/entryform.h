@@ -41,6 +41,8 @@ public:
     WriteOutcome lastWriteOutcome() const { return lastWriteOutcome_; }
     // The file of the last successful write.
     QString lastWrittenFile() const { return lastWrittenFile_; }
+    // The text of the check the last write button ran.
+    QString lastCheckText() const { return lastCheckText_; }
 
     QLineEdit *leZagolovok = nullptr;
     QLineEdit *leNumUzlov = nullptr;
@@ -84,6 +86,7 @@ private:
     QString lastChosenName_; // the save dialog proposes the name chosen last
     WriteOutcome lastWriteOutcome_ = WriteOutcome::None;
     QString lastWrittenFile_;
+    QString lastCheckText_;
 };
 
 inline const QString kEmptiedModelCaption =

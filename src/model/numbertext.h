@@ -23,4 +23,10 @@ std::string generalNumberText(Real value, int precision, char decimalSeparator);
 // rounding fall back to the general text of precision 6. A value that rounds to 0.0 has no sign.
 std::string fixedNumberText(Real value, char decimalSeparator);
 
+namespace detail {
+// ChisloToStr worked out from printed digits alone, as it is for the magnitudes that its integer
+// path leaves aside; the tests compare the two paths.
+std::string ChisloToStrFromPrintedDigits(Real value);
+} // namespace detail
+
 } // namespace strovik
