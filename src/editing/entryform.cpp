@@ -24,11 +24,11 @@ namespace {
 constexpr int kClientWidth = 502;
 constexpr int kClientHeight = 248;
 constexpr int kLabelLeft = 8;
-constexpr int kLabelWidth = 200;
-constexpr int kFieldLeft = 212;
+constexpr int kLabelWidth = 222;
+constexpr int kFieldLeft = 232;
 constexpr int kFieldWidth = 57;
-constexpr int kButtonLeft = 280;
-constexpr int kButtonWidth = 214;
+constexpr int kButtonLeft = 298;
+constexpr int kButtonWidth = 196;
 constexpr int kRowHeight = 30;
 
 const QColor kFormColour(153, 221, 255);
@@ -47,6 +47,10 @@ void colourField(QLineEdit *field) {
     QPalette palette = field->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, kFieldColour);
+    // The count fields are disabled so that only the program sets them, but they are there to be
+    // read: their text keeps the normal colour instead of the disabled grey.
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
     field->setPalette(palette);
 }
 
