@@ -4,6 +4,8 @@
 
 namespace strovik {
 
-std::unique_ptr<EntryTables> createEntryTables(Model &, Platform &, QWidget *) { return nullptr; }
+std::unique_ptr<EntryTables> createEntryTables(Model &, Platform &, QWidget *) {
+    return nullptr;
+}
 
 } // namespace strovik

@@ -90,8 +90,8 @@ EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &pl
     title->setBuddy(leZagolovok);
 
     const int top = 52;
-    leNumUzlov = addCountRow("leNumUzlov", "Число узлов", QStringLiteral(" 3"), btnUzli,
-                             "btnUzli", "Характеристики узлов", top);
+    leNumUzlov = addCountRow("leNumUzlov", "Число узлов", QStringLiteral(" 3"), btnUzli, "btnUzli",
+                             "Характеристики узлов", top);
     leJestk = addCountRow("leJestk", "Число типов жесткости", QStringLiteral(" 3"), btnJestk,
                           "btnJestk", "Типы жесткости", top + kRowHeight);
     leNumElement = addCountRow("leNumElement", "Число элементов", QStringLiteral(" 2"), btnElem,
@@ -116,8 +116,7 @@ EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &pl
             [this] { storeCount(leNumUzlov, model_.NUzl); });
     connect(leNumElement, &QLineEdit::textChanged, this,
             [this] { storeCount(leNumElement, model_.NElem); });
-    connect(leJestk, &QLineEdit::textChanged, this,
-            [this] { storeCount(leJestk, model_.NJestk); });
+    connect(leJestk, &QLineEdit::textChanged, this, [this] { storeCount(leJestk, model_.NJestk); });
     connect(leOpor, &QLineEdit::textChanged, this, [this] { storeCount(leOpor, model_.NOpor); });
     connect(leRaspred, &QLineEdit::textChanged, this,
             [this] { storeCount(leRaspred, model_.NRaspr); });
@@ -131,9 +130,9 @@ EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &pl
     connect(btnEsc, &QPushButton::clicked, this, &EntryForm::btnEscClick);
 }
 
-QLineEdit *EntryForm::addCountRow(const char *fieldName, const char *label,
-                                  const QString &initial, QPushButton *&button,
-                                  const char *buttonName, const char *caption, int y) {
+QLineEdit *EntryForm::addCountRow(const char *fieldName, const char *label, const QString &initial,
+                                  QPushButton *&button, const char *buttonName, const char *caption,
+                                  int y) {
     auto *text = new QLabel(QString::fromUtf8(label), this);
     text->setGeometry(kLabelLeft, y + 3, kLabelWidth, 16);
     auto *field = new QLineEdit(initial, this);
@@ -180,11 +179,21 @@ void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
     model_.Izmeneno = true;
 }
 
-void EntryForm::btnUzliClick() { runTable(TableKind::Nodes, leNumUzlov, model_.NUzl); }
-void EntryForm::btnJestkClick() { runTable(TableKind::Stiffness, leJestk, model_.NJestk); }
-void EntryForm::btnElemClick() { runTable(TableKind::Elements, leNumElement, model_.NElem); }
-void EntryForm::btnOporaClick() { runTable(TableKind::Supports, leOpor, model_.NOpor); }
-void EntryForm::btnRasprClick() { runTable(TableKind::Loads, leRaspred, model_.NRaspr); }
+void EntryForm::btnUzliClick() {
+    runTable(TableKind::Nodes, leNumUzlov, model_.NUzl);
+}
+void EntryForm::btnJestkClick() {
+    runTable(TableKind::Stiffness, leJestk, model_.NJestk);
+}
+void EntryForm::btnElemClick() {
+    runTable(TableKind::Elements, leNumElement, model_.NElem);
+}
+void EntryForm::btnOporaClick() {
+    runTable(TableKind::Supports, leOpor, model_.NOpor);
+}
+void EntryForm::btnRasprClick() {
+    runTable(TableKind::Loads, leRaspred, model_.NRaspr);
+}
 
 bool EntryForm::runCheck(QString &Tekst) {
     const CountFieldTexts counts{leNumUzlov->text().toStdString(), leJestk->text().toStdString(),
@@ -192,7 +201,9 @@ bool EntryForm::runCheck(QString &Tekst) {
     std::string tekst;
     const bool ok = KontrolModeli(
         model_, counts, {settings_.MinDlina, userDecimalSeparator()},
-        [this](const std::string &text) { platform_.showMessage(this, QString::fromStdString(text)); },
+        [this](const std::string &text) {
+            platform_.showMessage(this, QString::fromStdString(text));
+        },
         tekst);
     Tekst = QString::fromStdString(tekst);
     return ok;
@@ -218,7 +229,9 @@ void EntryForm::btnEscClick() {
     QDialog::reject();
 }
 
-void EntryForm::reject() { btnEscClick(); }
+void EntryForm::reject() {
+    btnEscClick();
+}
 
 void EntryForm::ZapisFaila(bool BezZapisi) {
     if (!BezZapisi) {

@@ -21,7 +21,9 @@ template <typename T> T entry(const std::vector<T> &list, std::size_t i) {
     return i < list.size() ? list[i] : T{};
 }
 
-std::string num(std::int64_t value) { return std::to_string(value); }
+std::string num(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string real(Real value, const CheckSettings &settings) {
     return generalNumberText(value, 15, settings.decimalSeparator);
@@ -136,9 +138,8 @@ bool KontrolPer(const Model &m, const ShowMessage &showMessage) {
         show(showMessage, std::string(kWarningPrefix) + "длина массива NZ ( " + num(m.NZ.size()) +
                               " ) не равна числу заданных перемещений (" + num(m.NPer) + " )");
     if (m.PER.size() != m.NPer)
-        show(showMessage, std::string(kWarningPrefix) + "длина массива PER ( " +
-                              num(m.PER.size()) + " ) не равна числу заданных перемещений (" +
-                              num(m.NPer) + " )");
+        show(showMessage, std::string(kWarningPrefix) + "длина массива PER ( " + num(m.PER.size()) +
+                              " ) не равна числу заданных перемещений (" + num(m.NPer) + " )");
     for (std::size_t i = 0; i < m.NPer; ++i) {
         const std::int64_t k = dofNode(entry(m.NZ, i));
         if (k < 1 || k > m.NUzl) {

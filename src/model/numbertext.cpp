@@ -319,8 +319,8 @@ void appendScientific(std::string &out, const DecimalDigits &number, char decima
 
 // Significant digits, fixed notation for exponents -3 .. precision and scientific beyond; the
 // project-file format differs from the general number text only in its two-digit exponent.
-std::string significantText(Real value, int precision, char decimalSeparator,
-                            int minExponentDigits, bool exactPath = true) {
+std::string significantText(Real value, int precision, char decimalSeparator, int minExponentDigits,
+                            bool exactPath = true) {
     if (!std::isfinite(value)) {
         return nonFiniteText(value);
     }

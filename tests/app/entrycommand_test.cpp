@@ -61,12 +61,11 @@ TEST(EntryCommandLine, ChecksAndWritesTakeOneFileAndTheirOwnOptions) {
     EXPECT_EQ(write.mode, CommandLine::Mode::Write);
     EXPECT_EQ(write.output, "b.dat");
     EXPECT_EQ(write.title, QStringLiteral("Т"));
-    for (const QStringList &bad : {QStringList{"--check"}, QStringList{"--check", "a.dat", "-o",
-                                                                        "b.dat"},
-                                   QStringList{"--write", "a.dat"},
-                                   QStringList{"--check", "--write", "a.dat", "-o", "b.dat"},
-                                   QStringList{"--check", "a.dat", "--dump"},
-                                   QStringList{"a.dat", "--title", "x"}})
+    for (const QStringList &bad :
+         {QStringList{"--check"}, QStringList{"--check", "a.dat", "-o", "b.dat"},
+          QStringList{"--write", "a.dat"},
+          QStringList{"--check", "--write", "a.dat", "-o", "b.dat"},
+          QStringList{"--check", "a.dat", "--dump"}, QStringList{"a.dat", "--title", "x"}})
         EXPECT_EQ(parse(bad).mode, CommandLine::Mode::Usage) << bad.join(' ').toStdString();
 }
 
@@ -121,8 +120,7 @@ TEST(EntryCommand, WriteRefusesAFailedCheckAndAnUnwritableTitle) {
     EXPECT_EQ(refused.result["messages"].size(), 2u);
     EXPECT_EQ(refused.result["messages"][1], "Данные не прошли проверку в таблицах: \r\n\r\n"
                                              "элементов");
-    const CommandRun badTitle =
-        run({"--write", kExamples + "rama.dat", "-o", out, "--title", "✓"});
+    const CommandRun badTitle = run({"--write", kExamples + "rama.dat", "-o", out, "--title", "✓"});
     EXPECT_EQ(badTitle.status, 2);
     EXPECT_NE(badTitle.err.find("символ «✓» в заголовке"), std::string::npos) << badTitle.err;
     EXPECT_FALSE(QFile::exists(out));

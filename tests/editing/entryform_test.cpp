@@ -178,16 +178,20 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableEmptiesModelAndWindowWhicheverButto
     };
     const Case cases[] = {
         {"without saving", [](EntryFormTest &t) { t.form.btnEsc->click(); }, QDialog::Rejected},
-        {"written", [](EntryFormTest &t) {
+        {"written",
+         [](EntryFormTest &t) {
              t.platform.fileAnswers.push_back(t.path("written.dat"));
              t.form.btnWrite->click();
-         }, QDialog::Accepted},
+         },
+         QDialog::Accepted},
         {"save dialog cancelled", [](EntryFormTest &t) { t.form.btnWrite->click(); },
          QDialog::Accepted},
-        {"check failed", [](EntryFormTest &t) {
+        {"check failed",
+         [](EntryFormTest &t) {
              t.model.NI[0] = 7;
              t.form.btnWrite->click();
-         }, QDialog::Accepted},
+         },
+         QDialog::Accepted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,9 +185,9 @@ TEST(KontrolModeli, ReportsEachFindingInOrderAndNamesTheFailedTables) {
         const Model before = m;
         std::vector<std::string> shown;
         std::string tekst = "left over";
-        const bool ok = KontrolModeli(m, c.counts, {1e-7f, c.separator},
-                                      [&](const std::string &text) { shown.push_back(text); },
-                                      tekst);
+        const bool ok = KontrolModeli(
+            m, c.counts, {1e-7f, c.separator},
+            [&](const std::string &text) { shown.push_back(text); }, tekst);
         EXPECT_EQ(shown, c.messages);
         EXPECT_EQ(tekst, c.tekst);
         EXPECT_EQ(ok, c.tekst.empty());

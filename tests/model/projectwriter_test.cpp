@@ -15,8 +15,7 @@ namespace {
 // The count fields as the entry form's activation fills them: one blank, then the count.
 EntryFormTexts activationTexts(const Model &m, const std::string &title = kInitialTitle) {
     auto field = [](unsigned count) { return " " + std::to_string(count); };
-    return {title,          field(m.NUzl), field(m.NJestk), field(m.NElem), field(m.NOpor),
-            field(m.NRaspr)};
+    return {title, field(m.NUzl), field(m.NJestk), field(m.NElem), field(m.NOpor), field(m.NRaspr)};
 }
 
 // Two nodes, one element of type 2 with stiffness type 1, node 1 held along X and Y and turned
@@ -108,10 +107,10 @@ TEST(ProjectFileBytes, LinesOfTheEdgeCases) {
 
 TEST(ProjectFileBytes, EntriesMissingFromShortListsAreWrittenAsZero) {
     Model m = bar();
-    m.X.resize(1);           // node 2 has no X
-    m.NRaspr = 2;            // one load record listed
-    m.TipJestk = {3};        // no such stiffness record
-    m.PER.resize(2);         // the rotation's value is missing
+    m.X.resize(1);    // node 2 has no X
+    m.NRaspr = 2;     // one load record listed
+    m.TipJestk = {3}; // no such stiffness record
+    m.PER.resize(2);  // the rotation's value is missing
     const std::string file = written(m, activationTexts(m));
     EXPECT_NE(file.find(" 3  0\r\n 0  0  0  0  0\r\n 0  -2  10"), std::string::npos);
     EXPECT_NE(file.find(" 1  2  2  3\r\n 2  0  0  0\r\n"), std::string::npos);
@@ -138,8 +137,7 @@ TEST(ProjectFileBytes, RefusesTitlesThatCannotBeWrittenNamingTheCharacter) {
         EXPECT_EQ(file.bytes, "");
     }
     // Every Cyrillic letter, the euro sign and the numero sign have their bytes.
-    const ProjectFileBytes file =
-        projectFileBytes(bar(), activationTexts(bar(), "ЁёАЯая€№"));
+    const ProjectFileBytes file = projectFileBytes(bar(), activationTexts(bar(), "ЁёАЯая€№"));
     EXPECT_EQ(file.refusal, "");
     EXPECT_EQ(file.bytes.substr(10, 10), "\xA8\xB8\xC0\xDF\xE0\xFF\x88\xB9\r\n");
 }
