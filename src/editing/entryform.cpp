@@ -24,10 +24,10 @@ namespace {
 constexpr int kClientWidth = 502;
 constexpr int kClientHeight = 248;
 constexpr int kLabelLeft = 8;
-constexpr int kLabelWidth = 222;
-constexpr int kFieldLeft = 232;
+constexpr int kLabelWidth = 228;
+constexpr int kFieldLeft = 238;
 constexpr int kFieldWidth = 57;
-constexpr int kButtonLeft = 298;
+constexpr int kButtonLeft = 300;
 constexpr int kButtonWidth = 196;
 constexpr int kRowHeight = 30;
 
