@@ -21,7 +21,11 @@ const std::string &modelText() {
 
 // The counts as the form's activation shows them.
 strovik::EntryFormTexts formTexts(const Model &m) {
-    auto field = [](unsigned count) { return " " + std::to_string(count); };
+    auto field = [](unsigned count) {
+        std::string text(1, ' ');
+        text += std::to_string(count);
+        return text;
+    };
     return {strovik::kInitialTitle, field(m.NUzl),  field(m.NJestk),
             field(m.NElem),         field(m.NOpor), field(m.NRaspr)};
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,14 +223,21 @@ bool roundSignificantExactly(Real magnitude, int significant, DecimalDigits &res
     // exponent below finite and away from subnormals.
     if (significant < 1 || significant > 18 || !(magnitude >= 1e-30L && magnitude <= 1e40L))
         return false;
-    int binary = 0;
-    const Real fraction = std::frexp(magnitude, &binary);
-    // The 64 bits of the 80-bit mantissa: magnitude = mantissa x 2^(binary - 64).
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    binary -= 64;
+    // The 80-bit format keeps its 64 mantissa bits, the leading one included, and a biased binary
+    // exponent: magnitude = mantissa x 2^(binary - 63) with 2^binary <= magnitude < 2^(binary + 1).
+    static_assert(std::numeric_limits<Real>::digits == 64 && sizeof(Real) >= 10);
+    std::uint64_t mantissa = 0;
+    std::uint16_t biasedExponent = 0;
+    std::memcpy(&mantissa, &magnitude, sizeof mantissa);
+    std::memcpy(&biasedExponent, reinterpret_cast<const char *>(&magnitude) + 8,
+                sizeof biasedExponent);
+    const int binaryExponent = int(biasedExponent & 0x7FFF) - 16383;
+    const int binary = binaryExponent - 63;
     const std::uint64_t low = powerOf(10, significant - 1);
     const std::uint64_t high = low * 10;
-    int exponent = int(std::floor(std::log10(double(magnitude)))) + 1;
+    // floor(binaryExponent x log10 2) + 1, with 78913 / 2^18 for log10 2: the decimal exponent or
+    // one less; the loop below corrects it.
+    int exponent = ((binaryExponent * 78913) >> 18) + 1;
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::uint64_t integer = 0;
         bool halfOrMore = false;
@@ -245,9 +255,11 @@ bool roundSignificantExactly(Real magnitude, int significant, DecimalDigits &res
             integer = low;
             ++exponent;
         }
-        result.digits = std::to_string(integer);
-        while (!result.digits.empty() && result.digits.back() == '0')
-            result.digits.pop_back();
+        char digits[24];
+        char *end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
+        while (end > digits && end[-1] == '0')
+            --end;
+        result.digits.assign(digits, end);
         result.exponent = exponent;
         return true;
     }
@@ -319,17 +331,18 @@ void appendScientific(std::string &out, const DecimalDigits &number, char decima
 
 // Significant digits, fixed notation for exponents -3 .. precision and scientific beyond; the
 // project-file format differs from the general number text only in its two-digit exponent.
-std::string significantText(Real value, int precision, char decimalSeparator, int minExponentDigits,
-                            bool exactPath = true) {
+void appendSignificantText(std::string &out, Real value, int precision, char decimalSeparator,
+                           int minExponentDigits, bool exactPath = true) {
     if (!std::isfinite(value)) {
-        return nonFiniteText(value);
+        out += nonFiniteText(value);
+        return;
     }
     if (value == 0) {
-        return "0";
+        out += '0';
+        return;
     }
     precision = std::max(precision, 1);
     DecimalDigits number = roundSignificant(std::fabs(value), precision, exactPath);
-    std::string out;
     if (value < 0) {
         out += '-';
     }
@@ -338,10 +351,20 @@ std::string significantText(Real value, int precision, char decimalSeparator, in
     } else {
         appendScientific(out, number, decimalSeparator, minExponentDigits);
     }
+}
+
+std::string significantText(Real value, int precision, char decimalSeparator, int minExponentDigits,
+                            bool exactPath = true) {
+    std::string out;
+    appendSignificantText(out, value, precision, decimalSeparator, minExponentDigits, exactPath);
     return out;
 }
 
 } // namespace
+
+void appendChisloToStr(std::string &out, Real value) {
+    appendSignificantText(out, value, 8, '.', 2);
+}
 
 std::string ChisloToStr(Real value) {
     return significantText(value, 8, '.', 2);

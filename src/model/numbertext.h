@@ -12,6 +12,8 @@ namespace strovik {
 // The number text of project files: 8 significant digits, "." as separator, an exponent of at
 // least two digits (1E-05, 1.2345679E08, 2.1E11).
 std::string ChisloToStr(Real value);
+// The same text appended to out, for writers that build a whole file.
+void appendChisloToStr(std::string &out, Real value);
 
 // The general number text with precision P (table cells and messages use 15, load values on the
 // scheme 3): P significant digits without trailing zeros, fixed notation when the value reads

@@ -20,11 +20,11 @@ std::string countLine(std::uint64_t count) {
 }
 
 void appendStiffnessValues(std::string &out, Real A, Real J, Real E) {
-    out += ChisloToStr(A);
+    appendChisloToStr(out, A);
     out += "  ";
-    out += ChisloToStr(J);
+    appendChisloToStr(out, J);
     out += "  ";
-    out += ChisloToStr(E);
+    appendChisloToStr(out, E);
 }
 
 std::string stiffnessValues(Real A, Real J, Real E) {

@@ -32,7 +32,7 @@ public:
     }
     Line &real(Real value) {
         separate();
-        out_ += ChisloToStr(value);
+        appendChisloToStr(out_, value);
         return *this;
     }
     // A value or values formatted already.
