@@ -70,6 +70,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     QStringList rest = arguments.mid(1);
     bool dump = false;
     bool render = false;
+    bool check = false;
+    bool write = false;
     QStringList files;
     QStringList meshSize;
     QList<QPair<QString, QString>> meshOptions;
@@ -80,6 +82,14 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             dump = true;
         } else if (arg == QLatin1String("--render")) {
             render = true;
+        } else if (arg == QLatin1String("--check")) {
+            check = true;
+        } else if (arg == QLatin1String("--write")) {
+            write = true;
+        } else if (arg == QLatin1String("--title")) {
+            if (i + 1 >= rest.size())
+                return usage(QStringLiteral("--title needs a text"));
+            cl.title = rest[++i];
         } else if (arg == QLatin1String("-o")) {
             if (i + 1 >= rest.size())
                 return usage(QStringLiteral("-o needs a file name"));
@@ -109,6 +119,23 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             files << arg;
         }
     }
+    if (check || write) {
+        if (dump || render || cl.scale || !meshSize.isEmpty() || !meshOptions.isEmpty() ||
+            noBraces || (check && write))
+            return usage(QStringLiteral("--check and --write take a project file and no other "
+                                        "command"));
+        if (files.size() != 1)
+            return usage(QStringLiteral("a project file is needed"));
+        cl.file = files.first();
+        if (check && (!cl.output.isEmpty() || cl.title))
+            return usage(QStringLiteral("--check takes no -o or --title"));
+        if (write && cl.output.isEmpty())
+            return usage(QStringLiteral("--write needs -o OUT.dat"));
+        cl.mode = check ? CommandLine::Mode::Check : CommandLine::Mode::Write;
+        return cl;
+    }
+    if (cl.title)
+        return usage(QStringLiteral("--title goes with --write"));
     if (!meshSize.isEmpty()) {
         if (dump || render || cl.scale || !files.isEmpty())
             return usage(
@@ -142,14 +169,15 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     if (render && cl.output.isEmpty())
         return usage(QStringLiteral("--render needs -o PICTURE"));
     if (!render && !cl.output.isEmpty())
-        return usage(QStringLiteral("-o goes with --render or --mesh"));
+        return usage(QStringLiteral("-o goes with --render, --mesh or --write"));
     return cl;
 }
 
 bool isBatchCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--dump") == 0 || std::strcmp(argv[i], "--render") == 0 ||
-            std::strcmp(argv[i], "--mesh") == 0)
+            std::strcmp(argv[i], "--mesh") == 0 || std::strcmp(argv[i], "--check") == 0 ||
+            std::strcmp(argv[i], "--write") == 0)
             return true;
     return false;
 }

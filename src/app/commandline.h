@@ -12,13 +12,14 @@ namespace strovik {
 // What the command line asks for. Without options the program starts its main window, opening
 // the one project file given, if any.
 struct CommandLine {
-    enum class Mode { Window, Dump, Render, Mesh, Usage };
+    enum class Mode { Window, Dump, Render, Mesh, Check, Write, Usage };
     Mode mode = Mode::Window;
     QString file;                // project file to open
-    QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh
+    QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh and --write
     std::optional<double> scale; // --scale P
     QString error;               // why the line is a usage error
     SetkaParameters mesh;        // the grid --mesh writes
+    std::optional<QString> title; // --title TEXT for --write
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -31,6 +32,8 @@ inline const char *kUsage = "usage: strovik [FILE.dat]\n"
                             "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n"
                             "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
                             "                     [--n0 N0] [--a A] [--j J] [--e E] [--no-braces]\n"
-                            "                     -o FILE.dat\n";
+                            "                     -o FILE.dat\n"
+                            "       strovik --check FILE.dat\n"
+                            "       strovik --write FILE.dat -o OUT.dat [--title TEXT]\n";
 
 } // namespace strovik

@@ -1,10 +1,11 @@
 #include "app/export.h"
 
+#include "platform/savefile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace strovik {
 
@@ -15,17 +16,7 @@ QString proposedExportName(const std::string &proekt, const QString &extension) 
 }
 
 QString writeWholeFile(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return writeFileAtomically(path, bytes);
 }
 
 QString writeBitmapFile(const QString &path, const QImage &picture) {

@@ -16,7 +16,8 @@ class Platform;
 // then the extension ("rama.dat" gives "rama.bmp"; before any project just "bmp").
 QString proposedExportName(const std::string &proekt, const QString &extension);
 
-// Both writers go through QSaveFile, so a file that stood at path stays whole when writing fails.
+// Both writers go through writeFileAtomically, so a file that stood at path stays whole when
+// writing fails.
 // They return an empty text on success, otherwise the reason.
 QString writeWholeFile(const QString &path, const QByteArray &bytes);
 // A Windows bitmap whatever the extension of path.

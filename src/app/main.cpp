@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/dump.h"
+#include "app/entrycommand.h"
 #include "app/mainwindow.h"
 #include "app/meshcommand.h"
 #include "platform/qtplatform.h"
@@ -74,6 +75,9 @@ int main(int argc, char **argv) {
         return runRender(cl);
     case CommandLine::Mode::Mesh:
         return runMeshCommand(cl.mesh, cl.output, std::cerr);
+    case CommandLine::Mode::Check:
+    case CommandLine::Mode::Write:
+        return runEntryCommand(cl, std::cout, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

@@ -3,8 +3,12 @@
 #include "app/captions.h"
 #include "app/dataviewer.h"
 #include "app/drawingsurface.h"
+#include "app/entrytablesfactory.h"
 #include "app/export.h"
 #include "app/helpviewer.h"
+#include "editing/entryform.h"
+#include "editing/entryformhost.h"
+#include "editing/entrytables.h"
 #include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
@@ -48,6 +52,22 @@ QString firstLocalFile(const QMimeData *mime) {
 }
 } // namespace
 
+// What the keyboard entry form does to this window when it empties a changed model.
+class MainWindowEntryHost : public EntryFormHost {
+public:
+    explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
+    void clearPicture() override { window_.frmClearClick(); }
+    void resetModel() override { window_.resetModel(); }
+    void setCaption(const QString &caption) override { window_.setWindowTitle(caption); }
+    void disableDiagramsMenu() override {
+        window_.smEpur->setEnabled(false);
+        window_.smEpur->menuAction()->setEnabled(false);
+    }
+
+private:
+    MainWindow &window_;
+};
+
 MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platform,
                        QWidget *parent)
     : QMainWindow(parent), model_(model), settings_(settings), platform_(platform) {
@@ -84,6 +104,10 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
 
     dataViewer_ = new DataViewer(model_, platform_, this);
     gridWindow_ = new GridWindow(platform_, this);
+    entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
+    entryForm_ = new EntryForm(model_, settings_, platform_, *entryHost_, this);
+    entryTables_ = createEntryTables(model_, platform_, this);
+    entryForm_->setTables(entryTables_.get());
     setAcceptDrops(true);
 
     setHelpContext(this, helpcontext::kMainWindow);
@@ -127,6 +151,7 @@ void MainWindow::createMenu() {
     mmiHelp = named(bar->addAction(QStringLiteral("&Справка (F1)")), "mmiHelp");
     quit = named(bar->addAction(QStringLiteral("&Выход")), "quit");
 
+    connect(VvodKlav, &QAction::triggered, this, &MainWindow::VvodKlavClick);
     connect(VvodData, &QAction::triggered, this, &MainWindow::VvodDataClick);
     connect(mmiSetka, &QAction::triggered, this, &MainWindow::mmiSetkaClick);
     connect(Smotr, &QAction::triggered, this, &MainWindow::SmotrClick);
@@ -137,6 +162,11 @@ void MainWindow::createMenu() {
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
     connect(quit, &QAction::triggered, this, &MainWindow::quitClick);
+}
+
+void MainWindow::VvodKlavClick() {
+    // The form's result changes nothing here: it has done its work when it closes.
+    entryForm_->showModal();
 }
 
 void MainWindow::VvodDataClick() {
@@ -300,6 +330,10 @@ void MainWindow::changeScale() {
         platform_.showMessage(this, QStringLiteral("Неверно вписали число: ") + text);
         show();
     }
+}
+
+void MainWindow::resetModel() {
+    Sbros(model_, [this] { freeGlyphs(); });
 }
 
 void MainWindow::freeGlyphs() {

@@ -17,6 +17,9 @@ namespace strovik {
 
 class DataViewer;
 class DrawingSurface;
+class EntryForm;
+class EntryFormHost;
+class EntryTables;
 class GridWindow;
 class HelpViewer;
 class Platform;
@@ -38,6 +41,7 @@ public:
     QGraphicsScene *scene() const { return scene_; }
     DataViewer *dataViewer() const { return dataViewer_; }
     GridWindow *gridWindow() const { return gridWindow_; }
+    EntryForm *entryForm() const { return entryForm_; }
     QString helpFile() const { return helpFile_; }
 
     // Reads the project file at path as the open command does after its dialog; false when the
@@ -56,6 +60,9 @@ public:
     // while one runs (from a window that stays usable while events are let run) waits and runs
     // once after it.
     void Zapusk(QChar mode = QLatin1Char('q'), bool forces = true);
+
+    // The model reset, the glyphs freed through the layers.
+    void resetModel();
 
     // The glyph layers of the scheme.
     SchemeLayers &layers() { return *layers_; }
@@ -82,6 +89,7 @@ public:
     QAction *quit = nullptr;
 
 public slots:
+    void VvodKlavClick();
     void VvodDataClick();
     void mmiSetkaClick();
     void SmotrClick();
@@ -118,6 +126,9 @@ private:
     DrawingSurface *surface_ = nullptr;
     DataViewer *dataViewer_ = nullptr;
     GridWindow *gridWindow_ = nullptr;
+    std::unique_ptr<EntryFormHost> entryHost_;
+    std::unique_ptr<EntryTables> entryTables_;
+    EntryForm *entryForm_ = nullptr;
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;

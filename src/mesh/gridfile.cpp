@@ -1,6 +1,7 @@
 #include "mesh/gridfile.h"
 
-#include <QSaveFile>
+#include "platform/savefile.h"
+
 #include <QStringEncoder>
 
 namespace strovik {
@@ -49,9 +50,9 @@ QString writeProjectFile(const QString &path, const QStringList &lines) {
         bytes += "\r\n";
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+    const QString reason = writeFileAtomically(path, bytes);
+    if (!reason.isEmpty())
+        return QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason);
     return {};
 }
 

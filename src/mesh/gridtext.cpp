@@ -1,6 +1,7 @@
 #include "mesh/gridtext.h"
 
 #include "model/numbertext.h"
+#include "model/projectlines.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -71,9 +72,9 @@ std::vector<std::string> setkaLines(const SetkaParameters &p) {
     // The element count is known only once the elements are listed; its line waits here.
     const std::size_t elementCountLine = lines.size();
     lines.emplace_back();
-    lines.push_back(" " + std::to_string(counts.nodes));
+    lines.push_back(countLine(counts.nodes));
     lines.push_back(" 1 ");
-    lines.push_back(" " + std::to_string(counts.displacements));
+    lines.push_back(countLine(counts.displacements));
 
     for (std::int64_t h = p.N0; h < std::int64_t(p.N0) + p.NX; ++h)
         for (std::int64_t code = 3 * h - 2; code <= 3 * h; ++code)
@@ -105,25 +106,11 @@ std::vector<std::string> setkaLines(const SetkaParameters &p) {
                 addElement(nodeNumber(p, layer, c), nodeNumber(p, layer + 1, c + 1));
     }
 
-    const std::string stiffness =
-        " 1 " + ChisloToStr(p.A) + "  " + ChisloToStr(p.J) + "  " + ChisloToStr(p.E);
+    const std::string stiffness = " 1 " + stiffnessValues(p.A, p.J, p.E);
     lines.insert(lines.end(), m, stiffness);
 
-    lines[elementCountLine] = " " + std::to_string(m);
+    lines[elementCountLine] = countLine(m);
     return lines;
-}
-
-std::string joinLines(const std::vector<std::string> &lines, std::string_view lineEnd) {
-    std::size_t size = 0;
-    for (const std::string &line : lines)
-        size += line.size() + lineEnd.size();
-    std::string text;
-    text.reserve(size);
-    for (const std::string &line : lines) {
-        text += line;
-        text += lineEnd;
-    }
-    return text;
 }
 
 } // namespace strovik

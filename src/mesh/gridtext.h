@@ -5,6 +5,8 @@
 // the bottom one and optionally one brace per panel, all bars of one stiffness type, no loads.
 // Plain C++: the generator window and the batch command both put their values in here.
 
+#include "model/projectlines.h" // joinLines
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,8 +53,5 @@ std::string tooLargeMessage(const SetkaCounts &counts);
 // The lines of the project file, without line ends; the title line is UTF-8. Requires NX, NY >= 2
 // and counts that fit a project file.
 std::vector<std::string> setkaLines(const SetkaParameters &p);
-
-// The lines joined, each followed by lineEnd (the last one too).
-std::string joinLines(const std::vector<std::string> &lines, std::string_view lineEnd);
 
 } // namespace strovik

@@ -1,9 +1,14 @@
 #include "model/numbertext.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,7 +143,133 @@ DecimalDigits roundMagnitude(Real magnitude, int maxKeep, KeepRule keepFor) {
     return result;
 }
 
-DecimalDigits roundSignificant(Real magnitude, int significant) {
+using Wide = unsigned __int128;
+
+constexpr std::uint64_t powerOf(std::uint64_t base, int exponent) {
+    std::uint64_t result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= base;
+    return result;
+}
+
+// 5^k for k = 0 .. 27, the powers below 2^63.
+constexpr int kMaxFivePower = 27;
+constexpr std::array<std::uint64_t, kMaxFivePower + 1> kFivePowers = [] {
+    std::array<std::uint64_t, kMaxFivePower + 1> powers{};
+    for (int k = 0; k <= kMaxFivePower; ++k)
+        powers[std::size_t(k)] = powerOf(5, k);
+    return powers;
+}();
+
+// magnitude x 10^scale = mantissa x 2^binary x 10^scale split into its integer part and whether
+// the fraction is at least one half, exactly. False when the numbers do not fit 128 bits.
+bool scaledInteger(std::uint64_t mantissa, int binary, int scale, std::uint64_t &integer,
+                   bool &halfOrMore) {
+    if (scale > kMaxFivePower || scale < -kMaxFivePower)
+        return false;
+    if (scale >= 0) {
+        // mantissa x 5^scale x 2^(binary + scale)
+        const Wide product = Wide(mantissa) * kFivePowers[std::size_t(scale)];
+        const int shift = binary + scale;
+        if (shift >= 0) {
+            if (shift >= 64 || (product >> (127 - shift)) != 0)
+                return false;
+            const Wide whole = product << shift;
+            if (whole >> 64)
+                return false;
+            integer = std::uint64_t(whole);
+            halfOrMore = false;
+            return true;
+        }
+        const int drop = -shift;
+        if (drop >= 128)
+            return false;
+        const Wide whole = product >> drop;
+        if (whole >> 64)
+            return false;
+        integer = std::uint64_t(whole);
+        const Wide rest = product - (whole << drop);
+        halfOrMore = rest >= (Wide(1) << (drop - 1));
+        return true;
+    }
+    // mantissa x 2^(binary - t) / 5^t with t = -scale
+    const int t = -scale;
+    const Wide five = kFivePowers[std::size_t(t)];
+    const int shift = binary - t;
+    Wide numerator = mantissa;
+    Wide denominator = five;
+    if (shift >= 0) {
+        if (shift > 63)
+            return false;
+        numerator <<= shift;
+    } else {
+        if (-shift > 64)
+            return false;
+        denominator <<= -shift;
+    }
+    const Wide whole = numerator / denominator;
+    if (whole >> 64)
+        return false;
+    integer = std::uint64_t(whole);
+    const Wide rest = numerator - whole * denominator;
+    halfOrMore = rest >= denominator - rest;
+    return true;
+}
+
+// The same rounding as roundMagnitude, worked out in 128-bit integers, for the magnitudes and
+// precisions where they suffice; printf is slow. False leaves the work to the printed digits.
+bool roundSignificantExactly(Real magnitude, int significant, DecimalDigits &result) {
+    // Beyond these the scaled numbers outgrow 128 bits anyway; the test keeps the estimate of the
+    // exponent below finite and away from subnormals.
+    if (significant < 1 || significant > 18 || !(magnitude >= 1e-30L && magnitude <= 1e40L))
+        return false;
+    // The 80-bit format keeps its 64 mantissa bits, the leading one included, and a biased binary
+    // exponent: magnitude = mantissa x 2^(binary - 63) with 2^binary <= magnitude < 2^(binary + 1).
+    static_assert(std::numeric_limits<Real>::digits == 64 && sizeof(Real) >= 10);
+    std::uint64_t mantissa = 0;
+    std::uint16_t biasedExponent = 0;
+    std::memcpy(&mantissa, &magnitude, sizeof mantissa);
+    std::memcpy(&biasedExponent, reinterpret_cast<const char *>(&magnitude) + 8,
+                sizeof biasedExponent);
+    const int binaryExponent = int(biasedExponent & 0x7FFF) - 16383;
+    const int binary = binaryExponent - 63;
+    const std::uint64_t low = powerOf(10, significant - 1);
+    const std::uint64_t high = low * 10;
+    // floor(binaryExponent x log10 2) + 1, with 78913 / 2^18 for log10 2: the decimal exponent or
+    // one less; the loop below corrects it.
+    int exponent = ((binaryExponent * 78913) >> 18) + 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::uint64_t integer = 0;
+        bool halfOrMore = false;
+        if (!scaledInteger(mantissa, binary, significant - exponent, integer, halfOrMore))
+            return false;
+        if (integer < low) {
+            --exponent;
+            continue;
+        }
+        if (integer >= high) {
+            ++exponent;
+            continue;
+        }
+        if (halfOrMore && ++integer == high) {
+            integer = low;
+            ++exponent;
+        }
+        char digits[24];
+        char *end = std::to_chars(digits, digits + sizeof digits, integer).ptr;
+        while (end > digits && end[-1] == '0')
+            --end;
+        result.digits.assign(digits, end);
+        result.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
+DecimalDigits roundSignificant(Real magnitude, int significant, bool exactPath = true) {
+    DecimalDigits result;
+    if (exactPath && roundSignificantExactly(magnitude, significant, result))
+        return result;
     return roundMagnitude(magnitude, significant, [significant](int) { return significant; });
 }
 
@@ -200,17 +331,18 @@ void appendScientific(std::string &out, const DecimalDigits &number, char decima
 
 // Significant digits, fixed notation for exponents -3 .. precision and scientific beyond; the
 // project-file format differs from the general number text only in its two-digit exponent.
-std::string significantText(Real value, int precision, char decimalSeparator,
-                            int minExponentDigits) {
+void appendSignificantText(std::string &out, Real value, int precision, char decimalSeparator,
+                           int minExponentDigits, bool exactPath = true) {
     if (!std::isfinite(value)) {
-        return nonFiniteText(value);
+        out += nonFiniteText(value);
+        return;
     }
     if (value == 0) {
-        return "0";
+        out += '0';
+        return;
     }
     precision = std::max(precision, 1);
-    DecimalDigits number = roundSignificant(std::fabs(value), precision);
-    std::string out;
+    DecimalDigits number = roundSignificant(std::fabs(value), precision, exactPath);
     if (value < 0) {
         out += '-';
     }
@@ -219,13 +351,27 @@ std::string significantText(Real value, int precision, char decimalSeparator,
     } else {
         appendScientific(out, number, decimalSeparator, minExponentDigits);
     }
+}
+
+std::string significantText(Real value, int precision, char decimalSeparator, int minExponentDigits,
+                            bool exactPath = true) {
+    std::string out;
+    appendSignificantText(out, value, precision, decimalSeparator, minExponentDigits, exactPath);
     return out;
 }
 
 } // namespace
 
+void appendChisloToStr(std::string &out, Real value) {
+    appendSignificantText(out, value, 8, '.', 2);
+}
+
 std::string ChisloToStr(Real value) {
     return significantText(value, 8, '.', 2);
+}
+
+std::string detail::ChisloToStrFromPrintedDigits(Real value) {
+    return significantText(value, 8, '.', 2, false);
 }
 
 std::string generalNumberText(Real value, int precision, char decimalSeparator) {

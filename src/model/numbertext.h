@@ -12,6 +12,8 @@ namespace strovik {
 // The number text of project files: 8 significant digits, "." as separator, an exponent of at
 // least two digits (1E-05, 1.2345679E08, 2.1E11).
 std::string ChisloToStr(Real value);
+// The same text appended to out, for writers that build a whole file.
+void appendChisloToStr(std::string &out, Real value);
 
 // The general number text with precision P (table cells and messages use 15, load values on the
 // scheme 3): P significant digits without trailing zeros, fixed notation when the value reads
@@ -22,5 +24,11 @@ std::string generalNumberText(Real value, int precision, char decimalSeparator);
 // digits, always exactly one decimal (10.0, 0.0, 123457.0); more than 6 integer digits after
 // rounding fall back to the general text of precision 6. A value that rounds to 0.0 has no sign.
 std::string fixedNumberText(Real value, char decimalSeparator);
+
+namespace detail {
+// ChisloToStr worked out from printed digits alone, as it is for the magnitudes that its integer
+// path leaves aside; the tests compare the two paths.
+std::string ChisloToStrFromPrintedDigits(Real value);
+} // namespace detail
 
 } // namespace strovik

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST(ChisloToStr, WritesEightSignificantDigitsWithTwoDigitExponent) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ChisloToStr(c.value), c.expected);
+    }
+}
+
+// ChisloToStr works most magnitudes out in integers and the rest from printed digits; both must
+// give the same text. Random 64-bit mantissas over the whole range of the integer path, its edges,
+// exact halves at the eighth digit and short decimals.
+TEST(ChisloToStr, IntegerPathAgreesWithPrintedDigits) {
+    std::vector<Real> values = {1e-30L, 1e40L,       9.99999995e-31L, 1.00000005e40L, 0.5L,
+                                1e8L,   99999999.5L, 9999999.95L,     0.000123456785L};
+    std::mt19937_64 random(20240611);
+    for (int i = 0; i < 20000; ++i) {
+        const Real fraction = Real(random() | (1ULL << 63)) / 18446744073709551616.0L;
+        values.push_back(std::ldexp(fraction, int(random() % 235) - 100));
+    }
+    for (std::int64_t k = 1; k < 4000; ++k) {
+        values.push_back(Real(10000000 + k * 2477) + 0.5L);       // ties in fixed notation
+        values.push_back(Real(100000000 + k * 24770 + 5) * 1000); // ties in scientific
+        values.push_back(Real(k) / 1000);
+        values.push_back(Real(k) * 1e-7L);
+    }
+    for (const Real v : values) {
+        ASSERT_EQ(ChisloToStr(v), detail::ChisloToStrFromPrintedDigits(v)) << double(v);
+        ASSERT_EQ(ChisloToStr(-v), detail::ChisloToStrFromPrintedDigits(-v)) << double(v);
     }
 }
 

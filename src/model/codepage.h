@@ -1,0 +1,20 @@
+#pragma once
+
+// Windows-1251, the code page of the project file's texts, without any library's help.
+
+#include <string>
+#include <string_view>
+
+namespace strovik {
+
+struct Windows1251Text {
+    bool ok = true;
+    std::string bytes;       // the text in Windows-1251 (empty when not ok)
+    std::string unencodable; // the first character without a byte, as UTF-8 (U+FFFD for a
+                             // malformed sequence)
+};
+
+// Converts UTF-8 text. A character that the code page cannot hold is refused, never replaced.
+Windows1251Text toWindows1251(std::string_view utf8);
+
+} // namespace strovik
