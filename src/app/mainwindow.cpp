@@ -5,6 +5,7 @@
 #include "app/drawingsurface.h"
 #include "app/export.h"
 #include "app/helpviewer.h"
+#include "app/mainsettingshost.h"
 #include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
@@ -12,6 +13,7 @@
 #include "platform/platform.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +87,8 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
 
     dataViewer_ = new DataViewer(model_, platform_, this);
     gridWindow_ = new GridWindow(platform_, this);
+    settingsHost_ = std::make_unique<MainSettingsHost>(*this);
+    settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
     setAcceptDrops(true);
 
     setHelpContext(this, helpcontext::kMainWindow);
@@ -134,6 +138,7 @@ void MainWindow::createMenu() {
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
     connect(Mastab, &QAction::triggered, this, &MainWindow::MastabClick);
+    connect(Nastroi2, &QAction::triggered, this, &MainWindow::Nastroi2Click);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
@@ -324,6 +329,13 @@ void MainWindow::SmotrClick() {
 }
 
 void MainWindow::mmiSetkaClick() { platform_.runModal(*gridWindow_); }
+
+// Modeless: the main window and its menu stay usable while the settings window is open.
+void MainWindow::Nastroi2Click() {
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
 
 void MainWindow::mmiWriteClick() {
     const QImage picture = windowPicture();
