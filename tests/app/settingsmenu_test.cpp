@@ -3,11 +3,14 @@
 #include "app/dump.h"
 #include "app/mainwindow.h"
 #include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -56,7 +59,7 @@ TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("  Настройка. Справка - F1"));
 
     // The main window's commands work while it is open.
-    const Glyph *before = window.layers().arElem.at(0);
+    const TElem *before = window.layers().arElem.at(0);
     window.sxema->trigger();
     EXPECT_NE(window.layers().arElem.at(0), before);
     EXPECT_TRUE(w->isVisible());
@@ -168,8 +171,9 @@ TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
         }
         EXPECT_EQ(kinds.size(), c.built ? 5u : 4u);
         EXPECT_EQ(kinds.count(c.kind), c.built ? 1u : 0u);
-        if (c.built)
+        if (c.built) {
             EXPECT_GT(hiddenOfKind, 0);
+        }
         const std::string setting = std::string(c.kind == std::string("TZnacenie") ? "Znac"
                                                 : c.kind == std::string("TElem")   ? "Elems"
                                                                                    : c.kind + 1) +
