@@ -99,54 +99,54 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
     auto group = [](QWidget *parent, const char *name, const char *caption, int y, int height) {
         auto *box = new QGroupBox(QString::fromUtf8(caption), parent);
         box->setObjectName(QLatin1String(name));
-        box->setGeometry(8, y, 169, height);
+        box->setGeometry(8, y, 139, height);
         return box;
     };
 
     GB1 = new QGroupBox(QStringLiteral("  Эпюры и схема  "), this);
     GB1->setObjectName(QStringLiteral("GB1"));
-    GB1->setGeometry(8, 8, 185, 520);
+    GB1->setGeometry(8, 8, 155, 534);
     // The check boxes show the settings in force (at start, the built-in ones).
     const DisplaySettings &initial = settings_;
     gbNum = group(GB1, "gbNum", "  Номера узлов   ", 22, 70);
-    cbNumHide = checkBox(gbNum, "cbNumHide", "Скрыть", initial.NumHide, 10, 20, 150);
-    cbNumTransp = checkBox(gbNum, "cbNumTransp", "Прозрачны", initial.NumTransp, 10, 42, 150);
+    cbNumHide = checkBox(gbNum, "cbNumHide", "Скрыть", initial.NumHide, 10, 20, 120);
+    cbNumTransp = checkBox(gbNum, "cbNumTransp", "Прозрачны", initial.NumTransp, 10, 42, 120);
     gbSila = group(GB1, "gbSila", "  Нагрузка  ", 100, 70);
-    cbSilaHide = checkBox(gbSila, "cbSilaHide", "Скрыть", initial.SilaHide, 10, 20, 150);
-    cbSilaTransp = checkBox(gbSila, "cbSilaTransp", "Прозрачна", initial.SilaTransp, 10, 42, 150);
-    gbElems = group(GB1, "gbElems", "  Элементы  ", 178, 100);
-    cbElemsHide = checkBox(gbElems, "cbElemsHide", "Скрыть", initial.ElemsHide, 10, 20, 150);
+    cbSilaHide = checkBox(gbSila, "cbSilaHide", "Скрыть", initial.SilaHide, 10, 20, 120);
+    cbSilaTransp = checkBox(gbSila, "cbSilaTransp", "Прозрачна", initial.SilaTransp, 10, 42, 120);
+    gbElems = group(GB1, "gbElems", "  Элементы  ", 178, 112);
+    cbElemsHide = checkBox(gbElems, "cbElemsHide", "Скрыть", initial.ElemsHide, 10, 20, 120);
     cbElemsTransp =
-        checkBox(gbElems, "cbElemsTransp", "Прозрачны", initial.ElemsTransp, 10, 42, 150);
+        checkBox(gbElems, "cbElemsTransp", "Прозрачны", initial.ElemsTransp, 10, 42, 120);
     auto *dlinaLabel = new QLabel(QStringLiteral("Миним. длина"), gbElems);
-    dlinaLabel->setGeometry(10, 70, 80, 16);
+    dlinaLabel->setGeometry(10, 66, 120, 16);
     // Shown only: the element checks keep their fixed smallest length.
     edDlina = new QLineEdit(QStringLiteral("1E-7"), gbElems);
     edDlina->setObjectName(QStringLiteral("edDlina"));
-    edDlina->setGeometry(92, 67, 67, 21);
+    edDlina->setGeometry(10, 84, 70, 21);
     dlinaLabel->setBuddy(edDlina);
-    gbOpora = group(GB1, "gbOpora", "  Опоры  ", 286, 70);
-    cbOporaHide = checkBox(gbOpora, "cbOporaHide", "Скрыть", initial.OporaHide, 10, 20, 150);
+    gbOpora = group(GB1, "gbOpora", "  Опоры  ", 298, 70);
+    cbOporaHide = checkBox(gbOpora, "cbOporaHide", "Скрыть", initial.OporaHide, 10, 20, 120);
     cbOporaTransp =
-        checkBox(gbOpora, "cbOporaTransp", "Прозрачны", initial.OporaTransp, 10, 42, 150);
-    gbZnacen = group(GB1, "gbZnacen", "  Значения  ", 364, 70);
-    cbZnacHide = checkBox(gbZnacen, "cbZnacHide", "Скрыть", initial.ZnacHide, 10, 20, 150);
+        checkBox(gbOpora, "cbOporaTransp", "Прозрачны", initial.OporaTransp, 10, 42, 120);
+    gbZnacen = group(GB1, "gbZnacen", "  Значения  ", 376, 70);
+    cbZnacHide = checkBox(gbZnacen, "cbZnacHide", "Скрыть", initial.ZnacHide, 10, 20, 120);
     cbZnacenTransp =
-        checkBox(gbZnacen, "cbZnacenTransp", "Прозрачны", initial.ZnacenTransp, 10, 42, 150);
-    rg_Mepur = group(GB1, "rg_Mepur", "   Эпюра М   ", 442, 70);
+        checkBox(gbZnacen, "cbZnacenTransp", "Прозрачны", initial.ZnacenTransp, 10, 42, 120);
+    rg_Mepur = group(GB1, "rg_Mepur", "   Эпюра М   ", 454, 70);
     rbStroi = new QRadioButton(QStringLiteral("строй"), rg_Mepur);
     rbStroi->setObjectName(QStringLiteral("rbStroi"));
-    rbStroi->setGeometry(10, 20, 150, 21);
+    rbStroi->setGeometry(10, 20, 120, 21);
     rbMeh = new QRadioButton(QStringLiteral("мех"), rg_Mepur);
     rbMeh->setObjectName(QStringLiteral("rbMeh"));
-    rbMeh->setGeometry(10, 42, 150, 21);
+    rbMeh->setGeometry(10, 42, 120, 21);
     mepurGroup_ = new QButtonGroup(this);
     mepurGroup_->addButton(rbStroi, 0);
     mepurGroup_->addButton(rbMeh, 1);
     rbStroi->setChecked(true);
 
-    constexpr int right = 202;
-    constexpr int rightWidth = 286;
+    constexpr int right = 172;
+    constexpr int rightWidth = 318;
     // The grid inside its grey frame.
     auto *frame = new QFrame(this);
     frame->setGeometry(right - 4, 8, rightWidth + 8, 118);
@@ -160,6 +160,9 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
     SG1->verticalHeader()->setMinimumSectionSize(20);
     SG1->setColumnWidth(0, 200);
     SG1->setColumnWidth(1, 70);
+    // The value column takes what the frame leaves, so that its title reads whole where the
+    // stand-in font is wider than the designed one.
+    SG1->horizontalHeader()->setStretchLastSection(true);
     SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Row 0 and column 0 are fixed, in the button face colour; the user edits column 1.
