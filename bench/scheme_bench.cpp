@@ -218,10 +218,9 @@ void BM_CheckBoxClick(benchmark::State &state) {
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     SettingsWindow *w = s.window->settingsWindow();
-    QCheckBox *const boxes[] = {w->cbNumHide,   w->cbNumTransp,   w->cbSilaHide,
-                                w->cbSilaTransp, w->cbElemsHide,   w->cbElemsTransp,
-                                w->cbOporaHide, w->cbOporaTransp, w->cbZnacHide,
-                                w->cbZnacenTransp};
+    QCheckBox *const boxes[] = {w->cbNumHide,   w->cbNumTransp,   w->cbSilaHide,  w->cbSilaTransp,
+                                w->cbElemsHide, w->cbElemsTransp, w->cbOporaHide, w->cbOporaTransp,
+                                w->cbZnacHide,  w->cbZnacenTransp};
     QCheckBox *box = boxes[state.range(0)];
     state.SetLabel(box->objectName().toStdString());
     PaintCounter counter;
@@ -233,7 +232,8 @@ void BM_CheckBoxClick(benchmark::State &state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         box->click();
-        clickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clickSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QCoreApplication::processEvents();
     }
     // The click alone, before the event pass repaints.

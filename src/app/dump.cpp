@@ -122,12 +122,12 @@ void writeDump(std::ostream &out, MainWindow &window, const QStringList &message
         w.integer(value);
     }
     const std::pair<const char *, bool> flags[] = {
-        {"NumHide", s.NumHide},         {"NumTransp", s.NumTransp},
-        {"SilaHide", s.SilaHide},       {"SilaTransp", s.SilaTransp},
-        {"ElemsHide", s.ElemsHide},     {"ElemsTransp", s.ElemsTransp},
-        {"OporaHide", s.OporaHide},     {"OporaTransp", s.OporaTransp},
-        {"ZnacHide", s.ZnacHide},       {"ZnacenTransp", s.ZnacenTransp},
-        {"Risovat", s.Risovat},         {"SLAUOff", s.SLAUOff},
+        {"NumHide", s.NumHide},     {"NumTransp", s.NumTransp},
+        {"SilaHide", s.SilaHide},   {"SilaTransp", s.SilaTransp},
+        {"ElemsHide", s.ElemsHide}, {"ElemsTransp", s.ElemsTransp},
+        {"OporaHide", s.OporaHide}, {"OporaTransp", s.OporaTransp},
+        {"ZnacHide", s.ZnacHide},   {"ZnacenTransp", s.ZnacenTransp},
+        {"Risovat", s.Risovat},     {"SLAUOff", s.SLAUOff},
         {"PokazMax", s.PokazMax}};
     for (const auto &[name, value] : flags) {
         w.key(name);

@@ -5,15 +5,25 @@
 
 namespace strovik {
 
-const Model &MainSettingsHost::model() const { return window_.model(); }
+const Model &MainSettingsHost::model() const {
+    return window_.model();
+}
 
-SchemeLayers &MainSettingsHost::layers() { return window_.layers(); }
+SchemeLayers &MainSettingsHost::layers() {
+    return window_.layers();
+}
 
-void MainSettingsHost::rebuildScheme() { window_.Zapusk(QLatin1Char('q'), true); }
+void MainSettingsHost::rebuildScheme() {
+    window_.Zapusk(QLatin1Char('q'), true);
+}
 
-int MainSettingsHost::horizontalRange() const { return window_.surface()->horizontalRange(); }
+int MainSettingsHost::horizontalRange() const {
+    return window_.surface()->horizontalRange();
+}
 
-int MainSettingsHost::verticalRange() const { return window_.surface()->verticalRange(); }
+int MainSettingsHost::verticalRange() const {
+    return window_.surface()->verticalRange();
+}
 
 void MainSettingsHost::setHorizontalRange(int pixels) {
     window_.surface()->setRanges(pixels, verticalRange());

@@ -152,8 +152,8 @@ bool readSettingsLines(const std::vector<std::string> &lines, DisplaySettings &s
 
 std::optional<std::string> applySizeTexts(const std::string &gridRow1, const std::string &gridRow2,
                                           DisplaySettings &settings) {
-    const std::pair<std::string, std::int32_t *> sizes[] = {
-        {" " + gridRow1, &settings.RazmerUzla}, {" " + gridRow2, &settings.VysotaEpur}};
+    const std::pair<std::string, std::int32_t *> sizes[] = {{" " + gridRow1, &settings.RazmerUzla},
+                                                            {" " + gridRow2, &settings.VysotaEpur}};
     for (const auto &[text, value] : sizes) {
         const WholeNumberResult result = readWholeNumber(text);
         if (!result.ok)

@@ -107,17 +107,16 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
     GB1->setObjectName(QStringLiteral("GB1"));
     GB1->setGeometry(8, 8, 155, 534);
     // The check boxes show the settings in force (at start, the built-in ones).
-    const DisplaySettings &initial = settings_;
+    const DisplaySettings &s = settings_;
     gbNum = group(GB1, "gbNum", "  Номера узлов   ", 22, 70);
-    cbNumHide = checkBox(gbNum, "cbNumHide", "Скрыть", initial.NumHide, 10, 20, 120);
-    cbNumTransp = checkBox(gbNum, "cbNumTransp", "Прозрачны", initial.NumTransp, 10, 42, 120);
+    cbNumHide = checkBox(gbNum, "cbNumHide", "Скрыть", s.NumHide, 10, 20, 120);
+    cbNumTransp = checkBox(gbNum, "cbNumTransp", "Прозрачны", s.NumTransp, 10, 42, 120);
     gbSila = group(GB1, "gbSila", "  Нагрузка  ", 100, 70);
-    cbSilaHide = checkBox(gbSila, "cbSilaHide", "Скрыть", initial.SilaHide, 10, 20, 120);
-    cbSilaTransp = checkBox(gbSila, "cbSilaTransp", "Прозрачна", initial.SilaTransp, 10, 42, 120);
+    cbSilaHide = checkBox(gbSila, "cbSilaHide", "Скрыть", s.SilaHide, 10, 20, 120);
+    cbSilaTransp = checkBox(gbSila, "cbSilaTransp", "Прозрачна", s.SilaTransp, 10, 42, 120);
     gbElems = group(GB1, "gbElems", "  Элементы  ", 178, 112);
-    cbElemsHide = checkBox(gbElems, "cbElemsHide", "Скрыть", initial.ElemsHide, 10, 20, 120);
-    cbElemsTransp =
-        checkBox(gbElems, "cbElemsTransp", "Прозрачны", initial.ElemsTransp, 10, 42, 120);
+    cbElemsHide = checkBox(gbElems, "cbElemsHide", "Скрыть", s.ElemsHide, 10, 20, 120);
+    cbElemsTransp = checkBox(gbElems, "cbElemsTransp", "Прозрачны", s.ElemsTransp, 10, 42, 120);
     auto *dlinaLabel = new QLabel(QStringLiteral("Миним. длина"), gbElems);
     dlinaLabel->setGeometry(10, 66, 120, 16);
     // Shown only: the element checks keep their fixed smallest length.
@@ -126,13 +125,11 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
     edDlina->setGeometry(10, 84, 70, 21);
     dlinaLabel->setBuddy(edDlina);
     gbOpora = group(GB1, "gbOpora", "  Опоры  ", 298, 70);
-    cbOporaHide = checkBox(gbOpora, "cbOporaHide", "Скрыть", initial.OporaHide, 10, 20, 120);
-    cbOporaTransp =
-        checkBox(gbOpora, "cbOporaTransp", "Прозрачны", initial.OporaTransp, 10, 42, 120);
+    cbOporaHide = checkBox(gbOpora, "cbOporaHide", "Скрыть", s.OporaHide, 10, 20, 120);
+    cbOporaTransp = checkBox(gbOpora, "cbOporaTransp", "Прозрачны", s.OporaTransp, 10, 42, 120);
     gbZnacen = group(GB1, "gbZnacen", "  Значения  ", 376, 70);
-    cbZnacHide = checkBox(gbZnacen, "cbZnacHide", "Скрыть", initial.ZnacHide, 10, 20, 120);
-    cbZnacenTransp =
-        checkBox(gbZnacen, "cbZnacenTransp", "Прозрачны", initial.ZnacenTransp, 10, 42, 120);
+    cbZnacHide = checkBox(gbZnacen, "cbZnacHide", "Скрыть", s.ZnacHide, 10, 20, 120);
+    cbZnacenTransp = checkBox(gbZnacen, "cbZnacenTransp", "Прозрачны", s.ZnacenTransp, 10, 42, 120);
     rg_Mepur = group(GB1, "rg_Mepur", "   Эпюра М   ", 454, 70);
     rbStroi = new QRadioButton(QStringLiteral("строй"), rg_Mepur);
     rbStroi->setObjectName(QStringLiteral("rbStroi"));
@@ -187,7 +184,6 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
         return b;
     };
     btnAssign = button("btnAssign", "Применить настройки", right, 134, rightWidth);
-    const DisplaySettings &s = settings_;
     cbSLAU = checkBox(this, "cbSLAU", "Отключить контроль точности решения", s.SLAUOff, right, 176,
                       rightWidth);
     cbPokazMax = checkBox(this, "cbPokazMax", "Не показыать погрешность каждого узла ", s.PokazMax,

@@ -42,7 +42,7 @@ TEST(SettingsList, InitialSettingsGiveTheSixteenLinesWithOneMoreBlankBeforeTheSi
     // The grid shows " 5" and " 70" after start.
     const Lines lines = SetkaVSpisok(" 5", " 70", initialControlStates());
     const Lines expected = {"  5", "  70", " 0 ", " 1 ", " 0 ", " 1 ", " 0 ", " 1 ",
-                            " 0 ", " 1 ", " 0 ", " 1 ", " 1 ", " 0 ", " 0 ", " 1 "};
+                            " 0 ", " 1 ",  " 0 ", " 1 ", " 1 ", " 0 ", " 0 ", " 1 "};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(settingsFileText({"  5", " 0 "}), "  5\r\n 0 \r\n");
     EXPECT_EQ(RazmeryVSpisok(5, 70), (Lines{" 5", " 70"}));
@@ -64,9 +64,16 @@ TEST(SettingsList, LinesEndAtCrLfCrOrLf) {
 
 TEST(SettingsList, SizeLinesAreDecimalWholeNumbersAndControlLinesLookForAOne) {
     const std::vector<std::pair<std::string, std::optional<std::int32_t>>> sizes = {
-        {"   5", 5},   {"+8", 8},         {"-3", -3},          {" 10 ", std::nullopt},
-        {"$10", std::nullopt}, {"0x10", std::nullopt}, {"", std::nullopt}, {" - 3", std::nullopt},
-        {"2147483648", std::nullopt}, {"abc", std::nullopt}};
+        {"   5", 5},
+        {"+8", 8},
+        {"-3", -3},
+        {" 10 ", std::nullopt},
+        {"$10", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {" - 3", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"abc", std::nullopt}};
     for (const auto &[line, value] : sizes) {
         SCOPED_TRACE(line);
         EXPECT_EQ(readSizeLine(line), value);
@@ -109,7 +116,11 @@ TEST(SettingsList, ReadingRunsItsStepsInOrderAndStopsAtTheFirstMissingLineOrBadS
     };
     const std::vector<Case> cases = {
         {"no line", {}, {"message: List index out of bounds (0)"}, 5, 70, false},
-        {"one line", fileOf(1), {"grid1= 7", "message: List index out of bounds (1)"}, 5, 70,
+        {"one line",
+         fileOf(1),
+         {"grid1= 7", "message: List index out of bounds (1)"},
+         5,
+         70,
          false},
         {"ten lines", fileOf(10),
          join({grid, controlsUpTo(10), {"message: List index out of bounds (10)"}}), 5, 70, false},
@@ -118,11 +129,15 @@ TEST(SettingsList, ReadingRunsItsStepsInOrderAndStopsAtTheFirstMissingLineOrBadS
         {"twenty lines", fileOf(20),
          join({grid, allControls, grid, {"store", "rebuild", "repeat"}}), 7, 80, true},
         {"bad line 1", badFirst,
-         join({{"grid1= 7x", "grid2= 80"}, allControls, {"grid1= 7x", "grid2= 80"},
+         join({{"grid1= 7x", "grid2= 80"},
+               allControls,
+               {"grid1= 7x", "grid2= 80"},
                {"message: ' 7x' is not a valid integer value"}}),
          5, 70, false},
         {"bad line 2", badSecond,
-         join({{"grid1= 7", "grid2="}, allControls, {"grid1= 7", "grid2="},
+         join({{"grid1= 7", "grid2="},
+               allControls,
+               {"grid1= 7", "grid2="},
                {"message: '' is not a valid integer value"}}),
          7, 70, false},
     };

@@ -123,8 +123,8 @@ const std::vector<GlyphBox> kGlyphBoxes = {
      false},
     {"cbElemsHide", &SettingsWindow::cbElemsHide, &DisplaySettings::ElemsHide, kElemGlyphType,
      true},
-    {"cbElemsTransp", &SettingsWindow::cbElemsTransp, &DisplaySettings::ElemsTransp,
-     kElemGlyphType, false},
+    {"cbElemsTransp", &SettingsWindow::cbElemsTransp, &DisplaySettings::ElemsTransp, kElemGlyphType,
+     false},
     {"cbOporaHide", &SettingsWindow::cbOporaHide, &DisplaySettings::OporaHide, kOporaGlyphType,
      true},
     {"cbOporaTransp", &SettingsWindow::cbOporaTransp, &DisplaySettings::OporaTransp,
@@ -236,7 +236,8 @@ TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
     window.setGridText(1, QStringLiteral(" 9"));
     window.setGridText(2, QStringLiteral("7 0"));
     window.btnAssign->click();
-    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("' 7 0' is not a valid integer value")});
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("' 7 0' is not a valid integer value")});
     EXPECT_EQ(settings.RazmerUzla, 9);
     EXPECT_EQ(settings.VysotaEpur, 60);
     EXPECT_EQ(host.builds, 1);
@@ -254,9 +255,10 @@ TEST_F(SettingsWindowTest, WritingAfterStartGivesTheSixteenLinesInTheProgramFold
     platform.fileAnswers.push_back(path("a.nst"));
     window.btnWrite->click();
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(readFile(path("a.nst")), QByteArray("  5\r\n  70\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n"
-                                                  " 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n"
-                                                  " 0 \r\n 1 \r\n"));
+    EXPECT_EQ(readFile(path("a.nst")),
+              QByteArray("  5\r\n  70\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n"
+                         " 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n"
+                         " 0 \r\n 1 \r\n"));
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     const FileDialogOptions &o = platform.fileDialogs[0].options;
     EXPECT_TRUE(platform.fileDialogs[0].save);
@@ -292,7 +294,8 @@ TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds)
     writeFile(path("all.nst"), "   8\r\n 90\r\n 1 \r\n 0 \r\n 1\n 0 \r\n10\r 0 \r\n 1 \r\n 0 \r\n"
                                " 1 \r\n\r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\nx\r\ny\r\n");
     readSettings(path("all.nst"));
-    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(platform.messages.isEmpty())
+        << platform.messages.join(QLatin1Char('|')).toStdString();
     const FileDialogOptions &o = platform.fileDialogs.at(0).options;
     EXPECT_FALSE(platform.fileDialogs[0].save);
     EXPECT_EQ(o.title, QStringLiteral("Выберите файл настроек"));
@@ -353,7 +356,8 @@ TEST_F(SettingsWindowTest, ABadSizeLineStopsBeforeTheRebuild) {
     writeFile(path("bad.nst"), " 6\r\n 7.5\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n"
                                " 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n");
     readSettings(path("bad.nst"));
-    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("' 7.5' is not a valid integer value")});
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("' 7.5' is not a valid integer value")});
     EXPECT_EQ(settings.RazmerUzla, 6);
     EXPECT_EQ(settings.VysotaEpur, 70);
     // Line 15 switched drawing off through its box; nothing was rebuilt.
@@ -395,7 +399,8 @@ TEST_F(SettingsWindowTest, RangeButtonsSetTheScrollRangesOnly) {
 
     window.edWidth->setText(QStringLiteral("20 00"));
     window.btnHRange->click();
-    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("'20 00' is not a valid integer value")});
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("'20 00' is not a valid integer value")});
     EXPECT_EQ(host.hRange, 2000);
 
     window.hide();
