@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QGraphicsScene>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -75,6 +76,23 @@ TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
     w->btnHRange->click();
     EXPECT_EQ(window.surface()->horizontalRange(), 2000);
     EXPECT_EQ(settings.HRange, 1500);
+}
+
+TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
+    SettingsWindow *w = window.settingsWindow();
+    w->edWidth->setText(QStringLiteral("0"));
+    w->btnHRange->click();
+    w->edHight->setText(QStringLiteral("0"));
+    w->btnVRange->click();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(window.surface()->horizontalRange(), 0);
+    EXPECT_EQ(window.surface()->verticalRange(), 0);
+    EXPECT_EQ(window.scene()->sceneRect(), QRectF(0, 0, 1, 1));
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    // A field of 0 x 0 pixels: its right edge lies 20 + 70 pixels left of the origin.
+    EXPECT_EQ(model.PixRight, -90);
+    window.Nastroi2->trigger();
+    EXPECT_EQ(w->edWidth->text(), QStringLiteral("0"));
 }
 
 // Lets a test press a button where the layers let events run.
