@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QFile>
-#include <QLineEdit>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -152,13 +152,14 @@ TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
     struct Case {
         int line;
         const char *kind;
+        const char *setting;
         bool built; // built hidden (elements, supports) or not built at all
     };
-    const std::vector<Case> cases = {{3, "TNum", false},
-                                     {5, "TSila", false},
-                                     {7, "TElem", true},
-                                     {9, "TOpora", true},
-                                     {11, "TZnacenie", false}};
+    const std::vector<Case> cases = {{3, "TNum", "NumHide", false},
+                                     {5, "TSila", "SilaHide", false},
+                                     {7, "TElem", "ElemsHide", true},
+                                     {9, "TOpora", "OporaHide", true},
+                                     {11, "TZnacenie", "ZnacHide", false}};
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -192,11 +193,7 @@ TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
         if (c.built) {
             EXPECT_GT(hiddenOfKind, 0);
         }
-        const std::string setting = std::string(c.kind == std::string("TZnacenie") ? "Znac"
-                                                : c.kind == std::string("TElem")   ? "Elems"
-                                                                                   : c.kind + 1) +
-                                    "Hide";
-        EXPECT_TRUE(dump["settings"][setting].get<bool>()) << setting;
+        EXPECT_TRUE(dump["settings"][c.setting].get<bool>());
         EXPECT_EQ(dump["settings"]["Mepur"], "строй");
     }
 }
