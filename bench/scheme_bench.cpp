@@ -3,7 +3,8 @@
 // build, a scale change, one repaint of the 800 x 400 view and the peak resident memory, and,
 // in the same run, the floor for the repaint: the glyphs in view painted straight into an image
 // with QPainter, without the scene. Aims: build under 1.5 s, scale change under 1 s, repaint
-// within twice the straight drawing, peak memory under 1 GiB.
+// within twice the straight drawing, peak memory under 1 GiB, and each hide or transparency check
+// box of the settings window, with the repaint it causes, under 100 ms.
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
@@ -11,14 +12,18 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "settings/settingswindow.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -202,5 +207,55 @@ void BM_StraightDrawing(benchmark::State &state) {
     reportMemory(state);
 }
 BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+namespace {
+
+// Counts the paints of the drawing surface, to show that a click's repaint ran in the pass.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// One click on a glyph check box of the settings window, on and off in turn, and the event pass
+// that repaints the view.
+void BM_CheckBoxClick(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    SettingsWindow *w = s.window->settingsWindow();
+    QCheckBox *const boxes[] = {w->cbNumHide,   w->cbNumTransp,   w->cbSilaHide,  w->cbSilaTransp,
+                                w->cbElemsHide, w->cbElemsTransp, w->cbOporaHide, w->cbOporaTransp,
+                                w->cbZnacHide,  w->cbZnacenTransp};
+    QCheckBox *box = boxes[state.range(0)];
+    state.SetLabel(box->objectName().toStdString());
+    PaintCounter counter;
+    QWidget *viewport = s.window->surface()->viewport();
+    viewport->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    double clickSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        box->click();
+        clickSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        QCoreApplication::processEvents();
+    }
+    // The click alone, before the event pass repaints.
+    state.counters["click_ms"] = 1000 * clickSeconds / double(state.iterations());
+    viewport->removeEventFilter(&counter);
+    // Back to the state the other benchmarks expect.
+    if (state.iterations() % 2)
+        box->click();
+    QCoreApplication::processEvents();
+    state.counters["paints_per_click"] = double(counter.paints) / double(state.iterations());
+}
+BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace

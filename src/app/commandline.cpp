@@ -102,6 +102,10 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             if (!ok)
                 return usage(QStringLiteral("--scale needs a number"));
             cl.scale = value;
+        } else if (arg == QLatin1String("--settings")) {
+            if (i + 1 >= rest.size())
+                return usage(QStringLiteral("--settings needs a file name"));
+            cl.settingsFile = rest[++i];
         } else if (arg == QLatin1String("--mesh")) {
             if (i + 2 >= rest.size())
                 return usage(QStringLiteral("--mesh needs NX and NY"));
@@ -137,9 +141,9 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     if (cl.title)
         return usage(QStringLiteral("--title goes with --write"));
     if (!meshSize.isEmpty()) {
-        if (dump || render || cl.scale || !files.isEmpty())
-            return usage(
-                QStringLiteral("--mesh takes no project file, --dump, --render or --scale"));
+        if (dump || render || cl.scale || !cl.settingsFile.isEmpty() || !files.isEmpty())
+            return usage(QStringLiteral(
+                "--mesh takes no project file, --dump, --render, --scale or --settings"));
         if (cl.output.isEmpty())
             return usage(QStringLiteral("--mesh needs -o FILE.dat"));
         cl.mesh.raskos = !noBraces;
@@ -165,6 +169,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         cl.mode = dump ? CommandLine::Mode::Dump : CommandLine::Mode::Render;
     } else if (cl.scale) {
         return usage(QStringLiteral("--scale goes with --dump or --render"));
+    } else if (!cl.settingsFile.isEmpty()) {
+        return usage(QStringLiteral("--settings goes with --dump or --render"));
     }
     if (render && cl.output.isEmpty())
         return usage(QStringLiteral("--render needs -o PICTURE"));

@@ -17,6 +17,7 @@ struct CommandLine {
     QString file;                // project file to open
     QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh and --write
     std::optional<double> scale; // --scale P
+    QString settingsFile;        // --settings FILE.nst, read before the project file
     QString error;               // why the line is a usage error
     SetkaParameters mesh;        // the grid --mesh writes
     std::optional<QString> title; // --title TEXT for --write
@@ -28,8 +29,9 @@ CommandLine parseCommandLine(const QStringList &arguments);
 bool isBatchCommandLine(int argc, char **argv);
 
 inline const char *kUsage = "usage: strovik [FILE.dat]\n"
-                            "       strovik --dump FILE.dat [--scale P]\n"
+                            "       strovik --dump FILE.dat [--scale P] [--settings FILE.nst]\n"
                             "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n"
+                            "                      [--settings FILE.nst]\n"
                             "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
                             "                     [--n0 N0] [--a A] [--j J] [--e E] [--no-braces]\n"
                             "                     -o FILE.dat\n"

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace strovik {
 
 DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
@@ -38,12 +40,13 @@ void DrawingSurface::showEvent(QShowEvent *event) {
 }
 
 void DrawingSurface::setRanges(int horizontal, int vertical) {
-    scene()->setSceneRect(0, 0, horizontal, vertical);
+    horizontalRange_ = horizontal;
+    verticalRange_ = vertical;
+    // A scene rect without area would make the scene fall back to the extent of its items, which
+    // for the glyph layers is 2^31 pixels: a range below one pixel scrolls as one pixel does.
+    scene()->setSceneRect(0, 0, std::max(horizontal, 1), std::max(vertical, 1));
     keepScrollStep();
 }
-
-int DrawingSurface::horizontalRange() const { return int(scene()->sceneRect().width()); }
-int DrawingSurface::verticalRange() const { return int(scene()->sceneRect().height()); }
 
 void DrawingSurface::wipeOnce() {
     wipePending_ = true;

@@ -11,10 +11,11 @@ class DrawingSurface : public QGraphicsView {
 public:
     explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
 
-    // The scroll ranges (the size of the scrollable surface).
+    // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
+    // scheme out in them.
     void setRanges(int horizontal, int vertical);
-    int horizontalRange() const;
-    int verticalRange() const;
+    int horizontalRange() const { return horizontalRange_; }
+    int verticalRange() const { return verticalRange_; }
 
     // Paints the visible area white once; the scheme shows again at the next repaint (a scroll,
     // an uncovering), as the model and glyphs stay untouched.
@@ -36,6 +37,8 @@ private:
     void keepScrollStep();
 
     bool wipePending_ = false;
+    int horizontalRange_ = 0;
+    int verticalRange_ = 0;
 };
 
 } // namespace strovik

@@ -1,8 +1,10 @@
 #include "app/dump.h"
 
+#include "app/drawingsurface.h"
 #include "app/mainwindow.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "settings/settingswindow.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +111,42 @@ void writeDump(std::ostream &out, MainWindow &window, const QStringList &message
     for (const QString &message : messages)
         w.text(message);
     w.endArray();
+    // The display settings in force, with the moment-diagram convention of the settings window
+    // and the drawing surface's current scroll ranges.
+    const DisplaySettings &s = window.settings();
+    w.key("settings");
+    w.beginObject();
+    const std::pair<const char *, std::int32_t> sizes[] = {{"RazmerUzla", s.RazmerUzla},
+                                                           {"VysotaEpur", s.VysotaEpur},
+                                                           {"HRange", s.HRange},
+                                                           {"VRange", s.VRange}};
+    for (const auto &[name, value] : sizes) {
+        w.key(name);
+        w.integer(value);
+    }
+    const std::pair<const char *, bool> flags[] = {
+        {"NumHide", s.NumHide},     {"NumTransp", s.NumTransp},
+        {"SilaHide", s.SilaHide},   {"SilaTransp", s.SilaTransp},
+        {"ElemsHide", s.ElemsHide}, {"ElemsTransp", s.ElemsTransp},
+        {"OporaHide", s.OporaHide}, {"OporaTransp", s.OporaTransp},
+        {"ZnacHide", s.ZnacHide},   {"ZnacenTransp", s.ZnacenTransp},
+        {"Risovat", s.Risovat},     {"SLAUOff", s.SLAUOff},
+        {"PokazMax", s.PokazMax}};
+    for (const auto &[name, value] : flags) {
+        w.key(name);
+        w.boolean(value);
+    }
+    w.key("MinDlina");
+    w.real(Real(s.MinDlina));
+    w.key("Mepur");
+    w.text(std::string(window.settingsWindow()->mepurIndex() == 0 ? "строй" : "мех"));
+    w.key("scrollRanges");
+    w.beginArray();
+    w.integer(window.surface()->horizontalRange());
+    w.integer(window.surface()->verticalRange());
+    w.endArray();
+    w.endObject();
+
     w.key("Proekt");
     w.text(m.Proekt);
     w.key("Izmeneno");

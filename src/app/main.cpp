@@ -1,3 +1,4 @@
+#include "app/batchsettings.h"
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/entrycommand.h"
@@ -26,11 +27,19 @@ void applyScale(MainWindow &window, ScriptedPlatform &platform, const CommandLin
     window.MastabClick();
 }
 
+// The display style of a batch picture: the settings file, if one was given, read before the
+// project as the settings window reads it.
+void applySettings(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
+    if (!cl.settingsFile.isEmpty())
+        applySettingsFile(window, platform, cl.settingsFile);
+}
+
 int runDump(const CommandLine &cl) {
     Model model;
     DisplaySettings settings;
     ScriptedPlatform platform;
     MainWindow window(model, settings, platform);
+    applySettings(window, platform, cl);
     const bool readOk = window.openProject(cl.file);
     applyScale(window, platform, cl);
     writeDump(std::cout, window, platform.messages);
@@ -43,6 +52,7 @@ int runRender(const CommandLine &cl) {
     ScriptedPlatform platform;
     MainWindow window(model, settings, platform);
     window.show();
+    applySettings(window, platform, cl);
     const bool readOk = window.openProject(cl.file);
     applyScale(window, platform, cl);
     for (const QString &message : platform.messages)

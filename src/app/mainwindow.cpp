@@ -1,3 +1,4 @@
+#include "app/mainsettingshost.h"
 #include "app/mainwindow.h"
 
 #include "app/captions.h"
@@ -6,6 +7,7 @@
 #include "app/entrytablesfactory.h"
 #include "app/export.h"
 #include "app/helpviewer.h"
+#include "app/mainsettingshost.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
@@ -17,6 +19,7 @@
 #include "platform/windowfont.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +111,8 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     entryForm_ = new EntryForm(model_, settings_, platform_, *entryHost_, this);
     entryTables_ = createEntryTables(model_, platform_, this);
     entryForm_->setTables(entryTables_.get());
+    settingsHost_ = std::make_unique<MainSettingsHost>(*this);
+    settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
     setAcceptDrops(true);
 
     setHelpContext(this, helpcontext::kMainWindow);
@@ -158,6 +163,7 @@ void MainWindow::createMenu() {
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
     connect(Mastab, &QAction::triggered, this, &MainWindow::MastabClick);
+    connect(Nastroi2, &QAction::triggered, this, &MainWindow::Nastroi2Click);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
@@ -357,6 +363,13 @@ void MainWindow::SmotrClick() {
 }
 
 void MainWindow::mmiSetkaClick() { platform_.runModal(*gridWindow_); }
+
+// Modeless: the main window and its menu stay usable while the settings window is open.
+void MainWindow::Nastroi2Click() {
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
 
 void MainWindow::mmiWriteClick() {
     const QImage picture = windowPicture();

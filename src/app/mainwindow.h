@@ -25,6 +25,8 @@ class HelpViewer;
 class Platform;
 class SchemeLayers;
 struct SchemeContext;
+class SettingsHost;
+class SettingsWindow;
 
 // The main window: the drawing surface with the scheme and the menu of every command.
 class MainWindow : public QMainWindow {
@@ -42,6 +44,7 @@ public:
     DataViewer *dataViewer() const { return dataViewer_; }
     GridWindow *gridWindow() const { return gridWindow_; }
     EntryForm *entryForm() const { return entryForm_; }
+    SettingsWindow *settingsWindow() const { return settingsWindow_; }
     QString helpFile() const { return helpFile_; }
 
     // Reads the project file at path as the open command does after its dialog; false when the
@@ -66,6 +69,8 @@ public:
 
     // The glyph layers of the scheme.
     SchemeLayers &layers() { return *layers_; }
+    // True while a build, a scale change or a read runs.
+    bool schemeBusy() const { return schemeBusy_; }
 
     // The scale in per cent of the fit scale, and the diagram mode of the scheme.
     double MastabProc = 50.0;
@@ -96,6 +101,7 @@ public slots:
     void frmClearClick();
     void sxemaClick();
     void MastabClick();
+    void Nastroi2Click();
     void mmiWriteClick();
     void mmiCopyClick();
     void mmiHelpClick();
@@ -129,6 +135,8 @@ private:
     std::unique_ptr<EntryFormHost> entryHost_;
     std::unique_ptr<EntryTables> entryTables_;
     EntryForm *entryForm_ = nullptr;
+    std::unique_ptr<SettingsHost> settingsHost_;
+    SettingsWindow *settingsWindow_ = nullptr;
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;

@@ -17,7 +17,7 @@ struct FileDialogOptions {
     QString title;
     QString filter;       // "Файлы данных|*.dat|Все файлы|*.*"
     QString initialDir;
-    QString proposedName; // the file name offered in a save dialog
+    QString proposedName; // the file name the dialog offers
     QString defaultSuffix;
 };
 

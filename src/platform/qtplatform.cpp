@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -33,8 +34,11 @@ QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QStr
 }
 
 QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &options) {
-    return QFileDialog::getOpenFileName(
-        parent, options.title, dialogStartFolder(options.initialDir), toQtFilter(options.filter));
+    // A file name after the folder is what the dialog proposes.
+    const QString folder = dialogStartFolder(options.initialDir);
+    const QString start =
+        options.proposedName.isEmpty() ? folder : QDir(folder).filePath(options.proposedName);
+    return QFileDialog::getOpenFileName(parent, options.title, start, toQtFilter(options.filter));
 }
 
 QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options) {

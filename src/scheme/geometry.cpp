@@ -52,8 +52,9 @@ void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEp
 
     const Real spanX = m.Xmax - m.Xmin;
     const Real spanY = m.Ymax - m.Ymin;
-    const Real fitX = spanX == 0 ? kNoSpanFit : Real(m.PixRight - m.PixLeft) / spanX;
-    const Real fitY = spanY == 0 ? kNoSpanFit : Real(m.PixBottom - m.PixTop) / spanY;
+    // After extreme settings the field's edges lie far apart: their difference takes 64 bits.
+    const Real fitX = spanX == 0 ? kNoSpanFit : Real(std::int64_t(m.PixRight) - m.PixLeft) / spanX;
+    const Real fitY = spanY == 0 ? kNoSpanFit : Real(std::int64_t(m.PixBottom) - m.PixTop) / spanY;
     // The smaller fit wins, a tie going to |FitY|; FitX and a fit that is the only one available
     // keep their sign.
     if (fitY == kNoSpanFit)

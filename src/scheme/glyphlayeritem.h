@@ -9,6 +9,7 @@
 #include <QGraphicsItem>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace strovik {
@@ -24,8 +25,20 @@ public:
     void add(Glyph *glyph);
     // Called by a glyph's destructor.
     void remove(Glyph *glyph);
-    // Asks the scene to repaint a rectangle of scheme pixels.
-    void repaint(const QRectF &rect) { update(rect); }
+    // Asks the scene to repaint a rectangle of scheme pixels. While requests are held, they are
+    // only noted, and the whole layer is repainted once when they are released.
+    void repaint(const QRectF &rect) {
+        if (holdingRepaints_)
+            repaintHeld_ = true;
+        else
+            update(rect);
+    }
+    void holdRepaints() { holdingRepaints_ = true; }
+    void releaseRepaints() {
+        holdingRepaints_ = false;
+        if (std::exchange(repaintHeld_, false))
+            update();
+    }
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
@@ -54,6 +67,8 @@ private:
     std::vector<Glyph *> glyphs_; // creation order; freed glyphs leave nullptr until compacted
     std::size_t holes_ = 0;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
+    bool holdingRepaints_ = false;
+    bool repaintHeld_ = false;
 };
 
 } // namespace strovik

@@ -231,6 +231,18 @@ void SchemeLayers::destroyGlyph(Glyph *glyph) {
     delete glyph;
 }
 
+void SchemeLayers::holdRepaints() {
+    for (GlyphLayerItem *item : layerItems_)
+        if (item)
+            item->holdRepaints();
+}
+
+void SchemeLayers::releaseRepaints() {
+    for (GlyphLayerItem *item : layerItems_)
+        if (item)
+            item->releaseRepaints();
+}
+
 std::vector<Glyph *> SchemeLayers::glyphsInStackingOrder() const {
     std::vector<Glyph *> glyphs;
     for (const GlyphLayerItem *item : layerItems_)

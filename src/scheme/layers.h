@@ -67,9 +67,23 @@ public:
     // Every glyph on the scheme, bottom first.
     std::vector<Glyph *> glyphsInStackingOrder() const;
 
+    // Calls change(glyph, slot) for every glyph the array holds (empty slots skipped), with the
+    // glyphs' repaint requests held back: the layer items they asked are repainted once, as a
+    // whole, afterwards. A per-glyph request costs the scene a rectangle to merge, which across
+    // the hundreds of thousands of glyphs of a large model takes longer than one repaint.
+    template <class G, class Change> void changeEachGlyph(std::vector<G *> &glyphs, Change change) {
+        holdRepaints();
+        for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
+            if (glyphs[slot])
+                change(*glyphs[slot], slot);
+        releaseRepaints();
+    }
+
 private:
     friend class GlyphLayerItem;
     void destroyGlyph(Glyph *glyph);
+    void holdRepaints();
+    void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
 
     QGraphicsScene &scene_;

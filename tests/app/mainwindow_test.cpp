@@ -251,6 +251,9 @@ TEST(CommandLineParsing, ModesAndUsageErrors) {
         {{"a.dat", "b.dat"}, CommandLine::Mode::Usage, {}},
         {{"--frobnicate", "a.dat"}, CommandLine::Mode::Usage, {}},
         {{"--dump", "a.dat", "-o", "p.bmp"}, CommandLine::Mode::Usage, "a.dat"},
+        {{"--dump", "a.dat", "--settings", "s.nst"}, CommandLine::Mode::Dump, "a.dat"},
+        {{"--dump", "a.dat", "--settings"}, CommandLine::Mode::Usage, {}},
+        {{"a.dat", "--settings", "s.nst"}, CommandLine::Mode::Usage, "a.dat"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -261,6 +264,10 @@ TEST(CommandLineParsing, ModesAndUsageErrors) {
         else
             EXPECT_FALSE(cl.error.isEmpty());
     }
+    EXPECT_EQ(
+        parseCommandLine({"strovik", "--render", "a.dat", "-o", "p.bmp", "--settings", "s.nst"})
+            .settingsFile,
+        QStringLiteral("s.nst"));
 }
 
 } // namespace

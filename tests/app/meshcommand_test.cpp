@@ -85,7 +85,7 @@ TEST(MeshCommandLine, RejectsBadLinesWithTheReason) {
          "--n0: '1.0' is not a valid integer value"},
         {{"--mesh", "4", "3", "--e"}, "--e needs a number"},
         {{"--mesh", "4", "3", "a.dat", "-o", "g.dat"},
-         "--mesh takes no project file, --dump, --render or --scale"},
+         "--mesh takes no project file, --dump, --render, --scale or --settings"},
         {{"--dump", "a.dat", "--dx", "1"}, "--dx goes with --mesh"},
         {{"--no-braces", "a.dat"}, "--no-braces goes with --mesh"},
     };

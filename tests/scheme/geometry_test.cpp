@@ -123,6 +123,14 @@ TEST(PostrMastab, ExtremeSettingsDoNotOverflow) {
                 std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(m.PixRight, std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(m.PixBottom, std::numeric_limits<std::int32_t>::min());
+
+    // The largest diagram height a settings file can give: the field's edges cross by almost
+    // 2^32 pixels, and the fit is that distance over the span (X: 1480 - 2 * 2147483647 over 10;
+    // Y: 980 - 2 * 2147483647 over 4, the larger in size).
+    PostrMastab(m, 1500, 1000, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(m.PixLeft, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(m.PixRight, -2147482167);
+    EXPECT_EQ(m.MastabFit, Real(-4294965814LL) / 10);
 }
 
 TEST(PostrPix, NodePositionsAtScale) {

@@ -1,0 +1,584 @@
+#include "settings/settingswindow.h"
+
+#include "model/typedtext.h"
+#include "platform/helpcontext.h"
+#include "platform/platform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/forceglyph.h"
+#include "scheme/layers.h"
+#include "scheme/numberglyph.h"
+#include "scheme/supportglyph.h"
+#include "scheme/valueglyph.h"
+#include "settings/settingshost.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QShowEvent>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTableWidget>
+
+namespace strovik {
+
+namespace {
+
+// The outer size is 504 x 645; Qt sizes the client area, inside a frame of 4 and a caption of 23.
+constexpr int kClientWidth = 496;
+constexpr int kClientHeight = 618;
+
+const QString kProposedName = QStringLiteral("InitOptions.nst");
+const QString kSizeCaptions[] = {QStringLiteral("Размер узла (пикс)"),
+                                 QStringLiteral("Высота эпюр (пикс)")};
+
+// Settings files are single-byte text in the Russian Windows code page.
+constexpr const char *kCodePage = "windows-1251";
+
+// A character the code page has no byte for is written as "?": it could only stand in a size text,
+// which then fails to read back as a number whatever byte stands for it.
+QByteArray toCodePage(const QString &text) {
+    QStringEncoder encoder(kCodePage);
+    if (!encoder.isValid())
+        return text.toLatin1();
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder one(kCodePage);
+        const QByteArray encoded = one.encode(text.mid(i, length));
+        bytes += one.hasError() ? QByteArray("?") : encoded;
+        i += length;
+    }
+    return bytes;
+}
+
+QString fromCodePage(const QByteArray &bytes) {
+    QStringDecoder decoder(kCodePage);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+QString notIntegerText(const QString &text) {
+    return QString::fromStdString(notIntegerMessage(text.toStdString()));
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, SettingsHost &host,
+                               QWidget *parent)
+    : QDialog(parent), settings_(settings), platform_(platform), host_(host) {
+    setObjectName(QStringLiteral("frmNastroi"));
+    setWindowTitle(QStringLiteral("  Настройка. Справка - F1"));
+    setHelpContext(this, helpcontext::kSettings);
+    setModal(false);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    setFont(font);
+    resize(kClientWidth, kClientHeight);
+
+    auto checkBox = [](QWidget *parent, const char *name, const char *caption, bool on, int x,
+                       int y, int width) {
+        auto *box = new QCheckBox(QString::fromUtf8(caption), parent);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(on);
+        box->setGeometry(x, y, width, 21);
+        return box;
+    };
+    auto group = [](QWidget *parent, const char *name, const char *caption, int y, int height) {
+        auto *box = new QGroupBox(QString::fromUtf8(caption), parent);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(8, y, 139, height);
+        return box;
+    };
+
+    GB1 = new QGroupBox(QStringLiteral("  Эпюры и схема  "), this);
+    GB1->setObjectName(QStringLiteral("GB1"));
+    GB1->setGeometry(8, 8, 155, 534);
+    // The check boxes show the settings in force (at start, the built-in ones).
+    const DisplaySettings &s = settings_;
+    gbNum = group(GB1, "gbNum", "  Номера узлов   ", 22, 70);
+    cbNumHide = checkBox(gbNum, "cbNumHide", "Скрыть", s.NumHide, 10, 20, 120);
+    cbNumTransp = checkBox(gbNum, "cbNumTransp", "Прозрачны", s.NumTransp, 10, 42, 120);
+    gbSila = group(GB1, "gbSila", "  Нагрузка  ", 100, 70);
+    cbSilaHide = checkBox(gbSila, "cbSilaHide", "Скрыть", s.SilaHide, 10, 20, 120);
+    cbSilaTransp = checkBox(gbSila, "cbSilaTransp", "Прозрачна", s.SilaTransp, 10, 42, 120);
+    gbElems = group(GB1, "gbElems", "  Элементы  ", 178, 112);
+    cbElemsHide = checkBox(gbElems, "cbElemsHide", "Скрыть", s.ElemsHide, 10, 20, 120);
+    cbElemsTransp = checkBox(gbElems, "cbElemsTransp", "Прозрачны", s.ElemsTransp, 10, 42, 120);
+    auto *dlinaLabel = new QLabel(QStringLiteral("Миним. длина"), gbElems);
+    dlinaLabel->setGeometry(10, 66, 120, 16);
+    // Shown only: the element checks keep their fixed smallest length.
+    edDlina = new QLineEdit(QStringLiteral("1E-7"), gbElems);
+    edDlina->setObjectName(QStringLiteral("edDlina"));
+    edDlina->setGeometry(10, 84, 70, 21);
+    dlinaLabel->setBuddy(edDlina);
+    gbOpora = group(GB1, "gbOpora", "  Опоры  ", 298, 70);
+    cbOporaHide = checkBox(gbOpora, "cbOporaHide", "Скрыть", s.OporaHide, 10, 20, 120);
+    cbOporaTransp = checkBox(gbOpora, "cbOporaTransp", "Прозрачны", s.OporaTransp, 10, 42, 120);
+    gbZnacen = group(GB1, "gbZnacen", "  Значения  ", 376, 70);
+    cbZnacHide = checkBox(gbZnacen, "cbZnacHide", "Скрыть", s.ZnacHide, 10, 20, 120);
+    cbZnacenTransp = checkBox(gbZnacen, "cbZnacenTransp", "Прозрачны", s.ZnacenTransp, 10, 42, 120);
+    rg_Mepur = group(GB1, "rg_Mepur", "   Эпюра М   ", 454, 70);
+    rbStroi = new QRadioButton(QStringLiteral("строй"), rg_Mepur);
+    rbStroi->setObjectName(QStringLiteral("rbStroi"));
+    rbStroi->setGeometry(10, 20, 120, 21);
+    rbMeh = new QRadioButton(QStringLiteral("мех"), rg_Mepur);
+    rbMeh->setObjectName(QStringLiteral("rbMeh"));
+    rbMeh->setGeometry(10, 42, 120, 21);
+    mepurGroup_ = new QButtonGroup(this);
+    mepurGroup_->addButton(rbStroi, 0);
+    mepurGroup_->addButton(rbMeh, 1);
+    rbStroi->setChecked(true);
+
+    constexpr int right = 172;
+    constexpr int rightWidth = 318;
+    // The grid inside its grey frame.
+    auto *frame = new QFrame(this);
+    frame->setGeometry(right - 4, 8, rightWidth + 8, 118);
+    frame->setStyleSheet(QStringLiteral("background-color: #808080;"));
+    SG1 = new QTableWidget(5, 2, this);
+    SG1->setObjectName(QStringLiteral("SG1"));
+    SG1->setGeometry(right, 12, rightWidth, 110);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->verticalHeader()->setMinimumSectionSize(20);
+    SG1->setColumnWidth(0, 200);
+    SG1->setColumnWidth(1, 70);
+    // The value column takes what the frame leaves, so that its title reads whole where the
+    // stand-in font is wider than the designed one.
+    SG1->horizontalHeader()->setStretchLastSection(true);
+    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Row 0 and column 0 are fixed, in the button face colour; the user edits column 1.
+    for (int row = 0; row < SG1->rowCount(); ++row) {
+        for (int column = 0; column < SG1->columnCount(); ++column) {
+            auto *item = new QTableWidgetItem;
+            if (row == 0 || column == 0) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(palette().button());
+            }
+            SG1->setItem(row, column, item);
+        }
+    }
+    SG1->item(0, 0)->setText(QStringLiteral("Параметры"));
+    SG1->item(0, 1)->setText(QStringLiteral("Значения"));
+
+    auto button = [this](const char *name, const char *caption, int x, int y, int width) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        b->setGeometry(x, y, width, 25);
+        return b;
+    };
+    btnAssign = button("btnAssign", "Применить настройки", right, 134, rightWidth);
+    cbSLAU = checkBox(this, "cbSLAU", "Отключить контроль точности решения", s.SLAUOff, right, 176,
+                      rightWidth);
+    cbPokazMax = checkBox(this, "cbPokazMax", "Не показыать погрешность каждого узла ", s.PokazMax,
+                          right, 200, rightWidth);
+    cbNoRis = checkBox(this, "cbNoRis", "Отключить рисование схем и эпюр", !s.Risovat, right, 224,
+                       rightWidth);
+    edWidth = new QLineEdit(QString::number(s.HRange), this);
+    edWidth->setObjectName(QStringLiteral("edWidth"));
+    edWidth->setGeometry(right, 264, 64, 23);
+    btnHRange = button("btnHRange", "Ширина экрана (пикс)", right + 72, 263, rightWidth - 72);
+    edHight = new QLineEdit(QString::number(s.VRange), this);
+    edHight->setObjectName(QStringLiteral("edHight"));
+    edHight->setGeometry(right, 298, 64, 23);
+    btnVRange = button("btnVRange", "Высота экрана (пикс).", right + 72, 297, rightWidth - 72);
+    btnRead = button("btnRead", "Прочесть из файла", right, 350, rightWidth);
+    btnWrite = button("btnWrite", "Сохранить в файле", right, 384, rightWidth);
+    btnExit = button("btnExit", "Выход", right, 418, rightWidth);
+
+    // Every check box runs its operation when its state changes, by a click or by the program.
+    const std::pair<QCheckBox *, void (SettingsWindow::*)()> operations[] = {
+        {cbNumHide, &SettingsWindow::cbNumHideClick},
+        {cbNumTransp, &SettingsWindow::cbNumTranspClick},
+        {cbSilaHide, &SettingsWindow::cbSilaHideClick},
+        {cbSilaTransp, &SettingsWindow::cbSilaTranspClick},
+        {cbElemsHide, &SettingsWindow::cbElemsHideClick},
+        {cbElemsTransp, &SettingsWindow::cbElemsTranspClick},
+        {cbOporaHide, &SettingsWindow::cbOporaHideClick},
+        {cbOporaTransp, &SettingsWindow::cbOporaTranspClick},
+        {cbZnacHide, &SettingsWindow::cbZnacHideClick},
+        {cbZnacenTransp, &SettingsWindow::cbZnacenTranspClick},
+        {cbSLAU, &SettingsWindow::cbSLAUClick},
+        {cbNoRis, &SettingsWindow::cbNoRisClick},
+        {cbPokazMax, &SettingsWindow::cbPokazMaxClick},
+    };
+    for (const auto &[box, operation] : operations)
+        connect(box, &QCheckBox::toggled, this, operation);
+    connect(mepurGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            rg_MepurClick();
+    });
+    connect(btnAssign, &QPushButton::clicked, this, &SettingsWindow::btnAssignClick);
+    connect(btnHRange, &QPushButton::clicked, this, &SettingsWindow::btnHRangeClick);
+    connect(btnVRange, &QPushButton::clicked, this, &SettingsWindow::btnVRangeClick);
+    connect(btnRead, &QPushButton::clicked, this, &SettingsWindow::btnReadClick);
+    connect(btnWrite, &QPushButton::clicked, this, &SettingsWindow::btnWriteClick);
+    connect(btnExit, &QPushButton::clicked, this, &SettingsWindow::btnExitClick);
+
+    // The grid is filled on every showing; filled here too, so that it never holds empty texts.
+    showSizesInForce();
+}
+
+int SettingsWindow::mepurIndex() const {
+    return mepurGroup_->checkedId() == 1 ? 1 : 0;
+}
+
+void SettingsWindow::setMepurIndex(int index) {
+    (index == 1 ? rbMeh : rbStroi)->setChecked(true);
+}
+
+QString SettingsWindow::gridText(int row) const {
+    return SG1->item(row, 1)->text();
+}
+
+void SettingsWindow::setGridText(int row, const QString &text) {
+    SG1->item(row, 0)->setText(kSizeCaptions[row - 1]);
+    SG1->item(row, 1)->setText(text);
+}
+
+void SettingsWindow::showSizesInForce() {
+    NastroiList = RazmeryVSpisok(settings_.RazmerUzla, settings_.VysotaEpur);
+    for (int row = 1; row <= 2; ++row)
+        setGridText(row, QString::fromStdString(NastroiList[std::size_t(row - 1)]));
+}
+
+void SettingsWindow::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // Only a showing by the program counts; a window restored by the window system keeps what
+    // the user typed.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void SettingsWindow::FormShow() {
+    for (int row = 1; row <= 2; ++row) {
+        const std::int32_t value = row == 1 ? settings_.RazmerUzla : settings_.VysotaEpur;
+        setGridText(row, QStringLiteral(" ") + QString::number(value));
+    }
+    edWidth->setText(QString::number(host_.horizontalRange()));
+    edHight->setText(QString::number(host_.verticalRange()));
+}
+
+void SettingsWindow::btnAssignClick() {
+    const std::optional<std::string> error =
+        applySizeTexts(gridText(1).toStdString(), gridText(2).toStdString(), settings_);
+    if (error) {
+        platform_.showMessage(this, QString::fromStdString(*error));
+        return;
+    }
+    Dodo();
+}
+
+void SettingsWindow::Dodo() {
+    host_.rebuildScheme();
+}
+
+void SettingsWindow::rg_MepurClick() {
+    Dodo();
+}
+
+void SettingsWindow::btnExitClick() {
+    hide();
+    host_.bringMainWindowToFront();
+}
+
+bool SettingsWindow::readRange(QLineEdit *field, int &value) {
+    const WholeNumberResult result = readWholeNumber(field->text().toStdString());
+    if (!result.ok) {
+        platform_.showMessage(this, notIntegerText(field->text()));
+        return false;
+    }
+    value = result.value;
+    return true;
+}
+
+void SettingsWindow::btnHRangeClick() {
+    int range = 0;
+    if (readRange(edWidth, range))
+        host_.setHorizontalRange(range);
+}
+
+void SettingsWindow::btnVRangeClick() {
+    int range = 0;
+    if (readRange(edHight, range))
+        host_.setVerticalRange(range);
+}
+
+void SettingsWindow::cbNoRisClick() {
+    settings_.Risovat = !cbNoRis->isChecked();
+}
+
+void SettingsWindow::cbSLAUClick() {
+    settings_.SLAUOff = cbSLAU->isChecked();
+}
+
+void SettingsWindow::cbPokazMaxClick() {
+    settings_.PokazMax = cbPokazMax->isChecked();
+}
+
+namespace {
+
+// The glyph check box operation once its setting is stored: nothing while drawing is off or while
+// the layer holds no glyphs; otherwise the change for every glyph that passes, with one repaint.
+template <class G, class Change>
+void changeLayer(const DisplaySettings &settings, SchemeLayers &layers, std::vector<G *> &glyphs,
+                 Change change) {
+    if (!settings.Risovat || glyphs.empty())
+        return;
+    layers.changeEachGlyph(glyphs, change);
+}
+
+void hideGlyph(Glyph &glyph, bool hidden) {
+    glyph.setVisible(!hidden);
+}
+
+void setTransparent(Glyph &glyph, bool transparent) {
+    glyph.Transp = transparent;
+    glyph.StyleChanged();
+}
+
+} // namespace
+
+void SettingsWindow::cbNumHideClick() {
+    const bool on = settings_.NumHide = cbNumHide->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arNum,
+                [on](TNum &g, std::size_t) { hideGlyph(g, on); });
+}
+
+void SettingsWindow::cbNumTranspClick() {
+    const bool on = settings_.NumTransp = cbNumTransp->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arNum,
+                [on](TNum &g, std::size_t) { setTransparent(g, on); });
+}
+
+// Force glyphs stand only in the slots of non-zero load components; a slot whose load has since
+// become zero is left alone.
+void SettingsWindow::cbSilaHideClick() {
+    const bool on = settings_.SilaHide = cbSilaHide->isChecked();
+    const std::vector<Real> &nagr = host_.model().Nagr;
+    changeLayer(settings_, host_.layers(), host_.layers().arSila,
+                [on, &nagr](TSila &g, std::size_t slot) {
+                    if (slot < nagr.size() && nagr[slot] != 0)
+                        hideGlyph(g, on);
+                });
+}
+
+void SettingsWindow::cbSilaTranspClick() {
+    const bool on = settings_.SilaTransp = cbSilaTransp->isChecked();
+    const std::vector<Real> &nagr = host_.model().Nagr;
+    changeLayer(settings_, host_.layers(), host_.layers().arSila,
+                [on, &nagr](TSila &g, std::size_t slot) {
+                    if (slot < nagr.size() && nagr[slot] != 0)
+                        setTransparent(g, on);
+                });
+}
+
+void SettingsWindow::cbElemsHideClick() {
+    const bool on = settings_.ElemsHide = cbElemsHide->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arElem,
+                [on](TElem &g, std::size_t) { hideGlyph(g, on); });
+}
+
+void SettingsWindow::cbElemsTranspClick() {
+    const bool on = settings_.ElemsTransp = cbElemsTransp->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arElem,
+                [on](TElem &g, std::size_t) { setTransparent(g, on); });
+}
+
+void SettingsWindow::cbOporaHideClick() {
+    const bool on = settings_.OporaHide = cbOporaHide->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arOpora, [on](TOpora &g, std::size_t) {
+        hideGlyph(g, on);
+        g.StyleChanged();
+    });
+}
+
+void SettingsWindow::cbOporaTranspClick() {
+    const bool on = settings_.OporaTransp = cbOporaTransp->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arOpora,
+                [on](TOpora &g, std::size_t) { setTransparent(g, on); });
+}
+
+void SettingsWindow::cbZnacHideClick() {
+    const bool on = settings_.ZnacHide = cbZnacHide->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
+                [on](TZnacenie &g, std::size_t) { hideGlyph(g, on); });
+}
+
+void SettingsWindow::cbZnacenTranspClick() {
+    const bool on = settings_.ZnacenTransp = cbZnacenTransp->isChecked();
+    changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
+                [on](TZnacenie &g, std::size_t) { setTransparent(g, on); });
+}
+
+QCheckBox *SettingsWindow::checkBoxOf(SettingsControl control) const {
+    switch (control) {
+    case SettingsControl::NumHide:
+        return cbNumHide;
+    case SettingsControl::NumTransp:
+        return cbNumTransp;
+    case SettingsControl::SilaHide:
+        return cbSilaHide;
+    case SettingsControl::SilaTransp:
+        return cbSilaTransp;
+    case SettingsControl::ElemsHide:
+        return cbElemsHide;
+    case SettingsControl::ElemsTransp:
+        return cbElemsTransp;
+    case SettingsControl::OporaHide:
+        return cbOporaHide;
+    case SettingsControl::OporaTransp:
+        return cbOporaTransp;
+    case SettingsControl::ZnacHide:
+        return cbZnacHide;
+    case SettingsControl::ZnacenTransp:
+        return cbZnacenTransp;
+    case SettingsControl::SLAU:
+        return cbSLAU;
+    case SettingsControl::NoRis:
+        return cbNoRis;
+    case SettingsControl::PokazMax:
+        return cbPokazMax;
+    case SettingsControl::Stroi:
+        break;
+    }
+    return nullptr;
+}
+
+SettingsControlStates SettingsWindow::controlStates() const {
+    SettingsControlStates states{};
+    for (std::size_t c = 0; c < kSettingsControls; ++c) {
+        const SettingsControl control = SettingsControl(c);
+        states[c] = control == SettingsControl::Stroi ? mepurIndex() == 0
+                                                      : checkBoxOf(control)->isChecked();
+    }
+    return states;
+}
+
+void SettingsWindow::setGridValue(int row, const std::string &text) {
+    setGridText(row, QString::fromStdString(text));
+}
+
+void SettingsWindow::setControl(SettingsControl control, bool on) {
+    if (control == SettingsControl::Stroi)
+        setMepurIndex(on ? 0 : 1);
+    else
+        checkBoxOf(control)->setChecked(on);
+}
+
+void SettingsWindow::storeGlyphFlags() {
+    settings_.NumTransp = cbNumTransp->isChecked();
+    settings_.SilaTransp = cbSilaTransp->isChecked();
+    settings_.ElemsTransp = cbElemsTransp->isChecked();
+    settings_.OporaTransp = cbOporaTransp->isChecked();
+    settings_.ZnacenTransp = cbZnacenTransp->isChecked();
+    settings_.NumHide = cbNumHide->isChecked();
+    settings_.SilaHide = cbSilaHide->isChecked();
+    settings_.ElemsHide = cbElemsHide->isChecked();
+    settings_.OporaHide = cbOporaHide->isChecked();
+    settings_.ZnacHide = cbZnacHide->isChecked();
+}
+
+void SettingsWindow::rebuild() {
+    Dodo();
+}
+
+void SettingsWindow::repeatGlyphClicks() {
+    cbNumHideClick();
+    cbNumTranspClick();
+    cbSilaTranspClick();
+    cbSilaHideClick();
+    cbZnacenTranspClick();
+    cbZnacHideClick();
+}
+
+void SettingsWindow::showMessage(const std::string &text) {
+    platform_.showMessage(this, QString::fromStdString(text));
+}
+
+namespace {
+
+FileDialogOptions settingsDialog(const QString &title, const QString &filter,
+                                 const std::string &programDir) {
+    FileDialogOptions options;
+    options.title = title;
+    options.filter = filter;
+    options.initialDir = QFile::decodeName(QByteArray::fromStdString(programDir));
+    options.proposedName = kProposedName;
+    return options;
+}
+
+} // namespace
+
+void SettingsWindow::btnWriteClick() {
+    NastroiList =
+        SetkaVSpisok(gridText(1).toStdString(), gridText(2).toStdString(), controlStates());
+    const QString path = platform_.saveFileName(
+        this, settingsDialog(QStringLiteral("Введите имя для сохраняемых настроек"),
+                             QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"),
+                             host_.model().ProgDir));
+    if (path.isEmpty()) {
+        platform_.showMessage(this, QStringLiteral("Вы отказались от сохранения текущих настроек"));
+        return;
+    }
+    // Written beside the target and renamed over it once complete: a failed write leaves the old
+    // file as it was.
+    const QByteArray bytes = toCodePage(QString::fromStdString(settingsFileText(NastroiList)));
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    QString reason = file.errorString();
+    if (written) {
+        written = file.commit();
+        reason = file.errorString();
+    } else {
+        file.cancelWriting();
+    }
+    if (!written)
+        platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void SettingsWindow::btnReadClick() {
+    const QString path = platform_.openFileName(
+        this, settingsDialog(QStringLiteral("Выберите файл настроек"),
+                             QStringLiteral("Файлы настройки|*.nst|Все файлы|*.*"),
+                             host_.model().ProgDir));
+    if (path.isEmpty()) {
+        platform_.showMessage(this, QStringLiteral("Не выбран файл настроек: ") + kProposedName +
+                                        QStringLiteral("\r\nНастройки - по умолчанию"));
+        showSizesInForce();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform_.showMessage(this, QStringLiteral("Не удалось открыть файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        platform_.showMessage(this, QStringLiteral("Не удалось прочитать файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    NastroiList = settingsFileLines(fromCodePage(bytes).toStdString());
+    readSettingsLines(NastroiList, settings_, *this);
+}
+
+} // namespace strovik

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/displaysettings.h"
+#include "settings/settingslist.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace strovik {
+
+class Platform;
+class SettingsHost;
+
+// The settings window: created at start, shown without blocking the main window, kept for the
+// whole run. Each check box always shows its setting; its click operation runs whenever its state
+// changes, also when a settings file sets it. The hide and transparency check boxes act at once on
+// the glyphs already on the screen; sizes take effect with a rebuild of the scheme.
+class SettingsWindow : public QDialog, private SettingsReadTarget {
+    Q_OBJECT
+public:
+    SettingsWindow(DisplaySettings &settings, Platform &platform, SettingsHost &host,
+                   QWidget *parent = nullptr);
+
+    // The selected item of "   Эпюра М   ": 0 "строй", 1 "мех". Only kept and written to files.
+    int mepurIndex() const;
+    void setMepurIndex(int index);
+
+    // The grid's value texts of rows 1 (glyph size) and 2 (diagram height).
+    QString gridText(int row) const;
+    void setGridText(int row, const QString &text);
+
+    // The in-memory image of a settings file; its content has no meaning between operations.
+    std::vector<std::string> NastroiList;
+
+    QGroupBox *GB1 = nullptr;
+    QGroupBox *gbNum = nullptr;
+    QCheckBox *cbNumHide = nullptr;
+    QCheckBox *cbNumTransp = nullptr;
+    QGroupBox *gbSila = nullptr;
+    QCheckBox *cbSilaHide = nullptr;
+    QCheckBox *cbSilaTransp = nullptr;
+    QGroupBox *gbElems = nullptr;
+    QCheckBox *cbElemsHide = nullptr;
+    QCheckBox *cbElemsTransp = nullptr;
+    QLineEdit *edDlina = nullptr;
+    QGroupBox *gbOpora = nullptr;
+    QCheckBox *cbOporaHide = nullptr;
+    QCheckBox *cbOporaTransp = nullptr;
+    QGroupBox *gbZnacen = nullptr;
+    QCheckBox *cbZnacHide = nullptr;
+    QCheckBox *cbZnacenTransp = nullptr;
+    QGroupBox *rg_Mepur = nullptr;
+    QRadioButton *rbStroi = nullptr;
+    QRadioButton *rbMeh = nullptr;
+    QTableWidget *SG1 = nullptr;
+    QPushButton *btnAssign = nullptr;
+    QCheckBox *cbSLAU = nullptr;
+    QCheckBox *cbPokazMax = nullptr;
+    QCheckBox *cbNoRis = nullptr;
+    QLineEdit *edWidth = nullptr;
+    QPushButton *btnHRange = nullptr;
+    QLineEdit *edHight = nullptr;
+    QPushButton *btnVRange = nullptr;
+    QPushButton *btnRead = nullptr;
+    QPushButton *btnWrite = nullptr;
+    QPushButton *btnExit = nullptr;
+
+public slots:
+    void btnAssignClick();
+    void btnWriteClick();
+    void btnReadClick();
+    void btnExitClick();
+    void btnHRangeClick();
+    void btnVRangeClick();
+    void rg_MepurClick();
+    // Rebuilds the scheme with the settings in force, also while drawing is off.
+    void Dodo();
+    void cbNoRisClick();
+    void cbSLAUClick();
+    void cbPokazMaxClick();
+    void cbNumHideClick();
+    void cbNumTranspClick();
+    void cbSilaHideClick();
+    void cbSilaTranspClick();
+    void cbElemsHideClick();
+    void cbElemsTranspClick();
+    void cbOporaHideClick();
+    void cbOporaTranspClick();
+    void cbZnacHideClick();
+    void cbZnacenTranspClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // SettingsReadTarget: reading a settings file acts through these.
+    void setGridValue(int row, const std::string &text) override;
+    void setControl(SettingsControl control, bool on) override;
+    void storeGlyphFlags() override;
+    void rebuild() override;
+    void repeatGlyphClicks() override;
+    void showMessage(const std::string &text) override;
+
+    QCheckBox *checkBoxOf(SettingsControl control) const;
+    SettingsControlStates controlStates() const;
+    // RazmeryVSpisok and SpisokVSetku: the grid shows the sizes in force.
+    void showSizesInForce();
+    void FormShow();
+    bool readRange(QLineEdit *field, int &value);
+
+    DisplaySettings &settings_;
+    Platform &platform_;
+    SettingsHost &host_;
+    QButtonGroup *mepurGroup_ = nullptr;
+};
+
+} // namespace strovik

@@ -1,0 +1,199 @@
+#include "app/batchsettings.h"
+#include "app/drawingsurface.h"
+#include "app/dump.h"
+#include "app/mainwindow.h"
+#include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/layers.h"
+#include "settings/settingswindow.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <set>
+#include <sstream>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+class SettingsMenu : public ::testing::Test {
+protected:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+
+    void SetUp() override { window.show(); }
+};
+
+// A settings file with the built-in values except that one line (3 to 16) is " 1 ".
+QByteArray settingsWithLineOn(int line) {
+    QByteArray text = "  5\r\n  70\r\n";
+    const char *initial[] = {" 0 ", " 1 ", " 0 ", " 1 ", " 0 ", " 1 ", " 0 ",
+                             " 1 ", " 0 ", " 1 ", " 1 ", " 0 ", " 0 ", " 1 "};
+    for (int k = 3; k <= 16; ++k)
+        text += QByteArray(k == line ? " 1 " : initial[k - 3]) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    window.Nastroi2->trigger();
+    SettingsWindow *w = window.settingsWindow();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_TRUE(platform.modalWindows.isEmpty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("  Настройка. Справка - F1"));
+
+    // The main window's commands work while it is open.
+    const TElem *before = window.layers().arElem.at(0);
+    window.sxema->trigger();
+    EXPECT_NE(window.layers().arElem.at(0), before);
+    EXPECT_TRUE(w->isVisible());
+
+    w->btnExit->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(window.isVisible());
+    window.Nastroi2->trigger();
+    EXPECT_TRUE(w->isVisible());
+
+    // The range field shows the surface's range, and its button sets it for the next build.
+    w->edWidth->setText(QStringLiteral("2000"));
+    w->btnHRange->click();
+    EXPECT_EQ(window.surface()->horizontalRange(), 2000);
+    EXPECT_EQ(settings.HRange, 1500);
+}
+
+TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
+    SettingsWindow *w = window.settingsWindow();
+    w->edWidth->setText(QStringLiteral("0"));
+    w->btnHRange->click();
+    w->edHight->setText(QStringLiteral("0"));
+    w->btnVRange->click();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(window.surface()->horizontalRange(), 0);
+    EXPECT_EQ(window.surface()->verticalRange(), 0);
+    EXPECT_EQ(window.scene()->sceneRect(), QRectF(0, 0, 1, 1));
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    // A field of 0 x 0 pixels: its right edge lies 20 + 70 pixels left of the origin.
+    EXPECT_EQ(model.PixRight, -90);
+    window.Nastroi2->trigger();
+    EXPECT_EQ(w->edWidth->text(), QStringLiteral("0"));
+}
+
+// Lets a test press a button where the layers let events run.
+class PumpHookPlatform : public ScriptedPlatform {
+public:
+    std::function<void()> onPump;
+    void processEvents() override {
+        ScriptedPlatform::processEvents();
+        if (onPump)
+            onPump();
+    }
+};
+
+// Counts the times a window is hidden: every build starts by hiding the main window.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+TEST(SettingsDuringABuild, ApplyPressedWhileTheSchemeIsBuiltRunsItsBuildAfterwards) {
+    Model model;
+    DisplaySettings settings;
+    PumpHookPlatform platform;
+    MainWindow window(model, settings, platform);
+    window.show();
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    SettingsWindow *w = window.settingsWindow();
+    window.Nastroi2->trigger();
+    w->setGridText(1, QStringLiteral(" 7"));
+    HideCounter counter;
+    window.installEventFilter(&counter);
+    bool pressed = false;
+    bool nested = false;
+    platform.onPump = [&] {
+        if (!window.schemeBusy())
+            nested = true;
+        if (!pressed) {
+            pressed = true;
+            w->btnAssign->click();
+        }
+    };
+    window.sxema->trigger();
+    platform.onPump = nullptr;
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(settings.RazmerUzla, 7);
+    EXPECT_EQ(counter.hides, 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.schemeBusy());
+}
+
+TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
+    struct Case {
+        int line;
+        const char *kind;
+        const char *setting;
+        bool built; // built hidden (elements, supports) or not built at all
+    };
+    const std::vector<Case> cases = {{3, "TNum", "NumHide", false},
+                                     {5, "TSila", "SilaHide", false},
+                                     {7, "TElem", "ElemsHide", true},
+                                     {9, "TOpora", "OporaHide", true},
+                                     {11, "TZnacenie", "ZnacHide", false}};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = dir.filePath(QStringLiteral("hide%1.nst").arg(c.line));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settingsWithLineOn(c.line));
+        file.close();
+
+        Model model;
+        DisplaySettings settings;
+        ScriptedPlatform platform;
+        MainWindow window(model, settings, platform);
+        applySettingsFile(window, platform, path);
+        ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+        std::ostringstream out;
+        writeDump(out, window, platform.messages);
+        const nlohmann::json dump = nlohmann::json::parse(out.str());
+        EXPECT_TRUE(dump["messages"].empty());
+        std::set<std::string> kinds;
+        int hiddenOfKind = 0;
+        for (const auto &g : dump["glyphs"]) {
+            kinds.insert(g["kind"].get<std::string>());
+            if (g["kind"] == c.kind)
+                hiddenOfKind += g["visible"] == false;
+            else
+                EXPECT_TRUE(g["visible"].get<bool>());
+        }
+        EXPECT_EQ(kinds.size(), c.built ? 5u : 4u);
+        EXPECT_EQ(kinds.count(c.kind), c.built ? 1u : 0u);
+        if (c.built) {
+            EXPECT_GT(hiddenOfKind, 0);
+        }
+        EXPECT_TRUE(dump["settings"][c.setting].get<bool>());
+        EXPECT_EQ(dump["settings"]["Mepur"], "строй");
+    }
+}

@@ -1,0 +1,423 @@
+#include "settings/settingswindow.h"
+
+#include "scheme/elementglyph.h"
+#include "scheme/forceglyph.h"
+#include "scheme/layerfixture.h"
+#include "scheme/numberglyph.h"
+#include "scheme/supportglyph.h"
+#include "scheme/valueglyph.h"
+#include "settings/settingshost.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace strovik;
+
+namespace {
+
+// Stands for the main window: its build creates every layer on the fixture's scene.
+class TestHost : public SettingsHost {
+public:
+    explicit TestHost(SchemeContext &c) : c_(c) {}
+
+    int builds = 0;
+    int hRange = 1500;
+    int vRange = 1000;
+    int frontings = 0;
+
+    const Model &model() const override { return c_.model; }
+    SchemeLayers &layers() override { return c_.layers; }
+    void rebuildScheme() override {
+        ++builds;
+        SozdatElem(c_, 'q');
+        SozdatNum(c_);
+        SozdatSila(c_);
+        SozdatOpor(c_);
+        PostrKoefEpur(c_.model, c_.settings.VysotaEpur);
+        SozdatZnac(c_, 'q');
+    }
+    int horizontalRange() const override { return hRange; }
+    int verticalRange() const override { return vRange; }
+    void setHorizontalRange(int pixels) override { hRange = pixels; }
+    void setVerticalRange(int pixels) override { vRange = pixels; }
+    void bringMainWindowToFront() override { ++frontings; }
+
+private:
+    SchemeContext &c_;
+};
+
+// Two bars 1-2 and 2-3, a horizontal force and a moment at node 2, two supports at node 1 and
+// both distributed loads on bar 1: one glyph or more of every kind.
+class SettingsWindowTest : public glyphtest::LayerFixture {
+protected:
+    TestHost host{context};
+    SettingsWindow window{settings, platform, host};
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        LayerFixture::SetUp();
+        addNode(100, 300, 0, 0);
+        addNode(300, 300, 2, 0);
+        addNode(300, 100, 2, 2);
+        addElement(1, 2, 1.5L, -2);
+        addElement(2, 3);
+        model.Nagr[3] = 4;  // horizontal force at node 2
+        model.Nagr[5] = -1; // moment at node 2
+        addSupport(1);      // X of node 1
+        addSupport(2);      // Y of node 1
+    }
+
+    void build() { window.Dodo(); }
+
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    void writeFile(const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray readFile(const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void readSettings(const QString &file) {
+        platform.fileAnswers.push_back(file);
+        window.btnRead->click();
+    }
+
+    // The glyphs of one kind, in stacking order.
+    std::vector<Glyph *> glyphsOf(int type) {
+        std::vector<Glyph *> out;
+        for (Glyph *g : layers.glyphsInStackingOrder())
+            if (g->type() == type)
+                out.push_back(g);
+        return out;
+    }
+};
+
+struct GlyphBox {
+    const char *name;
+    QCheckBox *SettingsWindow::*box;
+    bool DisplaySettings::*setting;
+    int type;
+    bool hides; // false: the transparency box
+};
+
+const std::vector<GlyphBox> kGlyphBoxes = {
+    {"cbNumHide", &SettingsWindow::cbNumHide, &DisplaySettings::NumHide, kNumGlyphType, true},
+    {"cbNumTransp", &SettingsWindow::cbNumTransp, &DisplaySettings::NumTransp, kNumGlyphType,
+     false},
+    {"cbSilaHide", &SettingsWindow::cbSilaHide, &DisplaySettings::SilaHide, kSilaGlyphType, true},
+    {"cbSilaTransp", &SettingsWindow::cbSilaTransp, &DisplaySettings::SilaTransp, kSilaGlyphType,
+     false},
+    {"cbElemsHide", &SettingsWindow::cbElemsHide, &DisplaySettings::ElemsHide, kElemGlyphType,
+     true},
+    {"cbElemsTransp", &SettingsWindow::cbElemsTransp, &DisplaySettings::ElemsTransp, kElemGlyphType,
+     false},
+    {"cbOporaHide", &SettingsWindow::cbOporaHide, &DisplaySettings::OporaHide, kOporaGlyphType,
+     true},
+    {"cbOporaTransp", &SettingsWindow::cbOporaTransp, &DisplaySettings::OporaTransp,
+     kOporaGlyphType, false},
+    {"cbZnacHide", &SettingsWindow::cbZnacHide, &DisplaySettings::ZnacHide, kZnacenieGlyphType,
+     true},
+    {"cbZnacenTransp", &SettingsWindow::cbZnacenTransp, &DisplaySettings::ZnacenTransp,
+     kZnacenieGlyphType, false},
+};
+
+// What a glyph shows of the box's effect: hidden, or transparent.
+bool effectOf(const GlyphBox &b, const Glyph &g) {
+    return b.hides ? !g.isVisible() : g.Transp;
+}
+
+} // namespace
+
+TEST_F(SettingsWindowTest, EachGlyphBoxActsAtOnceOnTheGlyphsOfItsKindOnly) {
+    build();
+    for (const GlyphBox &b : kGlyphBoxes) {
+        SCOPED_TRACE(b.name);
+        QCheckBox *box = window.*(b.box);
+        const std::vector<Glyph *> all = layers.glyphsInStackingOrder();
+        auto states = [&] {
+            std::vector<std::pair<bool, bool>> s;
+            for (Glyph *g : all)
+                s.emplace_back(g->isVisible(), g->Transp);
+            return s;
+        };
+        const auto before = states();
+        ASSERT_FALSE(glyphsOf(b.type).empty());
+        box->click();
+        EXPECT_EQ(settings.*(b.setting), box->isChecked());
+        for (Glyph *g : glyphsOf(b.type))
+            EXPECT_EQ(effectOf(b, *g), box->isChecked());
+        const auto during = states();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->type() != b.type) {
+                EXPECT_EQ(during[i], before[i]);
+            }
+        }
+        box->click();
+        EXPECT_EQ(states(), before);
+        EXPECT_EQ(settings.*(b.setting), box->isChecked());
+    }
+    EXPECT_EQ(host.builds, 1);
+}
+
+TEST_F(SettingsWindowTest, WithDrawingOffABoxOnlyStoresItsSetting) {
+    build();
+    window.cbNoRis->click();
+    EXPECT_FALSE(settings.Risovat);
+    for (const GlyphBox &b : kGlyphBoxes) {
+        SCOPED_TRACE(b.name);
+        const std::vector<Glyph *> glyphs = glyphsOf(b.type);
+        std::vector<bool> before;
+        for (Glyph *g : glyphs)
+            before.push_back(effectOf(b, *g));
+        (window.*(b.box))->click();
+        EXPECT_EQ(settings.*(b.setting), (window.*(b.box))->isChecked());
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            EXPECT_EQ(effectOf(b, *glyphs[i]), before[i]);
+    }
+    EXPECT_EQ(host.builds, 1);
+}
+
+TEST_F(SettingsWindowTest, HiddenNodeNumbersComeBackOnlyWithTheNextBuild) {
+    window.cbNumHide->click();
+    window.cbElemsHide->click();
+    build();
+    EXPECT_TRUE(glyphsOf(kNumGlyphType).empty());
+    window.cbNumHide->click();
+    EXPECT_TRUE(glyphsOf(kNumGlyphType).empty());
+    // Element glyphs are built hidden and are shown at once.
+    window.cbElemsHide->click();
+    for (Glyph *g : glyphsOf(kElemGlyphType))
+        EXPECT_TRUE(g->isVisible());
+    window.btnAssign->click();
+    EXPECT_EQ(glyphsOf(kNumGlyphType).size(), 3u);
+}
+
+TEST_F(SettingsWindowTest, ForceBoxesLeaveASlotWhoseLoadIsNowZero) {
+    build();
+    TSila *force = layers.arSila.at(3);
+    ASSERT_NE(force, nullptr);
+    model.Nagr[3] = 0;
+    window.cbSilaTransp->click();
+    window.cbSilaHide->click();
+    EXPECT_TRUE(force->Transp);
+    EXPECT_TRUE(force->isVisible());
+    EXPECT_FALSE(layers.arSila.at(5)->Transp);
+    EXPECT_FALSE(layers.arSila.at(5)->isVisible());
+}
+
+TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
+    window.show();
+    EXPECT_EQ(window.gridText(1), QStringLiteral(" 5"));
+    EXPECT_EQ(window.gridText(2), QStringLiteral(" 70"));
+    EXPECT_EQ(window.SG1->item(1, 0)->text(), QStringLiteral("Размер узла (пикс)"));
+    EXPECT_EQ(window.SG1->item(2, 0)->text(), QStringLiteral("Высота эпюр (пикс)"));
+
+    window.setGridText(1, QStringLiteral("8"));
+    window.setGridText(2, QStringLiteral(" 60"));
+    window.btnAssign->click();
+    EXPECT_EQ(settings.RazmerUzla, 8);
+    EXPECT_EQ(settings.VysotaEpur, 60);
+    EXPECT_EQ(host.builds, 1);
+
+    window.setGridText(1, QStringLiteral(" 9"));
+    window.setGridText(2, QStringLiteral("7 0"));
+    window.btnAssign->click();
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("' 7 0' is not a valid integer value")});
+    EXPECT_EQ(settings.RazmerUzla, 9);
+    EXPECT_EQ(settings.VysotaEpur, 60);
+    EXPECT_EQ(host.builds, 1);
+
+    // Texts typed and not applied give way to the sizes in force at the next showing.
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.gridText(1), QStringLiteral(" 9"));
+    EXPECT_EQ(window.gridText(2), QStringLiteral(" 60"));
+}
+
+TEST_F(SettingsWindowTest, WritingAfterStartGivesTheSixteenLinesInTheProgramFolder) {
+    model.ProgDir = dir.path().toStdString();
+    window.show();
+    platform.fileAnswers.push_back(path("a.nst"));
+    window.btnWrite->click();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(readFile(path("a.nst")),
+              QByteArray("  5\r\n  70\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n"
+                         " 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n"
+                         " 0 \r\n 1 \r\n"));
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    const FileDialogOptions &o = platform.fileDialogs[0].options;
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_EQ(o.title, QStringLiteral("Введите имя для сохраняемых настроек"));
+    EXPECT_EQ(o.filter, QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"));
+    EXPECT_EQ(o.initialDir, dir.path());
+    EXPECT_EQ(o.proposedName, QStringLiteral("InitOptions.nst"));
+    EXPECT_TRUE(o.defaultSuffix.isEmpty());
+
+    // Cancelled: the message, nothing written.
+    window.btnWrite->click();
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("Вы отказались от сохранения текущих настроек")});
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndLeavesWhatStoodThere) {
+    writeFile(path("old.nst"), "old");
+    // A folder in the way of the temporary file's rename: the write fails.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.nst")));
+    platform.fileAnswers.push_back(path("taken.nst"));
+    window.btnWrite->click();
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Не удалось записать файл ")));
+    EXPECT_TRUE(QFileInfo(path("taken.nst")).isDir());
+    EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
+}
+
+TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds) {
+    model.ProgDir = dir.path().toStdString();
+    build();
+    // Every glyph setting turned round, "мех", solution boxes turned round, drawing on; four
+    // lines more, which are ignored.
+    writeFile(path("all.nst"), "   8\r\n 90\r\n 1 \r\n 0 \r\n 1\n 0 \r\n10\r 0 \r\n 1 \r\n 0 \r\n"
+                               " 1 \r\n\r\n 0 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n 1 \r\nx\r\ny\r\n");
+    readSettings(path("all.nst"));
+    EXPECT_TRUE(platform.messages.isEmpty())
+        << platform.messages.join(QLatin1Char('|')).toStdString();
+    const FileDialogOptions &o = platform.fileDialogs.at(0).options;
+    EXPECT_FALSE(platform.fileDialogs[0].save);
+    EXPECT_EQ(o.title, QStringLiteral("Выберите файл настроек"));
+    EXPECT_EQ(o.filter, QStringLiteral("Файлы настройки|*.nst|Все файлы|*.*"));
+    EXPECT_EQ(o.initialDir, dir.path());
+    EXPECT_EQ(o.proposedName, QStringLiteral("InitOptions.nst"));
+
+    EXPECT_EQ(settings.RazmerUzla, 8);
+    EXPECT_EQ(settings.VysotaEpur, 90);
+    EXPECT_EQ(window.gridText(1), QStringLiteral("   8"));
+    EXPECT_EQ(window.gridText(2), QStringLiteral(" 90"));
+    for (const GlyphBox &b : kGlyphBoxes) {
+        SCOPED_TRACE(b.name);
+        const bool initial = DisplaySettings().*(b.setting);
+        EXPECT_EQ(settings.*(b.setting), !initial);
+        EXPECT_EQ((window.*(b.box))->isChecked(), !initial);
+    }
+    EXPECT_EQ(window.mepurIndex(), 1);
+    EXPECT_TRUE(settings.SLAUOff);
+    EXPECT_TRUE(settings.Risovat);
+    EXPECT_FALSE(settings.PokazMax);
+    // Built once by the test, once when "мех" was selected, once at the end.
+    EXPECT_EQ(host.builds, 3);
+    // Built with every kind hidden: only elements and supports stand, invisible.
+    EXPECT_TRUE(glyphsOf(kNumGlyphType).empty());
+    EXPECT_TRUE(glyphsOf(kSilaGlyphType).empty());
+    EXPECT_TRUE(glyphsOf(kZnacenieGlyphType).empty());
+    for (Glyph *g : layers.glyphsInStackingOrder())
+        EXPECT_FALSE(g->isVisible());
+}
+
+TEST_F(SettingsWindowTest, ShortFilesStopAtTheirFirstMissingLine) {
+    build();
+    writeFile(path("one.nst"), " 12\r\n");
+    readSettings(path("one.nst"));
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("List index out of bounds (1)")});
+    EXPECT_EQ(window.gridText(1), QStringLiteral(" 12"));
+    EXPECT_EQ(settings.RazmerUzla, 5);
+
+    // Ten lines: the first eight controls are set, with their operations, and nothing more.
+    platform.messages.clear();
+    writeFile(path("ten.nst"), " 12\r\n 13\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"
+                               " 1 \r\n");
+    readSettings(path("ten.nst"));
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("List index out of bounds (10)")});
+    EXPECT_TRUE(settings.NumHide);
+    EXPECT_TRUE(settings.OporaHide);
+    EXPECT_FALSE(settings.ZnacHide);
+    for (Glyph *g : glyphsOf(kElemGlyphType))
+        EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(window.gridText(2), QStringLiteral(" 13"));
+    EXPECT_EQ(settings.RazmerUzla, 5);
+    EXPECT_EQ(host.builds, 1);
+}
+
+TEST_F(SettingsWindowTest, ABadSizeLineStopsBeforeTheRebuild) {
+    build();
+    writeFile(path("bad.nst"), " 6\r\n 7.5\r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n 1 \r\n 0 \r\n"
+                               " 1 \r\n 0 \r\n 1 \r\n 1 \r\n 0 \r\n 1 \r\n 1 \r\n");
+    readSettings(path("bad.nst"));
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("' 7.5' is not a valid integer value")});
+    EXPECT_EQ(settings.RazmerUzla, 6);
+    EXPECT_EQ(settings.VysotaEpur, 70);
+    // Line 15 switched drawing off through its box; nothing was rebuilt.
+    EXPECT_FALSE(settings.Risovat);
+    EXPECT_EQ(host.builds, 1);
+}
+
+TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
+    window.show();
+    window.setGridText(1, QStringLiteral(" 8"));
+    window.btnAssign->click();
+    window.setGridText(1, QStringLiteral("typed"));
+    window.btnRead->click();
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Не выбран файл настроек: "
+                                                            "InitOptions.nst\r\nНастройки - по "
+                                                            "умолчанию")});
+    EXPECT_EQ(window.gridText(1), QStringLiteral(" 8"));
+    EXPECT_EQ(host.builds, 1);
+
+    platform.messages.clear();
+    readSettings(path("missing.nst"));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Не удалось открыть файл ")));
+    EXPECT_EQ(settings.RazmerUzla, 8);
+}
+
+TEST_F(SettingsWindowTest, RangeButtonsSetTheScrollRangesOnly) {
+    window.show();
+    EXPECT_EQ(window.edWidth->text(), QStringLiteral("1500"));
+    EXPECT_EQ(window.edHight->text(), QStringLiteral("1000"));
+    window.edWidth->setText(QStringLiteral("2000"));
+    window.btnHRange->click();
+    window.edHight->setText(QStringLiteral(" 800"));
+    window.btnVRange->click();
+    EXPECT_EQ(host.hRange, 2000);
+    EXPECT_EQ(host.vRange, 800);
+    EXPECT_EQ(settings.HRange, 1500);
+    EXPECT_EQ(host.builds, 0);
+
+    window.edWidth->setText(QStringLiteral("20 00"));
+    window.btnHRange->click();
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("'20 00' is not a valid integer value")});
+    EXPECT_EQ(host.hRange, 2000);
+
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.edWidth->text(), QStringLiteral("2000"));
+    EXPECT_EQ(window.edHight->text(), QStringLiteral("800"));
+}
+
+TEST_F(SettingsWindowTest, MomentConventionRebuildsAndExitHidesTheWindow) {
+    window.show();
+    window.rbMeh->click();
+    EXPECT_EQ(window.mepurIndex(), 1);
+    window.rbStroi->click();
+    EXPECT_EQ(window.mepurIndex(), 0);
+    EXPECT_EQ(host.builds, 2);
+
+    window.btnExit->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(host.frontings, 1);
+}
