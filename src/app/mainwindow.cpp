@@ -1,4 +1,3 @@
-#include "app/mainsettingshost.h"
 #include "app/mainwindow.h"
 
 #include "app/captions.h"
