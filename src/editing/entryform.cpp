@@ -251,6 +251,7 @@ void EntryForm::ZapisFaila(bool BezZapisi) {
         options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
         options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
         options.proposedName = lastChosenName_;
+        options.confirmOverwrite = false;
         const QString chosen = platform_.saveFileName(this, options);
         if (chosen.isEmpty()) {
             lastWriteOutcome_ = WriteOutcome::Cancelled;
