@@ -65,6 +65,11 @@ void TableWindow::showGrid() {
     grid_.cursor = wanted;
 }
 
+void TableWindow::reject() {
+    view_->commitOpenEditor();
+    QDialog::reject();
+}
+
 void TableWindow::cursorMoved(const QModelIndex &current) {
     if (current.isValid())
         grid_.cursor = {current.column(), current.row() + 1};

@@ -32,6 +32,9 @@ public:
     // Shows the grid again after a table function changed its rows, texts or cursor.
     void showGrid();
 
+    // Closing with Cancel keeps what was typed, the cell being edited too.
+    void reject() override;
+
 protected:
     TableWindow(Platform &platform, Model &model, int columns, int fixedColumns,
                 QWidget *parent);
