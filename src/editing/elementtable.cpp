@@ -11,7 +11,7 @@ const char *const kTitles[kElementColumns] = {" № элемента", " № у�
                                               " № другого узла элемента", " Тип элемента",
                                               " Тип жесткости сечения"};
 
-std::string blankNumber(std::int64_t n) { return " " + std::to_string(n); }
+std::string blankNumber(std::int64_t n) { return blankThen(std::to_string(n)); }
 } // namespace
 
 void ZapolnElem(TextGrid &grid, const Model &m, bool clear) {
@@ -133,7 +133,7 @@ std::string PerenosElem(const TextGrid &grid, Model &m, bool &UdalenElem,
         m.TipElem[i] = std::uint8_t(wholeNumberOrZero(grid.cell(3, e)));
         m.TipJestk[i] = wholeNumberOrZero(grid.cell(4, e));
     }
-    return " " + std::to_string(m.NElem);
+    return blankThen(std::to_string(m.NElem));
 }
 
 } // namespace strovik

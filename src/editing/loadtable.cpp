@@ -71,7 +71,7 @@ bool ProverkaNagruz(const TextGrid &grid, const Model &m, char decimalSeparator,
 bool ProverkaRaspr(const TextGrid &grid, Model &m, char decimalSeparator,
                    const ShowMessage &message, std::string &countText) {
     m.NRaspr = dataRowsAsCount(grid);
-    countText = " " + std::to_string(m.NRaspr);
+    countText = blankThen(std::to_string(m.NRaspr));
     for (int i = 1; i <= m.NRaspr; ++i) {
         const std::string row = std::to_string(i);
         if (!inElementCount(readWholeNumber(grid.cell(0, i)), m)) {
@@ -109,7 +109,7 @@ std::string PerenosRaspr(TextGrid &grid, Model &m, char decimalSeparator) {
         grid.setCell(1, r, writtenBackNumber(z.Qy, decimalSeparator));
         grid.setCell(2, r, writtenBackNumber(z.Qx, decimalSeparator));
     }
-    return " " + std::to_string(m.NRaspr);
+    return blankThen(std::to_string(m.NRaspr));
 }
 
 } // namespace strovik

@@ -24,9 +24,9 @@ void ZapolnJes(TextGrid &grid, const Model &m, bool clear, char decimalSeparator
             continue;
         }
         const ZapJestk &z = m.arJestk[k];
-        grid.setCell(1, i, " " + cellNumber(z.A, decimalSeparator));
-        grid.setCell(2, i, " " + cellNumber(z.J, decimalSeparator));
-        grid.setCell(3, i, " " + cellNumber(z.E, decimalSeparator));
+        grid.setCell(1, i, blankThen(cellNumber(z.A, decimalSeparator)));
+        grid.setCell(2, i, blankThen(cellNumber(z.J, decimalSeparator)));
+        grid.setCell(3, i, blankThen(cellNumber(z.E, decimalSeparator)));
         const std::string type = std::to_string(i);
         if (z.E == 0)
             message(" Модуль \u0415 = 0 ( тип жестк № " + type);
@@ -41,7 +41,7 @@ void addStiffnessRow(TextGrid &grid, const ShowMessage &message) {
     const int r = appendRow(grid, message);
     if (r == 0)
         return;
-    grid.setCell(0, r, " " + std::to_string(r));
+    grid.setCell(0, r, blankThen(std::to_string(r)));
     for (int c = 1; c < kStiffnessColumns; ++c)
         grid.setCell(c, r, kUnknown);
     grid.cursor = {1, r};
@@ -76,7 +76,7 @@ std::string PerenosJestk(const TextGrid &grid, Model &m, char decimalSeparator) 
         m.arJestk[k].J = decimalNumberOrZero(grid.cell(2, i), decimalSeparator);
         m.arJestk[k].E = decimalNumberOrZero(grid.cell(3, i), decimalSeparator);
     }
-    return " " + std::to_string(m.NJestk);
+    return blankThen(std::to_string(m.NJestk));
 }
 
 } // namespace strovik

@@ -35,7 +35,7 @@ void ZapolnOpor(TextGrid &grid, const Model &m, bool clear, char decimalSeparato
     // The mark of a free component is tested on the stored value, the rotation's in radians.
     auto shown = [decimalSeparator](Real stored, Real value) {
         return stored == kNotPrescribed ? std::string(kUnknown)
-                                        : " " + cellNumber(value, decimalSeparator);
+                                        : blankThen(cellNumber(value, decimalSeparator));
     };
     const std::size_t records = std::min<std::size_t>(m.NArOpor, m.arOpor.size());
     for (std::size_t k = 0; k < records; ++k) {
@@ -135,7 +135,7 @@ std::string PerenosOpor(TextGrid &grid, Model &m, char decimalSeparator) {
     for (std::size_t i = 0; i < n; ++i) {
         const ZapOpor &z = m.arOpor[i];
         const int r = int(i + 1);
-        grid.setCell(0, r, " " + std::to_string(z.Uzel));
+        grid.setCell(0, r, blankThen(std::to_string(z.Uzel)));
         grid.setCell(1, r, written(z.PerX, z.PerX));
         grid.setCell(2, r, written(z.PerY, z.PerY));
         grid.setCell(3, r, written(z.PerUgol, z.PerUgol * 180 / kPi));

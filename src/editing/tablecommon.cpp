@@ -88,6 +88,15 @@ std::string writtenBackNumber(Real value, char decimalSeparator) {
     return text;
 }
 
+std::string blankThen(const std::string &text) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
+    std::string out;
+    out.reserve(text.size() + 1);
+    out += ' ';
+    out += text;
+    return out;
+}
+
 std::string cellNumber(Real value, char decimalSeparator) {
     return generalNumberText(value, 15, decimalSeparator);
 }

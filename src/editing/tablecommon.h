@@ -46,6 +46,9 @@ std::vector<std::size_t> selectionSortOrder(const std::vector<std::int64_t> &key
 // separator so that the table's next check reads it again.
 std::string writtenBackNumber(Real value, char decimalSeparator);
 
+// One blank, then the text: the form of most cells and count fields.
+std::string blankThen(const std::string &text);
+
 // The general number text of table cells and messages (15 significant digits).
 std::string cellNumber(Real value, char decimalSeparator);
 

@@ -31,6 +31,12 @@ TableWindows::~TableWindows() {
     delete nodes_.data();
 }
 
+NodeTableWindow &TableWindows::nodes() const { return *nodes_; }
+ElementTableWindow &TableWindows::elements() const { return *elements_; }
+StiffnessTableWindow &TableWindows::stiffness() const { return *stiffness_; }
+SupportTableWindow &TableWindows::supports() const { return *supports_; }
+LoadTableWindow &TableWindows::loads() const { return *loads_; }
+
 void TableWindows::fillFromModel() {
     nodes_->fill(false);
     elements_->fill(false);

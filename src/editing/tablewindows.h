@@ -37,11 +37,11 @@ public:
     bool checkLoads(QString &countText) override;
     QString transfer(TableKind kind) override;
 
-    NodeTableWindow &nodes() const { return *nodes_; }
-    ElementTableWindow &elements() const { return *elements_; }
-    StiffnessTableWindow &stiffness() const { return *stiffness_; }
-    SupportTableWindow &supports() const { return *supports_; }
-    LoadTableWindow &loads() const { return *loads_; }
+    NodeTableWindow &nodes() const;
+    ElementTableWindow &elements() const;
+    StiffnessTableWindow &stiffness() const;
+    SupportTableWindow &supports() const;
+    LoadTableWindow &loads() const;
 
 private:
     Model &model_;
