@@ -166,8 +166,9 @@ void QTableWidgetNodeTableMemory(benchmark::State &state) {
                 Zapoln(texts, m, false, '.');
                 for (int r = 1; r <= m.NUzl; ++r)
                     for (int c = 0; c < kNodeColumns; ++c)
-                        widget.setItem(r - 1, c, new QTableWidgetItem(QString::fromStdString(
-                                                     texts.cell(c, r))));
+                        widget.setItem(
+                            r - 1, c,
+                            new QTableWidgetItem(QString::fromStdString(texts.cell(c, r))));
             }
             firstPaint(widget);
             state.counters["extra_MB"] = heapMegabytes() - before;

@@ -13,9 +13,9 @@ inline constexpr int kItems = 65535;
 // Number texts as the project-file writers produce them (8 significant digits, "E" exponents
 // without a plus sign), varied so that no branch predictor learns the file.
 inline const char *const kLoadTexts[] = {"12.345678",    "-0.0025", "2.1E11", "-150", "0.33333333",
-                                  "1.2345679E08", "-47.5",   "1E-05",  "3.75", "-1234.5678"};
+                                         "1.2345679E08", "-47.5",   "1E-05",  "3.75", "-1234.5678"};
 inline const char *const kCoordinateTexts[] = {"0",   "1.5",   "3",  "4.5",   "6.0123456",
-                                        "7.5", "-2.25", "12", "13.75", "100.125"};
+                                               "7.5", "-2.25", "12", "13.75", "100.125"};
 
 inline std::string largestModelText() {
     std::string t;

@@ -11,7 +11,9 @@ const char *const kTitles[kElementColumns] = {" № элемента", " № у�
                                               " № другого узла элемента", " Тип элемента",
                                               " Тип жесткости сечения"};
 
-std::string blankNumber(std::int64_t n) { return blankThen(std::to_string(n)); }
+std::string blankNumber(std::int64_t n) {
+    return blankThen(std::to_string(n));
+}
 } // namespace
 
 void ZapolnElem(TextGrid &grid, const Model &m, bool clear) {

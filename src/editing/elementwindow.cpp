@@ -68,9 +68,13 @@ void ElementTableWindow::fill(bool clear) {
     showGrid();
 }
 
-void ElementTableWindow::btnClear2Click() { fill(true); }
+void ElementTableWindow::btnClear2Click() {
+    fill(true);
+}
 
-void ElementTableWindow::btnReset2Click() { fill(false); }
+void ElementTableWindow::btnReset2Click() {
+    fill(false);
+}
 
 void ElementTableWindow::btnAddElemClick() {
     addElementRow(grid(), messageSink());

@@ -42,9 +42,13 @@ void LoadTableWindow::fill(bool clear) {
     showGrid();
 }
 
-void LoadTableWindow::btnClearRasprClick() { fill(true); }
+void LoadTableWindow::btnClearRasprClick() {
+    fill(true);
+}
 
-void LoadTableWindow::btnResetRasprClick() { fill(false); }
+void LoadTableWindow::btnResetRasprClick() {
+    fill(false);
+}
 
 void LoadTableWindow::btnAddRasprClick() {
     addLoadRow(grid(), messageSink());

@@ -16,8 +16,10 @@ void Zapoln(TextGrid &grid, const Model &m, bool clear, char decimalSeparator) {
     for (int k = 1; k <= m.NUzl; ++k) {
         const std::size_t i = std::size_t(k - 1);
         grid.setCell(0, k, std::to_string(k));
-        grid.setCell(1, k, clear || i >= m.X.size() ? kUnknown : cellNumber(m.X[i], decimalSeparator));
-        grid.setCell(2, k, clear || i >= m.Y.size() ? kUnknown : cellNumber(m.Y[i], decimalSeparator));
+        grid.setCell(1, k,
+                     clear || i >= m.X.size() ? kUnknown : cellNumber(m.X[i], decimalSeparator));
+        grid.setCell(2, k,
+                     clear || i >= m.Y.size() ? kUnknown : cellNumber(m.Y[i], decimalSeparator));
         const bool loads = !clear && 3 * i + 2 < m.Nagr.size();
         for (int d = 0; d < 3; ++d)
             grid.setCell(3 + d, k,
@@ -38,7 +40,9 @@ void addNodeRow(TextGrid &grid, const ShowMessage &message) {
     grid.cursor = {1, r};
 }
 
-void deleteLastRow(TextGrid &grid) { grid.setRowCount(grid.rowCount() - 1); }
+void deleteLastRow(TextGrid &grid) {
+    grid.setRowCount(grid.rowCount() - 1);
+}
 
 bool ProverkaUzlov(TextGrid &grid, char decimalSeparator, const ShowMessage &message) {
     for (int r = 1; r < grid.rowCount(); ++r) {

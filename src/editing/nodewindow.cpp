@@ -59,9 +59,13 @@ void NodeTableWindow::fill(bool clear) {
     showGrid();
 }
 
-void NodeTableWindow::btnClearClick() { fill(true); }
+void NodeTableWindow::btnClearClick() {
+    fill(true);
+}
 
-void NodeTableWindow::btnResetClick() { fill(false); }
+void NodeTableWindow::btnResetClick() {
+    fill(false);
+}
 
 void NodeTableWindow::btnAddUzelClick() {
     addNodeRow(grid(), messageSink());

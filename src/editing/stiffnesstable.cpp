@@ -6,8 +6,8 @@ namespace strovik {
 
 namespace {
 // The А and Е of the area and modulus titles are Cyrillic, the J of the moment Latin.
-const char *const kTitles[kStiffnessColumns] = {" № типа", " Площадь, \u0410",
-                                                " Момент инерции, J", " Модуль упругости, \u0415"};
+const char *const kTitles[kStiffnessColumns] = {" № типа", " Площадь, \u0410", " Момент инерции, J",
+                                                " Модуль упругости, \u0415"};
 } // namespace
 
 void ZapolnJes(TextGrid &grid, const Model &m, bool clear, char decimalSeparator,

@@ -51,9 +51,13 @@ void StiffnessTableWindow::fill(bool clear) {
     showGrid();
 }
 
-void StiffnessTableWindow::btnClearJClick() { fill(true); }
+void StiffnessTableWindow::btnClearJClick() {
+    fill(true);
+}
 
-void StiffnessTableWindow::btnREsetJClick() { fill(false); }
+void StiffnessTableWindow::btnREsetJClick() {
+    fill(false);
+}
 
 void StiffnessTableWindow::btnAddJestClick() {
     addStiffnessRow(grid(), messageSink());

@@ -14,7 +14,9 @@ const char *const kTitles[kSupportColumns] = {" № узла", " по оси \u0
 
 constexpr Real kPi = std::numbers::pi_v<Real>;
 
-bool isFree(const std::string &text) { return text.find('?') != std::string::npos; }
+bool isFree(const std::string &text) {
+    return text.find('?') != std::string::npos;
+}
 
 // A prescribed-displacement code 3n - 2 + (d - 1), kept in 32 bits as the list holds it; a node
 // number the check would have refused cannot overflow the arithmetic.

@@ -24,8 +24,7 @@ SupportTableWindow::SupportTableWindow(Platform &platform, Model &model, QWidget
 
     connect(btnClearOpor, &QPushButton::clicked, this, &SupportTableWindow::btnClearOporClick);
     connect(btnResetOpor, &QPushButton::clicked, this, &SupportTableWindow::btnResetOporClick);
-    connect(btnAssignPerem, &QPushButton::clicked, this,
-            &SupportTableWindow::btnAssignPeremClick);
+    connect(btnAssignPerem, &QPushButton::clicked, this, &SupportTableWindow::btnAssignPeremClick);
     connect(btnAddOpora, &QPushButton::clicked, this, &SupportTableWindow::btnAddOporaClick);
     connect(btnDelOpora, &QPushButton::clicked, this, &SupportTableWindow::btnDelOporaClick);
     connect(btnEscPerem, &QPushButton::clicked, this, &QDialog::reject);
@@ -41,9 +40,13 @@ void SupportTableWindow::fill(bool clear) {
     showGrid();
 }
 
-void SupportTableWindow::btnClearOporClick() { fill(true); }
+void SupportTableWindow::btnClearOporClick() {
+    fill(true);
+}
 
-void SupportTableWindow::btnResetOporClick() { fill(false); }
+void SupportTableWindow::btnResetOporClick() {
+    fill(false);
+}
 
 void SupportTableWindow::btnAddOporaClick() {
     addSupportRow(grid(), messageSink());

@@ -75,8 +75,7 @@ void TableWindow::cursorMoved(const QModelIndex &current) {
         grid_.cursor = {current.column(), current.row() + 1};
 }
 
-QPushButton *TableWindow::addButton(const char *name, const char *caption,
-                                    const QRect &geometry) {
+QPushButton *TableWindow::addButton(const char *name, const char *caption, const QRect &geometry) {
     auto *button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
@@ -137,6 +136,8 @@ ShowMessage TableWindow::messageSink() {
     };
 }
 
-char TableWindow::decimalSeparator() const { return userDecimalSeparator(); }
+char TableWindow::decimalSeparator() const {
+    return userDecimalSeparator();
+}
 
 } // namespace strovik

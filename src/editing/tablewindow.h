@@ -36,8 +36,7 @@ public:
     void reject() override;
 
 protected:
-    TableWindow(Platform &platform, Model &model, int columns, int fixedColumns,
-                QWidget *parent);
+    TableWindow(Platform &platform, Model &model, int columns, int fixedColumns, QWidget *parent);
 
     // What the window does each time it is opened, before it is shown.
     virtual void activate() = 0;

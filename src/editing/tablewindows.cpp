@@ -31,11 +31,21 @@ TableWindows::~TableWindows() {
     delete nodes_.data();
 }
 
-NodeTableWindow &TableWindows::nodes() const { return *nodes_; }
-ElementTableWindow &TableWindows::elements() const { return *elements_; }
-StiffnessTableWindow &TableWindows::stiffness() const { return *stiffness_; }
-SupportTableWindow &TableWindows::supports() const { return *supports_; }
-LoadTableWindow &TableWindows::loads() const { return *loads_; }
+NodeTableWindow &TableWindows::nodes() const {
+    return *nodes_;
+}
+ElementTableWindow &TableWindows::elements() const {
+    return *elements_;
+}
+StiffnessTableWindow &TableWindows::stiffness() const {
+    return *stiffness_;
+}
+SupportTableWindow &TableWindows::supports() const {
+    return *supports_;
+}
+LoadTableWindow &TableWindows::loads() const {
+    return *loads_;
+}
 
 void TableWindows::fillFromModel() {
     nodes_->fill(false);
@@ -63,12 +73,12 @@ bool TableWindows::showTable(TableKind kind) {
 
 bool TableWindows::checkLoads(QString &countText) {
     std::string count;
-    const bool passed =
-        ProverkaRaspr(loads_->grid(), model_, userDecimalSeparator(),
-                      [this](const std::string &text) {
-                          platform_.showMessage(loads_, QString::fromStdString(text));
-                      },
-                      count);
+    const bool passed = ProverkaRaspr(
+        loads_->grid(), model_, userDecimalSeparator(),
+        [this](const std::string &text) {
+            platform_.showMessage(loads_, QString::fromStdString(text));
+        },
+        count);
     countText = QString::fromStdString(count);
     return passed;
 }
@@ -84,8 +94,7 @@ QString TableWindows::transfer(TableKind kind) {
         count = PerenosJestk(stiffness_->grid(), model_, separator);
         break;
     case TableKind::Elements:
-        count = PerenosElem(elements_->grid(), model_, elements_->UdalenElem,
-                            takeElementGlyphOff_);
+        count = PerenosElem(elements_->grid(), model_, elements_->UdalenElem, takeElementGlyphOff_);
         break;
     case TableKind::Supports:
         count = PerenosOpor(supports_->grid(), model_, separator);

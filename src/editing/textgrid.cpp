@@ -10,7 +10,9 @@ const std::string kEmpty;
 
 TextGrid::TextGrid(int columnCount) : columnCount_(std::max(columnCount, 1)) {}
 
-void TextGrid::setRowCount(int rows) { rowCount_ = std::max(rows, 1); }
+void TextGrid::setRowCount(int rows) {
+    rowCount_ = std::max(rows, 1);
+}
 
 const std::string &TextGrid::cell(int column, int row) const {
     if (column < 0 || column >= columnCount_ || row < 0)

@@ -34,16 +34,20 @@ TEST_F(ElementWindowTest, LooksAsDescribed) {
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.SG2->geometry(), QRect(8, 48, 833, 265));
     const std::vector<std::tuple<QLabel *, QPoint, const char *, int, QColor>> labels = {
-        {window.Label1, {16, 0},
+        {window.Label1,
+         {16, 0},
          "Внимание !  Все узлы и типы жесткости, на которые ссылается эта таблица должны  быть "
          "описаны (ранее).",
-         16, QColor(153, 0, 0)},
+         16,
+         QColor(153, 0, 0)},
         {window.Label2, {16, 24}, "Тип элемента: от 1 до 3.", 16, QColor(153, 0, 0)},
         {window.Label3, {248, 24}, "Тип жесткости элемента: от 1 до ", 16, QColor(153, 0, 0)},
-        {window.Label4, {8, 320},
+        {window.Label4,
+         {8, 320},
          "Прежде чем удалять элемент из этой таблицы: удалите его (если есть) из таблицы "
          "распределенных нагрузок.",
-         15, QColor(136, 0, 0)}};
+         15,
+         QColor(136, 0, 0)}};
     for (const auto &[label, position, text, pixels, colour] : labels) {
         SCOPED_TRACE(text);
         EXPECT_EQ(label->pos(), position);
@@ -65,10 +69,10 @@ TEST_F(ElementWindowTest, LooksAsDescribed) {
     window.grid().setCell(1, 1, "typed");
     platform.modalScripts.push_back([this](QDialog &) {
         EXPECT_EQ(window.Label3->text(), QStringLiteral("Тип жесткости элемента: от 1 до 3"));
-        EXPECT_EQ(headerTitles(window.SG2),
-                  (QStringList{" № элемента", " № узла, где начало координат",
-                               " № другого узла элемента", " Тип элемента",
-                               " Тип жесткости сечения"}));
+        EXPECT_EQ(
+            headerTitles(window.SG2),
+            (QStringList{" № элемента", " № узла, где начало координат", " № другого узла элемента",
+                         " Тип элемента", " Тип жесткости сечения"}));
         EXPECT_EQ(columnWidths(window.SG2), (std::vector<int>{100, 220, 190, 110, 170}));
         EXPECT_EQ(cellText(window.SG2, 1, 1), QStringLiteral(" 1"));
         window.btnAddElem->click();

@@ -23,8 +23,8 @@ TEST(LoadTable, FillWritesTheRecordsQyBeforeQx) {
     grid.setRowCount(3);
     setRow(grid, 2, {"kept", "1", "2"});
     ZapolnRaspr(grid, oneLoad(), false, ',');
-    EXPECT_EQ(rowOf(grid, 0), (Row{" № элемента", " Нагрузка поперечная, Qy",
-                                   " Нагрузка продольная, Qx"}));
+    EXPECT_EQ(rowOf(grid, 0),
+              (Row{" № элемента", " Нагрузка поперечная, Qy", " Нагрузка продольная, Qx"}));
     EXPECT_EQ(rowOf(grid, 1), (Row{"3", "-10", "0,5"}));
     EXPECT_EQ(rowOf(grid, 2), (Row{"kept", "1", "2"}));
     // Clear rewrites the titles only.
@@ -64,21 +64,33 @@ TEST(LoadTable, CheckReportsTheFirstProblem) {
         {"one load non-zero", '.', {{"1", "0", "-1.5"}, {" 4", "2E3", "0"}}, ""},
         {"comma user", ',', {{"1", "0,5", "0"}}, ""},
         {"no load", '.', {{"2", " 0", " 0"}}, "Нагрузка отсутствует !!!"},
-        {"added row", '.', {{"1", "1", "0"}, {" ?", " 0", " 0"}}, " ?\r\n- Неверный № элемента в 2-й строке списка"},
+        {"added row",
+         '.',
+         {{"1", "1", "0"}, {" ?", " 0", " 0"}},
+         " ?\r\n- Неверный № элемента в 2-й строке списка"},
         {"NElem + 1", '.', {{"5", "1", "0"}}, "5\r\n- Неверный № элемента в 1-й строке списка"},
         {"element 0", '.', {{"0", "1", "0"}}, "0\r\n- Неверный № элемента в 1-й строке списка"},
-        {"trailing blank", '.', {{"4 ", "1", "0"}}, "4 \r\n- Неверный № элемента в 1-й строке списка"},
-        {"both loads bad", '.', {{"1", "a", "b"}}, "a\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
-        {"point with comma user", ',', {{"1", "0", "1.5"}}, "1.5\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
+        {"trailing blank",
+         '.',
+         {{"4 ", "1", "0"}},
+         "4 \r\n- Неверный № элемента в 1-й строке списка"},
+        {"both loads bad",
+         '.',
+         {{"1", "a", "b"}},
+         "a\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
+        {"point with comma user",
+         ',',
+         {{"1", "0", "1.5"}},
+         "1.5\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
         {"no rows", '.', {}, ""},
     };
     const Model m = oneLoad();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Messages messages;
-        EXPECT_EQ(ProverkaNagruz(gridWithRows(kLoadColumns, c.rows), m, c.separator,
-                                 messages.sink()),
-                  c.message.empty());
+        EXPECT_EQ(
+            ProverkaNagruz(gridWithRows(kLoadColumns, c.rows), m, c.separator, messages.sink()),
+            c.message.empty());
         EXPECT_EQ(messages.shown, c.message.empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.message});
     }

@@ -33,9 +33,8 @@ TEST_F(LoadWindowTest, LooksAsDescribed) {
                    {window.btnDelRaspr, "btnDelRaspr", "Удалить выделенную нагрузку"},
                    {window.btnRaspredEsc, "btnRaspredEsc", "Выход"}});
     platform.modalScripts.push_back([this](QDialog &) {
-        EXPECT_EQ(headerTitles(window.SG5),
-                  (QStringList{" № элемента", " Нагрузка поперечная, Qy",
-                               " Нагрузка продольная, Qx"}));
+        EXPECT_EQ(headerTitles(window.SG5), (QStringList{" № элемента", " Нагрузка поперечная, Qy",
+                                                         " Нагрузка продольная, Qx"}));
         EXPECT_EQ(columnWidths(window.SG5), (std::vector<int>{90, 180, 180}));
         EXPECT_EQ(cellText(window.SG5, 1, 1), QStringLiteral("-1,5"));
         saveLook(window, "frmRaspred");

@@ -120,8 +120,18 @@ TEST(NodeTable, CheckReportsTheFirstBadCellAndReplacesItByZero) {
          {"Ошибка в данных 1-го узла\r\n1,5" + tail},
          4,
          1},
-        {"placeholder", '.', {{"1", " ?", " ?", " 0", " 0", " 0"}}, {"Ошибка в данных 1-го узла\r\n ?" + tail}, 1, 1},
-        {"empty cell", '.', {{"1", "1", "2", "3", "4", ""}}, {"Ошибка в данных 1-го узла\r\n" + tail}, 5, 1},
+        {"placeholder",
+         '.',
+         {{"1", " ?", " ?", " 0", " 0", " 0"}},
+         {"Ошибка в данных 1-го узла\r\n ?" + tail},
+         1,
+         1},
+        {"empty cell",
+         '.',
+         {{"1", "1", "2", "3", "4", ""}},
+         {"Ошибка в данных 1-го узла\r\n" + tail},
+         5,
+         1},
         {"no rows", '.', {}, {}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -148,12 +158,13 @@ TEST(NodeTable, SaveAfterClearStopsAtXThenAtY) {
     EXPECT_FALSE(ProverkaUzlov(grid, '.', messages.sink()));
     EXPECT_EQ(grid.cell(2, 1), " 0");
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1], "Ошибка в данных 1-го узла\r\n ? не является правильной записью числа");
+    EXPECT_EQ(messages.shown[1],
+              "Ошибка в данных 1-го узла\r\n ? не является правильной записью числа");
 }
 
 TEST(NodeTable, TransferMovesTheRowsIntoTheModel) {
-    TextGrid grid = gridWithRows(kNodeColumns, {{"1", "1,5", "-2", "10", "0", "0"},
-                                                {"2", "3", "0,25", "0", "1E3", "-0,5"}});
+    TextGrid grid = gridWithRows(
+        kNodeColumns, {{"1", "1,5", "-2", "10", "0", "0"}, {"2", "3", "0,25", "0", "1E3", "-0,5"}});
     Model m = threeNodes();
     EXPECT_EQ(PerenosUzlov(grid, m, ','), "2");
     EXPECT_EQ(m.NUzl, 2);

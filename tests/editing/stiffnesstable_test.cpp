@@ -52,22 +52,32 @@ TEST(StiffnessTable, CheckReportsTheFirstUnreadableOrNonPositiveValue) {
         std::vector<Row> rows;
         std::string message;
     };
-    const std::string notPositive = "-й тип жесткости:\r\nВеличина не должна быть меньшей или равной нулю";
+    const std::string notPositive =
+        "-й тип жесткости:\r\nВеличина не должна быть меньшей или равной нулю";
     const std::vector<Case> cases = {
         {"good", '.', {{"1", "0.01", "1E-12", "2.1E11"}}, ""},
         {"good with comma", ',', {{"1", "0,01", "2E-4", " 2,1E11 "}}, ""},
-        {"fresh row", '.', {{"1", "1", "1", "1"}, {" 2", " ?", " ?", " ?"}}, "Ошибка в данных 2-го типа жесткости:\r\n ? не является правильной записью числа"},
-        {"point with comma user", ',', {{"1", "0.01", "1", "1"}}, "Ошибка в данных 1-го типа жесткости:\r\n0.01 не является правильной записью числа"},
+        {"fresh row",
+         '.',
+         {{"1", "1", "1", "1"}, {" 2", " ?", " ?", " ?"}},
+         "Ошибка в данных 2-го типа жесткости:\r\n ? не является правильной записью числа"},
+        {"point with comma user",
+         ',',
+         {{"1", "0.01", "1", "1"}},
+         "Ошибка в данных 1-го типа жесткости:\r\n0.01 не является правильной записью числа"},
         {"zero", '.', {{"1", "1", "0", "1"}}, "1" + notPositive},
-        {"negative in second row", '.', {{"1", "1", "1", "1"}, {"2", "1", "1", "-1"}}, "2" + notPositive},
+        {"negative in second row",
+         '.',
+         {{"1", "1", "1", "1"}, {"2", "1", "1", "-1"}},
+         "2" + notPositive},
         {"no rows", '.', {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Messages messages;
-        EXPECT_EQ(ProverkaJestk(gridWithRows(kStiffnessColumns, c.rows), c.separator,
-                                messages.sink()),
-                  c.message.empty());
+        EXPECT_EQ(
+            ProverkaJestk(gridWithRows(kStiffnessColumns, c.rows), c.separator, messages.sink()),
+            c.message.empty());
         EXPECT_EQ(messages.shown, c.message.empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.message});
     }

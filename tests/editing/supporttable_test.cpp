@@ -69,14 +69,38 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
     const std::string badValue = "-я опора: неверно записано перемещение: \r\n";
     const std::vector<Case> cases = {
         {"rotation of node 3 only", '.', {{"3", " ?", " ?", "45"}}, {}, 1},
-        {"node with a leading blank, NUzl, same node twice", '.', {{" 3", "0", "0", "0"}, {"5", "1", "?", "?"}, {"5", "?", "0", "?"}}, {}, 5},
+        {"node with a leading blank, NUzl, same node twice",
+         '.',
+         {{" 3", "0", "0", "0"}, {"5", "1", "?", "?"}, {"5", "?", "0", "?"}},
+         {},
+         5},
         {"number followed by a question mark is free", '.', {{"1", "0.5?", "?", "?"}}, {}, 0},
         {"comma user", ',', {{"1", "0,5", "-1,5E-3", "?"}}, {}, 2},
-        {"trailing blank", '.', {{"3 ", "0", "0", "0"}}, {"1" + badNode + "2-й позиции записи номера:\r\n3 "}, 0},
-        {"empty node cell", '.', {{"", "0", "0", "0"}}, {"1" + badNode + "1-й позиции записи номера:\r\n"}, 0},
-        {"added row", '.', {{" ?", " ?", " ?", " ?"}}, {"1" + badNode + "2-й позиции записи номера:\r\n ?"}, 0},
-        {"node NUzl + 1", '.', {{"6", "0", "0", "0"}}, {"1" + badNode + "0-й позиции записи номера:\r\n6"}, 0},
-        {"node 0", '.', {{"0", "0", "0", "0"}}, {"1" + badNode + "0-й позиции записи номера:\r\n0"}, 0},
+        {"trailing blank",
+         '.',
+         {{"3 ", "0", "0", "0"}},
+         {"1" + badNode + "2-й позиции записи номера:\r\n3 "},
+         0},
+        {"empty node cell",
+         '.',
+         {{"", "0", "0", "0"}},
+         {"1" + badNode + "1-й позиции записи номера:\r\n"},
+         0},
+        {"added row",
+         '.',
+         {{" ?", " ?", " ?", " ?"}},
+         {"1" + badNode + "2-й позиции записи номера:\r\n ?"},
+         0},
+        {"node NUzl + 1",
+         '.',
+         {{"6", "0", "0", "0"}},
+         {"1" + badNode + "0-й позиции записи номера:\r\n6"},
+         0},
+        {"node 0",
+         '.',
+         {{"0", "0", "0", "0"}},
+         {"1" + badNode + "0-й позиции записи номера:\r\n0"},
+         0},
         {"point with comma user", ',', {{"1", "0.5", "?", "?"}}, {"1" + badValue + "0.5"}, 0},
         {"two bad components, then a bad node",
          '.',
@@ -84,7 +108,11 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
          {"1" + badValue + "a", "1" + badValue + "b", "2" + badValue + "c",
           "3" + badNode + "0-й позиции записи номера:\r\n7"},
          0},
-        {"bad components only", '.', {{"1", "a", "0", "?"}, {"2", "0", "0", "?"}}, {"1" + badValue + "a"}, 0},
+        {"bad components only",
+         '.',
+         {{"1", "a", "0", "?"}, {"2", "0", "0", "?"}},
+         {"1" + badValue + "a"},
+         0},
         {"no rows", '.', {}, {}, 0},
     };
     const Model m = twoSupports();
@@ -104,9 +132,9 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
 
 TEST(SupportTable, TransferSortsByNodeAndWritesTheRowsBack) {
     // Nodes 5 (X 0.5), 2 (rotation 90), 5 (Y -1.25).
-    TextGrid grid = gridWithRows(kSupportColumns, {{"5", "0,5", " ?", "?"},
-                                                   {" 2", "?", "?", "90"},
-                                                   {"5", "?", "-1,25", "?"}});
+    TextGrid grid =
+        gridWithRows(kSupportColumns,
+                     {{"5", "0,5", " ?", "?"}, {" 2", "?", "?", "90"}, {"5", "?", "-1,25", "?"}});
     Model m = twoSupports();
     EXPECT_EQ(PerenosOpor(grid, m, ','), "3");
     EXPECT_EQ(m.NOpor, 3);
@@ -140,9 +168,8 @@ TEST(SupportTable, TransferSortsByNodeAndWritesTheRowsBack) {
 }
 
 TEST(SupportTable, EachValueGoesWithItsOwnNodeAndAFreeRowPrescribesNothing) {
-    TextGrid grid = gridWithRows(kSupportColumns, {{"5", "1", "2", "?"},
-                                                   {"2", "3", "?", "?"},
-                                                   {"4", "?", "?", "?"}});
+    TextGrid grid = gridWithRows(
+        kSupportColumns, {{"5", "1", "2", "?"}, {"2", "3", "?", "?"}, {"4", "?", "?", "?"}});
     Model m;
     PerenosOpor(grid, m, '.');
     EXPECT_EQ(m.NZ, (std::vector<std::int32_t>{4, 13, 14}));
@@ -158,10 +185,10 @@ TEST(SupportTable, RotationsRoundTripBetweenDegreesAndRadians) {
     struct Case {
         const char *typed, *writtenBack, *filled;
     };
-    const std::vector<Case> cases = {
-        {"90", "90", " 90"},       {"45", "45", " 45"},         {"-30", "-30", " -30"},
-        {"0.5", "0.5", " 0.5"},    {"1E-3", "0.001", " 0.001"}, {"1e-5", "1E-05", " 1E-5"},
-        {"1E-7", "1E-07", " 1E-7"}};
+    const std::vector<Case> cases = {{"90", "90", " 90"},         {"45", "45", " 45"},
+                                     {"-30", "-30", " -30"},      {"0.5", "0.5", " 0.5"},
+                                     {"1E-3", "0.001", " 0.001"}, {"1e-5", "1E-05", " 1E-5"},
+                                     {"1E-7", "1E-07", " 1E-7"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         TextGrid grid = gridWithRows(kSupportColumns, {{"1", "?", "?", c.typed}});
