@@ -16,6 +16,7 @@
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
+#include "scheme/elementglyph.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
@@ -108,7 +109,13 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     gridWindow_ = new GridWindow(platform_, this);
     entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
     entryForm_ = new EntryForm(model_, settings_, platform_, *entryHost_, this);
-    entryTables_ = createEntryTables(model_, platform_, this);
+    // The element glyph goes out of sight; it stays in its slot until the model is cleared,
+    // which closing the entry form after a saved table does.
+    auto takeElementGlyphOff = [this](Count element) {
+        if (element >= 1 && element <= layers_->arElem.size() && layers_->arElem[element - 1])
+            layers_->arElem[element - 1]->setVisible(false);
+    };
+    entryTables_ = createEntryTables(model_, platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
     settingsHost_ = std::make_unique<MainSettingsHost>(*this);
     settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
