@@ -61,50 +61,45 @@ LocalElement localElement(const FrameElement &el, double xi, double yi, double x
     out.s = dy / L;
     const double ea = el.E * el.A / L;
     const double ei = el.E * el.J;
-    const double k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L,
-                 k4 = 2 * ei / L;
     Matrix6 &k = out.k;
-    k << ea, 0, 0, -ea, 0, 0,    //
-        0, k1, k2, 0, -k1, k2,   //
-        0, k2, k3, 0, -k2, k4,   //
-        -ea, 0, 0, ea, 0, 0,     //
-        0, -k1, -k2, 0, k1, -k2, //
-        0, k2, k4, 0, -k2, k3;
-    // Fixed-end loads of a bar clamped at both ends, as loads on its nodes.
-    out.p << el.Qx * L / 2, el.Qy * L / 2, el.Qy * L * L / 12, el.Qx * L / 2, el.Qy * L / 2,
-        -el.Qy * L * L / 12;
-
-    // Static condensation of the released rotations: their end moments are zero, so
-    // u_r = k_rr^-1 (p_r - k_rc u_c), which leaves k_cc - k_cr k_rr^-1 k_rc and
-    // p_c - k_cr k_rr^-1 p_r for the rest.
-    std::array<int, 2> released{};
-    int nr = 0;
-    if (releasedAtI(el.TipElem))
-        released[nr++] = 2;
-    if (releasedAtJ(el.TipElem))
-        released[nr++] = 5;
-    if (nr == 0 || ei == 0) {
-        if (nr != 0)
-            for (int r = 0; r < nr; ++r)
-                out.p[released[r]] = 0;
-        return out;
+    k.setZero();
+    k(0, 0) = k(3, 3) = ea;
+    k(0, 3) = k(3, 0) = -ea;
+    const double q = el.Qy, along = el.Qx * L / 2;
+    // The released rotations are condensed out in closed form rather than numerically, so that
+    // their rows and columns are exact zeros and a bar whose ends are both released adds nothing
+    // across itself: rounding there would hide a hinge chain that is free to sag.
+    switch (el.TipElem) {
+    case 1: {
+        const double k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L,
+                     k4 = 2 * ei / L;
+        const double b[4][4] = {
+            {k1, k2, -k1, k2}, {k2, k3, -k2, k4}, {-k1, -k2, k1, -k2}, {k2, k4, -k2, k3}};
+        const int at[4] = {1, 2, 4, 5};
+        for (int a = 0; a < 4; ++a)
+            for (int c = 0; c < 4; ++c)
+                k(at[a], at[c]) = b[a][c];
+        // Fixed-end loads of a bar clamped at both ends, as loads on its nodes.
+        out.p << along, q * L / 2, q * L * L / 12, along, q * L / 2, -q * L * L / 12;
+        break;
     }
-    Eigen::Matrix<double, 6, Eigen::Dynamic> kcr(6, nr);
-    Eigen::MatrixXd krr(nr, nr);
-    Eigen::VectorXd pr(nr);
-    for (int a = 0; a < nr; ++a) {
-        kcr.col(a) = k.col(released[a]);
-        pr[a] = out.p[released[a]];
-        for (int b = 0; b < nr; ++b)
-            krr(a, b) = k(released[a], released[b]);
+    case 2: {
+        // Clamped at I, pinned at J: the stiffness of the condensed bar and the reactions of a
+        // propped cantilever.
+        const double c = 3 * ei / (L * L * L);
+        const double b[3][3] = {{c, c * L, -c}, {c * L, c * L * L, -c * L}, {-c, -c * L, c}};
+        const int at[3] = {1, 2, 4};
+        for (int a = 0; a < 3; ++a)
+            for (int d = 0; d < 3; ++d)
+                k(at[a], at[d]) = b[a][d];
+        out.p << along, 5 * q * L / 8, q * L * L / 8, along, 3 * q * L / 8, 0;
+        break;
     }
-    const Eigen::MatrixXd krrInv = krr.inverse();
-    k -= kcr * krrInv * kcr.transpose();
-    out.p -= kcr * (krrInv * pr);
-    for (int a = 0; a < nr; ++a) {
-        k.row(released[a]).setZero();
-        k.col(released[a]).setZero();
-        out.p[released[a]] = 0;
+    default:
+        // Pinned at both ends: axial stiffness only, the span load reaches the nodes as the
+        // reactions of a simple beam.
+        out.p << along, q * L / 2, 0, along, q * L / 2, 0;
+        break;
     }
     return out;
 }

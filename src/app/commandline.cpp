@@ -70,6 +70,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     QStringList rest = arguments.mid(1);
     bool dump = false;
     bool render = false;
+    bool solve = false;
+    bool exportCcx = false;
     QStringList files;
     QStringList meshSize;
     QList<QPair<QString, QString>> meshOptions;
@@ -80,6 +82,10 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             dump = true;
         } else if (arg == QLatin1String("--render")) {
             render = true;
+        } else if (arg == QLatin1String("--solve")) {
+            solve = true;
+        } else if (arg == QLatin1String("--export-ccx")) {
+            exportCcx = true;
         } else if (arg == QLatin1String("-o")) {
             if (i + 1 >= rest.size())
                 return usage(QStringLiteral("-o needs a file name"));
@@ -110,7 +116,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         }
     }
     if (!meshSize.isEmpty()) {
-        if (dump || render || cl.scale || !files.isEmpty())
+        if (dump || render || solve || exportCcx || cl.scale || !files.isEmpty())
             return usage(
                 QStringLiteral("--mesh takes no project file, --dump, --render or --scale"));
         if (cl.output.isEmpty())
@@ -132,6 +138,20 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         cl.file = files.first();
     if (dump && render)
         return usage(QStringLiteral("--dump and --render exclude each other"));
+    if ((solve || exportCcx) && (dump || render || (solve && exportCcx)))
+        return usage(QStringLiteral("--solve and --export-ccx go alone"));
+    if (solve || exportCcx) {
+        if (cl.file.isEmpty())
+            return usage(QStringLiteral("a project file is needed"));
+        if (cl.scale)
+            return usage(QStringLiteral("--scale goes with --dump or --render"));
+        if (solve && !cl.output.isEmpty())
+            return usage(QStringLiteral("--solve writes to the standard output, not -o"));
+        if (exportCcx && cl.output.isEmpty())
+            return usage(QStringLiteral("--export-ccx needs -o MODEL.inp"));
+        cl.mode = solve ? CommandLine::Mode::Solve : CommandLine::Mode::ExportCcx;
+        return cl;
+    }
     if (dump || render) {
         if (cl.file.isEmpty())
             return usage(QStringLiteral("a project file is needed"));
@@ -149,7 +169,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
 bool isBatchCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--dump") == 0 || std::strcmp(argv[i], "--render") == 0 ||
-            std::strcmp(argv[i], "--mesh") == 0)
+            std::strcmp(argv[i], "--mesh") == 0 || std::strcmp(argv[i], "--solve") == 0 ||
+            std::strcmp(argv[i], "--export-ccx") == 0)
             return true;
     return false;
 }

@@ -12,10 +12,10 @@ namespace strovik {
 // What the command line asks for. Without options the program starts its main window, opening
 // the one project file given, if any.
 struct CommandLine {
-    enum class Mode { Window, Dump, Render, Mesh, Usage };
+    enum class Mode { Window, Dump, Render, Mesh, Solve, ExportCcx, Usage };
     Mode mode = Mode::Window;
     QString file;                // project file to open
-    QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh
+    QString output;              // -o PICTURE for --render, -o FILE.dat for --mesh, -o MODEL.inp
     std::optional<double> scale; // --scale P
     QString error;               // why the line is a usage error
     SetkaParameters mesh;        // the grid --mesh writes
@@ -29,6 +29,8 @@ bool isBatchCommandLine(int argc, char **argv);
 inline const char *kUsage = "usage: strovik [FILE.dat]\n"
                             "       strovik --dump FILE.dat [--scale P]\n"
                             "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n"
+                            "       strovik --solve FILE.dat\n"
+                            "       strovik --export-ccx FILE.dat -o MODEL.inp\n"
                             "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
                             "                     [--n0 N0] [--a A] [--j J] [--e E] [--no-braces]\n"
                             "                     -o FILE.dat\n";

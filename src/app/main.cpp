@@ -2,6 +2,7 @@
 #include "app/dump.h"
 #include "app/mainwindow.h"
 #include "app/meshcommand.h"
+#include "app/solvecommand.h"
 #include "platform/qtplatform.h"
 #include "platform/scriptedplatform.h"
 
@@ -74,6 +75,10 @@ int main(int argc, char **argv) {
         return runRender(cl);
     case CommandLine::Mode::Mesh:
         return runMeshCommand(cl.mesh, cl.output, std::cerr);
+    case CommandLine::Mode::Solve:
+        return runSolveCommand(cl.file, std::cout);
+    case CommandLine::Mode::ExportCcx:
+        return runExportCcxCommand(cl.file, cl.output, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

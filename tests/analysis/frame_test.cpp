@@ -361,6 +361,22 @@ std::vector<MechanismCase> mechanismCases() {
              return b.in;
          },
          "Система геометрически изменяема: узел 2 свободен в направлении Y."},
+        {"InclinedHingedChainSags",
+         [] {
+             FrameBuilder b;
+             b.node(0, 0);
+             b.node(3, 1.7);
+             b.node(6, 3.4);
+             b.bar(1, 2, 3, 0.01, 2e-5, 2e8);
+             b.bar(2, 3, 3, 0.01, 2e-5, 2e8);
+             b.fix(1, 1);
+             b.fix(1, 2);
+             b.fix(3, 1);
+             b.fix(3, 2);
+             b.load(2, 0, -5, 0);
+             return b.in;
+         },
+         "Система геометрически изменяема: узел 2 свободен в направлении "},
         {"BarWithoutStiffness",
          [] {
              FrameBuilder b;
@@ -406,8 +422,12 @@ TEST_P(Mechanism, IsReportedWithTheFreeNodeInsteadOfResults) {
     const FrameResult r = solveFrame(c.build());
     EXPECT_EQ(r.status, FrameResult::Status::Mechanism);
     ASSERT_EQ(r.messages.size(), 1u);
-    if (c.message.empty())
-        EXPECT_EQ(r.messages[0].rfind("Система геометрически изменяема: узел ", 0), 0u)
+    // A message that ends in a blank names the start only: which of the two directions is
+    // named depends on the elimination order.
+    if (c.message.empty() || c.message.back() == ' ')
+        EXPECT_EQ(r.messages[0].rfind(
+                      c.message.empty() ? "Система геометрически изменяема: узел " : c.message, 0),
+                  0u)
             << r.messages[0];
     else
         EXPECT_EQ(r.messages[0], c.message);
