@@ -76,6 +76,7 @@ public:
     QAction *sxema = nullptr;
     QAction *mmiWrite = nullptr;
     QAction *mmiCopy = nullptr;
+    QAction *Raschet = nullptr;
     QAction *Mastab = nullptr;
     QAction *Nastroi2 = nullptr;
     QAction *mmiHelp = nullptr;
@@ -90,6 +91,8 @@ public slots:
     void MastabClick();
     void mmiWriteClick();
     void mmiCopyClick();
+    // Solves the loaded model and shows the results page.
+    void RaschetClick();
     void mmiHelpClick();
     void quitClick();
 
