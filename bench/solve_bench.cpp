@@ -2,8 +2,9 @@
 // factorization, solve and end forces (with reactions and residuals), and the whole solve.
 // Models: the mesh generator's 148 x 148 grid with braces (the largest braced grid a project
 // file holds: 21 904 nodes, 64 974 bars, 65 268 equations), loaded at every node, and the largest
-// model of the reader benchmark. Target: every step but the factorization under 30 % of it, the
-// grid under 1 s in all.
+// model of the reader benchmark (a mechanism: its hinged chain carries nodal moments at joints
+// whose bars are all released, which the assembly finds). Target: every step but the factorization
+// under 30 % of it, the grid under 1 s in all.
 
 #include "analysis/frame.h"
 #include "mesh/gridtext.h"
@@ -82,7 +83,8 @@ void SolveStep(benchmark::State &state) {
         state.ResumeTiming();
         const bool ok = runStep(solver, step);
         state.PauseTiming();
-        if (!ok && step != Factorization) {
+        // A mechanism found by the assembly or the factorization was measured all the same.
+        if (!ok && solver.result().status != strovik::FrameResult::Status::Mechanism) {
             state.SkipWithError("step failed");
             return;
         }
