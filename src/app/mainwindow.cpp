@@ -10,6 +10,7 @@
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
+#include "app/solverun.h"
 #include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +158,7 @@ void MainWindow::createMenu() {
     sxema = named(smEpur->addAction(QStringLiteral("Расчетная схема")), "sxema");
     mmiWrite = named(smEpur->addAction(QStringLiteral("Записать в файл")), "mmiWrite");
     mmiCopy = named(smEpur->addAction(QStringLiteral("Копировать в буфер")), "mmiCopy");
+    Raschet = named(smEpur->addAction(QStringLiteral("Расчет")), "Raschet");
 
     Mastab = named(bar->addAction(QStringLiteral("Мас&штаб")), "Mastab");
     Nastroi2 = named(bar->addAction(QStringLiteral("&Настройка")), "Nastroi2");
@@ -172,6 +175,7 @@ void MainWindow::createMenu() {
     connect(Nastroi2, &QAction::triggered, this, &MainWindow::Nastroi2Click);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
+    connect(Raschet, &QAction::triggered, this, &MainWindow::RaschetClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
     connect(quit, &QAction::triggered, this, &MainWindow::quitClick);
 }
@@ -362,6 +366,28 @@ QImage MainWindow::windowPicture() {
     picture.fill(Qt::white);
     surface_->renderVisible(&picture);
     return picture;
+}
+
+void MainWindow::RaschetClick() {
+    const FrameInput input = frameInputFromModel(model_);
+    const FrameResult result = runSolve(input, platform_, this);
+    switch (result.status) {
+    case FrameResult::Status::Cancelled:
+        return;
+    case FrameResult::Status::Mechanism:
+    case FrameResult::Status::InvalidModel: {
+        QStringList lines;
+        for (const std::string &m : result.messages)
+            lines << QString::fromStdString(m);
+        platform_.showMessage(this, lines.join(QLatin1Char('\n')));
+        return;
+    }
+    case FrameResult::Status::Solved:
+        break;
+    }
+    dataViewer_->RE1->setPlainText(resultsPage(input, result, settings_));
+    Smotr->setEnabled(true);
+    platform_.runModal(*dataViewer_);
 }
 
 void MainWindow::SmotrClick() {
