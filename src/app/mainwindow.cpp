@@ -7,13 +7,14 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "app/mainsettingshost.h"
+#include "app/solverun.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
-#include "app/solverun.h"
 #include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
+#include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
@@ -315,10 +316,8 @@ void MainWindow::changeScale() {
     SchemeContext c = schemeContext();
     const auto apply = [&]() -> bool {
         hide();
-        const QString point = QLocale().decimalPoint();
-        const char separator =
-            point.size() == 1 && point[0].unicode() < 0x80 ? char(point[0].unicode()) : '.';
-        const std::optional<Real> value = readDecimalNumber(text.toStdString(), separator);
+        const std::optional<Real> value =
+            readDecimalNumber(text.toStdString(), userDecimalSeparator());
         // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
         if (!value || !(std::fabs(*value) <= Real(std::numeric_limits<double>::max())))
             return false;

@@ -1,6 +1,7 @@
 #include "app/solverun.h"
 
 #include "model/numbertext.h"
+#include "platform/decimalseparator.h"
 #include "platform/platform.h"
 
 #include <QLocale>
@@ -55,9 +56,7 @@ namespace {
 
 // Six significant digits with the user's decimal separator, as the program shows numbers.
 QString number(double v) {
-    const QString point = QLocale().decimalPoint();
-    return QString::fromStdString(
-        generalNumberText(Real(v), 6, point.size() == 1 ? point.at(0).toLatin1() : '.'));
+    return QString::fromStdString(generalNumberText(Real(v), 6, userDecimalSeparator()));
 }
 
 // Right-aligned in a column of 14. Rounding leaves values like 3E-14 where the exact answer is

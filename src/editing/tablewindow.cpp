@@ -1,5 +1,6 @@
 #include "editing/tablewindow.h"
 
+#include "platform/decimalseparator.h"
 #include "platform/platform.h"
 
 #include <QHeaderView>
@@ -10,13 +11,6 @@
 #include <algorithm>
 
 namespace strovik {
-
-char userDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80)
-        return char(point.at(0).unicode());
-    return '.';
-}
 
 TableWindow::TableWindow(Platform &platform, Model &model, int columns, int fixedColumns,
                          QWidget *parent)

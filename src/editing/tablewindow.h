@@ -4,6 +4,7 @@
 #include "editing/tablecommon.h"
 #include "editing/textgrid.h"
 #include "model/model.h"
+#include "platform/decimalseparator.h"
 
 #include <QDialog>
 
@@ -67,10 +68,6 @@ private:
     GridTableModel *tableModel_ = nullptr;
     GridView *view_ = nullptr;
 };
-
-// The decimal separator of the user's locale; a separator that is not a single ASCII character
-// cannot be typed into the number rules, so the point stands in for it.
-char userDecimalSeparator();
 
 // The dark red of the windows' warnings.
 inline constexpr QRgb kWarningRed = qRgb(153, 0, 0);
