@@ -65,6 +65,21 @@ double endForce(const FrameResult &r, int element, int k) {
 
 constexpr double E = 2.1e8, A = 0.004, I = 3e-5, L = 5, P = 12, q = 7, M0 = 9;
 
+// A pin-jointed triangle 8 wide and 3 high on a pin (node 1) and a roller (node 2), apex node 3.
+FrameBuilder threeFourFiveTruss() {
+    FrameBuilder b;
+    b.node(0, 0);
+    b.node(8, 0);
+    b.node(4, 3);
+    b.bar(1, 3, 3, A, I, E);
+    b.bar(2, 3, 3, A, I, E);
+    b.bar(1, 2, 3, A, I, E);
+    b.fix(1, 1);
+    b.fix(1, 2);
+    b.fix(2, 2);
+    return b;
+}
+
 std::vector<ClosedFormCase> closedFormCases() {
     std::vector<ClosedFormCase> cases;
     cases.push_back(
@@ -212,16 +227,7 @@ std::vector<ClosedFormCase> closedFormCases() {
     cases.push_back(
         {"TrussByJoints",
          [] {
-             FrameBuilder b;
-             b.node(0, 0);
-             b.node(8, 0);
-             b.node(4, 3);
-             b.bar(1, 3, 3, A, I, E);
-             b.bar(2, 3, 3, A, I, E);
-             b.bar(1, 2, 3, A, I, E);
-             b.fix(1, 1);
-             b.fix(1, 2);
-             b.fix(2, 2);
+             FrameBuilder b = threeFourFiveTruss();
              b.load(3, 0, -P, 0);
              return b.in;
          },
@@ -306,16 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, ClosedForm, ::testing::ValuesIn(closedFormCases(
                          [](const auto &info) { return info.param.name; });
 
 TEST(FrameSolve, PinJointedTrussReportsZeroRotationAtItsJoints) {
-    FrameBuilder b;
-    b.node(0, 0);
-    b.node(8, 0);
-    b.node(4, 3);
-    b.bar(1, 3, 3, A, I, E);
-    b.bar(2, 3, 3, A, I, E);
-    b.bar(1, 2, 3, A, I, E);
-    b.fix(1, 1);
-    b.fix(1, 2);
-    b.fix(2, 2);
+    FrameBuilder b = threeFourFiveTruss();
     b.fix(1, 3); // a rotation fixed at a truss joint holds nothing
     b.load(3, 5, -P, 0);
     const FrameResult r = solveFrame(b.in);
