@@ -181,6 +181,13 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
         Real n = std::nearbyint(m.MastabTek * dlina / ShagShtrih);
         if (n == 0 || std::isnan(n))
             n = 1;
+        // No more hatches than the bar is pixels long: closer ones fall on each other anyway,
+        // and an infinite length (nodes further apart than the largest real) or an enormous
+        // one would otherwise make the loop below endless, its counter no longer growing by 1.
+        const Real pixelLength =
+            std::max<Real>({std::fabs(Real(XJ) - XI), std::fabs(Real(YJ) - YI), 1});
+        if (std::fabs(n) > pixelLength)
+            n = std::copysign(pixelLength, n);
         const Real dx = Real(XJ - XI) / n;
         const Real dy = Real(YJ - YI) / n;
 

@@ -7,6 +7,7 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "settings/settingshost.h"
+#include "support/filesizelimit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -286,6 +287,22 @@ TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndLeavesWhatStoodThere) {
     EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
 }
 
+TEST_F(SettingsWindowTest, AWriteThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFile) {
+    // The sixteen lines take 60 bytes; only 16 fit, as on a full disk.
+    writeFile(path("old.nst"), "old");
+    platform.fileAnswers.push_back(path("old.nst"));
+    {
+        const FileSizeLimit limit(16);
+        window.btnWrite->click();
+    }
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral("Не удалось записать файл ") +
+                          QDir::toNativeSeparators(path("old.nst")) +
+                          QStringLiteral(": File too large")});
+    EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.nst")});
+}
+
 TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds) {
     model.ProgDir = dir.path().toStdString();
     build();
@@ -382,6 +399,38 @@ TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_TRUE(platform.messages[0].startsWith(QStringLiteral("Не удалось открыть файл ")));
     EXPECT_EQ(settings.RazmerUzla, 8);
+}
+
+TEST_F(SettingsWindowTest, ReadingRefusesWhatIsNoSettingsFileWithoutReadingForEver) {
+    // A sparse file of a megabyte and one byte: never a settings file, and cheap to make.
+    const QString huge = path("huge.nst");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((1 << 20) + 1));
+    }
+    struct Case {
+        const char *name;
+        QString file;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"endless device", QStringLiteral("/dev/zero"), QStringLiteral("это не обычный файл")},
+        {"folder", dir.path(), QStringLiteral("это не обычный файл")},
+        {"larger than any settings file", huge,
+         QStringLiteral("файл настроек не бывает больше 1 МБ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        const int buildsBefore = host.builds;
+        readSettings(c.file);
+        EXPECT_EQ(platform.messages,
+                  QStringList{QStringLiteral("Не удалось прочитать файл ") +
+                              QDir::toNativeSeparators(c.file) + QStringLiteral(": ") + c.reason});
+        EXPECT_EQ(settings.RazmerUzla, 5);
+        EXPECT_EQ(host.builds, buildsBefore);
+    }
 }
 
 TEST_F(SettingsWindowTest, RangeButtonsSetTheScrollRangesOnly) {
