@@ -3,6 +3,7 @@
 #include "model/displaysettings.h"
 #include "model/model.h"
 #include "scheme/geometry.h"
+#include "scheme/glyphhelpers.h"
 #include "scheme/layers.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ TElem::TElem(const Model &model, const DisplaySettings &settings, int elemType, 
         }
     }
 
-    const std::int32_t razmer = settings.RazmerUzla;
-    MarginX = std::max(settings.VysotaEpur, razmer);
+    const std::int32_t razmer = glyphSize(settings.RazmerUzla);
+    MarginX = std::max(glyphSize(settings.VysotaEpur), razmer);
     MarginY = MarginX;
     HingeDX = razmer * CosA;
     HingeDY = razmer * SinA;
@@ -137,7 +138,10 @@ Real TElem::transverseLoad() const {
 }
 
 Real TElem::diagramDepth() const {
-    return 0.95L * model().KoefEpur * transverseLoad();
+    // Within the glyph size bound, as the margins are: an extreme diagram height setting would
+    // otherwise carry the hatches' pixel sums past 32 bits.
+    const Real depth = 0.95L * model().KoefEpur * transverseLoad();
+    return std::isnan(depth) ? depth : std::clamp<Real>(depth, -kLargestGlyphSize, kLargestGlyphSize);
 }
 
 QPoint TElem::diagramOffset() const {
@@ -155,7 +159,7 @@ void TElem::PostrMaxEpur() {
     } else if (CosA < 0) {
         v = -v;
     }
-    v = 0.7L * v;
+    v = std::clamp<Real>(0.7L * v, -kLargestGlyphSize, kLargestGlyphSize);
     MaxEpurX = -roundPixel(v * SinA);
     MaxEpurY = roundPixel(v * CosA);
 }
@@ -213,7 +217,7 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
     if (hingeAtI || hingeAtJ) {
         canvas.setPen(Qt::black, 2);
         canvas.setBrush(kElemBackground);
-        const std::int32_t r = settings().RazmerUzla;
+        const std::int32_t r = glyphSize(settings().RazmerUzla);
         auto circle = [&](std::int32_t cx, std::int32_t cy) {
             canvas.ellipse(cx - r, cy - r, cx + r, cy + r);
         };

@@ -253,6 +253,58 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
     EXPECT_EQ(back.NZ, model.NZ);
 }
 
+TEST_F(EntryFormTest, HostileTitlesAreWrittenSoThatTheFileReadsBackOrRefused) {
+    struct Case {
+        const char *name;
+        QString title;
+        QString refusal; // empty: written
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", ""},
+        {"blanks only", "   ", ""},
+        {"10 000 characters", QString(10000, QChar('x')), ""},
+        {"NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), ""},
+        {"carriage return", QStringLiteral("a\rb"), ""},
+        {"control character", QStringLiteral("a\x01b"), ""},
+        {"numbers of every kind", QStringLiteral("-0 1e99999 0x1F $1F 1,5.5"), ""},
+        {"line feed", QStringLiteral("a\nb"),
+         "Файл не записан: управляющий символ U+000A в заголовке разорвал бы файл при чтении."},
+        {"end-of-file mark", QStringLiteral("a\x1a"),
+         "Файл не записан: управляющий символ U+001A в заголовке разорвал бы файл при чтении."},
+        {"Arabic-Indic digit", QString::fromUtf8("\u0661"),
+         "Файл не записан: символ «\u0661» в заголовке нельзя записать в кодировке "
+         "Windows-1251."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.fileDialogs.clear();
+        Model fresh;
+        loadFrame(fresh);
+        model = fresh;
+        form.FormActivate();
+        form.leZagolovok->setText(c.title);
+        const QString target = path("title.dat");
+        QFile::remove(target);
+        platform.fileAnswers = {target};
+        form.btnWrite->click();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(platform.messages.isEmpty());
+            Model back;
+            ASSERT_TRUE(ChtenieDat(back, QFile::encodeName(target).toStdString()));
+            EXPECT_EQ(back.NUzl, 3);
+            EXPECT_EQ(back.NElem, 2);
+            EXPECT_EQ(back.X, model.X);
+            EXPECT_EQ(back.NZ, model.NZ);
+        } else {
+            EXPECT_EQ(platform.messages, QStringList{c.refusal});
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_EQ(model.NUzl, 3);
+            platform.fileAnswers.clear();
+        }
+    }
+}
+
 TEST_F(EntryFormTest, TitleWithoutAWindows1251ByteIsRefusedAndTheModelKept) {
     loadFrame(model);
     form.FormActivate();

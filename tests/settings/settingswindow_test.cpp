@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 using namespace strovik;
 
@@ -469,4 +470,86 @@ TEST_F(SettingsWindowTest, MomentConventionRebuildsAndExitHidesTheWindow) {
     window.btnExit->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(host.frontings, 1);
+}
+
+namespace {
+
+// A hostile text for a whole-number field, and the number it stands for when the rule takes it.
+struct HostileSize {
+    const char *name;
+    QString text;
+    std::optional<std::int32_t> means;
+};
+
+const std::vector<HostileSize> kHostileSizes = {
+    {"empty", "", {}},
+    {"blanks only", "   ", {}},
+    {"10 000 digits", QString(10000, QChar('7')), {}},
+    {"NUL inside", QStringLiteral("1") + QChar(0) + QStringLiteral("2"), {}},
+    {"control character", QStringLiteral("1\x01"), {}},
+    {"Arabic-Indic digits", QString::fromUtf8("\u0661\u0662"), {}},
+    {"exponent", "1e99999", {}},
+    {"negative zero", "-0", 0},
+    {"hexadecimal with $", "$10", 16},
+    {"hexadecimal with 0x", "0x10", 16},
+    {"both separators", "1,5.5", {}},
+    {"largest", "2147483647", 2147483647},
+    {"smallest", "-2147483648", -2147483647 - 1},
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTheExtremes) {
+    window.show();
+    for (int row = 1; row <= 2; ++row) {
+        for (const HostileSize &h : kHostileSizes) {
+            SCOPED_TRACE(std::to_string(row) + ", " + h.name);
+            settings.RazmerUzla = 5;
+            settings.VysotaEpur = 70;
+            platform.messages.clear();
+            const int buildsBefore = host.builds;
+            window.setGridText(1, row == 1 ? h.text : QStringLiteral(" 5"));
+            window.setGridText(2, row == 2 ? h.text : QStringLiteral(" 70"));
+            window.btnAssign->click();
+            std::int32_t &size = row == 1 ? settings.RazmerUzla : settings.VysotaEpur;
+            if (h.means) {
+                EXPECT_TRUE(platform.messages.isEmpty());
+                EXPECT_EQ(size, *h.means);
+                EXPECT_EQ(host.builds, buildsBefore + 1);
+                // Every glyph is painted at that size without overflowing its arithmetic.
+                const QImage image = renderScene(QRect(0, 0, 400, 400));
+                EXPECT_FALSE(image.isNull());
+            } else {
+                // The grid's text with the blank that the reading puts before it.
+                EXPECT_EQ(platform.messages,
+                          QStringList{"' " + h.text + "' is not a valid integer value"});
+                EXPECT_EQ(size, row == 1 ? 5 : 70);
+                EXPECT_EQ(host.builds, buildsBefore);
+            }
+        }
+    }
+}
+
+TEST_F(SettingsWindowTest, RangeFieldsTakeWhatTheRuleReadsOrNameTheText) {
+    window.show();
+    for (const HostileSize &h : kHostileSizes) {
+        SCOPED_TRACE(h.name);
+        platform.messages.clear();
+        host.hRange = 1500;
+        host.vRange = 1000;
+        window.edWidth->setText(h.text);
+        window.edHight->setText(h.text);
+        window.btnHRange->click();
+        window.btnVRange->click();
+        if (h.means) {
+            EXPECT_TRUE(platform.messages.isEmpty());
+            EXPECT_EQ(host.hRange, *h.means);
+            EXPECT_EQ(host.vRange, *h.means);
+        } else {
+            const QString message = "'" + h.text + "' is not a valid integer value";
+            EXPECT_EQ(platform.messages, (QStringList{message, message}));
+            EXPECT_EQ(host.hRange, 1500);
+            EXPECT_EQ(host.vRange, 1000);
+        }
+    }
 }
