@@ -7,12 +7,12 @@
 #include "model/typedtext.h"
 #include "settings/settingslist.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <sstream>
 
 namespace strovik::fuzz {
@@ -263,9 +263,9 @@ std::string checkWholeNumber(std::string_view text) {
     while (i < text.size() && isBlankOrSign(text[i]))
         ++i;
     const std::string_view rest = text.substr(i);
-    const bool hex = !rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X' ||
-                                       (rest.size() > 1 && rest[0] == '0' &&
-                                        (rest[1] == 'x' || rest[1] == 'X')));
+    const bool hex = !rest.empty() &&
+                     (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X' ||
+                      (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')));
     if (hex)
         return {};
     std::string_view digits = rest;
@@ -349,7 +349,9 @@ std::optional<Real> readByProjectReader(const std::string &text) {
 std::string checkChisloToStr(Real v) {
     const std::string text = ChisloToStr(v);
     if (!std::isfinite(v))
-        return text == (std::isnan(v) ? "NAN" : v < 0 ? "-INF" : "INF")
+        return text == (std::isnan(v) ? "NAN"
+                        : v < 0       ? "-INF"
+                                      : "INF")
                    ? std::string()
                    : "non-finite value written " + text;
     const std::optional<Real> byReader = readByProjectReader(text);

@@ -16,8 +16,7 @@ namespace strovik::fuzz {
 std::string checkSchemeBuild(std::string_view bytes) {
     Model m;
     ChtenieDatFromBytes(m, bytes);
-    if (m.NUzl > kLargestBuiltModel || m.NElem > kLargestBuiltModel ||
-        m.NPer > kLargestBuiltModel)
+    if (m.NUzl > kLargestBuiltModel || m.NElem > kLargestBuiltModel || m.NPer > kLargestBuiltModel)
         return {};
     DisplaySettings settings;
     ScriptedPlatform platform;

@@ -72,7 +72,8 @@ int runExportCcxCommand(const QString &path, const QString &output, std::ostream
     // Written whole to a temporary file beside the target, then renamed over it. (A buffered
     // QSaveFile that runs out of room commits the cut file as a success.)
     const std::string bytes = text.str();
-    const QString reason = writeFileAtomically(output, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const QString reason =
+        writeFileAtomically(output, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!reason.isEmpty()) {
         err << "strovik: cannot write " << output.toStdString() << ": " << reason.toStdString()
             << '\n';

@@ -5,8 +5,8 @@
 
 #include <cinttypes>
 #include <cmath>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
 namespace strovik {
 

@@ -176,8 +176,7 @@ void GridWindow::btnFillClick() {
     }
     if (const SetkaValueProblem problem = setkaValueProblem(values_);
         problem != SetkaValueProblem::None) {
-        platform_.showMessage(this,
-                              QString::fromStdString(valueProblemMessage(values_, problem)));
+        platform_.showMessage(this, QString::fromStdString(valueProblemMessage(values_, problem)));
         return;
     }
     // Hidden while the text goes in, so that a large grid is laid out once, not line by line,

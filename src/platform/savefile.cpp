@@ -16,8 +16,8 @@ namespace {
 QString failureReason(const QFileDevice &file, int systemError) {
     const QString unknown = QFile().errorString();
     const QString qtReason = file.errorString();
-    const bool qtSaysNothing = file.error() == QFileDevice::NoError || qtReason.isEmpty() ||
-                               qtReason == unknown;
+    const bool qtSaysNothing =
+        file.error() == QFileDevice::NoError || qtReason.isEmpty() || qtReason == unknown;
     if (!qtSaysNothing)
         return qtReason;
     return QString::fromLocal8Bit(std::strerror(systemError != 0 ? systemError : EIO));

@@ -141,7 +141,8 @@ Real TElem::diagramDepth() const {
     // Within the glyph size bound, as the margins are: an extreme diagram height setting would
     // otherwise carry the hatches' pixel sums past 32 bits.
     const Real depth = 0.95L * model().KoefEpur * transverseLoad();
-    return std::isnan(depth) ? depth : std::clamp<Real>(depth, -kLargestGlyphSize, kLargestGlyphSize);
+    return std::isnan(depth) ? depth
+                             : std::clamp<Real>(depth, -kLargestGlyphSize, kLargestGlyphSize);
 }
 
 QPoint TElem::diagramOffset() const {

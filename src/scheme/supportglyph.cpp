@@ -112,8 +112,8 @@ bool TOpora::placeAtNode() {
     if (!anchor || !isKnownKind(opora_))
         return false;
     // The glyph keeps the size it has; the "div 2" terms of the placing table read it.
-    const QPoint corner =
-        cornerOfKind(opora_, glyphSize(settings().RazmerUzla), Width(), Height(), anchor->x(), anchor->y());
+    const QPoint corner = cornerOfKind(opora_, glyphSize(settings().RazmerUzla), Width(), Height(),
+                                       anchor->x(), anchor->y());
     placeAt(corner.x(), corner.y());
     return true;
 }

@@ -165,7 +165,7 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         const int leftBefore = elem(2).Left();
         bool visibleDuringMessage = true;
         platform.onMessage = [&](const QString &) { visibleDuringMessage = window.isVisible(); };
-        scale(QString::fromUtf8(c.text));
+        scale(c.text);
         platform.onMessage = nullptr;
         EXPECT_EQ(platform.messages,
                   QStringList{QStringLiteral("Неверно вписали число: ") + c.text});
@@ -202,8 +202,7 @@ TEST_F(SchemePipeline, OddButValidScalesAreTaken) {
 // Nodes at X = 0 and 1E-4940: the fit 1320 / 1E-4940 is beyond the largest real, so no scale
 // maps the model; the nodes go to the field's corner and the user is told why, once per command.
 TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
-    ASSERT_TRUE(window.openProject(
-        QStringLiteral(STROVIK_FIXTURES "/span_too_small_for_fit.dat")));
+    ASSERT_TRUE(window.openProject(QStringLiteral(STROVIK_FIXTURES "/span_too_small_for_fit.dat")));
     const QStringList told{QString::fromUtf8(kSchemeDoesNotFitMessage)};
     EXPECT_EQ(platform.messages, told);
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));

@@ -1,18 +1,18 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
-#include "app/solverun.h"
 #include "app/solvecommand.h"
+#include "app/solverun.h"
 #include "platform/scriptedplatform.h"
 #include "support/filesizelimit.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>

@@ -75,8 +75,7 @@ std::string snapshot(const Model &m) {
         s << " |";
     }
     for (const ZapJestk &j : m.arJestk)
-        s << ' ' << j.Nomer << ' ' << realText(j.A) << ' ' << realText(j.J) << ' '
-          << realText(j.E);
+        s << ' ' << j.Nomer << ' ' << realText(j.A) << ' ' << realText(j.J) << ' ' << realText(j.E);
     for (const ZapRaspr &r : m.Rasp)
         s << ' ' << r.NomElem << ' ' << realText(r.Qx) << ' ' << realText(r.Qy);
     return s.str();
@@ -98,8 +97,13 @@ struct TableCell {
 
 const std::vector<TableCell> &tableCells() {
     static const std::vector<TableCell> cells = {
-        {"node X", TableKind::Nodes, [](TableWindows &t) -> TableWindow & { return t.nodes(); },
-         [](TableWindows &t) { return t.nodes().btnAssign; }, 2, 1, false,
+        {"node X",
+         TableKind::Nodes,
+         [](TableWindows &t) -> TableWindow & { return t.nodes(); },
+         [](TableWindows &t) { return t.nodes().btnAssign; },
+         2,
+         1,
+         false,
          [](const QString &text, int) {
              return "Ошибка в данных 2-го узла\r\n" + text +
                     " не является правильной записью числа";
@@ -123,9 +127,13 @@ const std::vector<TableCell> &tableCells() {
                     text;
          },
          "Ошибка - число не должно быть\r\nменьше +1\r\nВы ввели: -0"},
-        {"support displacement", TableKind::Supports,
+        {"support displacement",
+         TableKind::Supports,
          [](TableWindows &t) -> TableWindow & { return t.supports(); },
-         [](TableWindows &t) { return t.supports().btnAssignPerem; }, 1, 1, false,
+         [](TableWindows &t) { return t.supports().btnAssignPerem; },
+         1,
+         1,
+         false,
          [](const QString &text, int) {
              return "1-я опора: неверно записано перемещение: \r\n" + text;
          },
@@ -224,8 +232,8 @@ TEST(HostileTableText, EveryTableAnswersEveryTextWithItsMessageOrItsMeaning) {
                 EXPECT_EQ(got.messages, plain.messages);
                 EXPECT_EQ(got.model, plain.model);
             } else {
-                const QString message = means ? cell.zeroRefused
-                                              : cell.notANumber(h.text, h.wholeErrorPosition);
+                const QString message =
+                    means ? cell.zeroRefused : cell.notANumber(h.text, h.wholeErrorPosition);
                 EXPECT_FALSE(got.saved);
                 EXPECT_EQ(got.messages, QStringList{message});
                 EXPECT_EQ(got.model, untouched);

@@ -23,10 +23,13 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"project", checkProjectFile},     {"settings", checkSettingsFile},
-    {"typedtext", checkTypedText},     {"numbertext", checkNumberText},
-    {"scheme", checkSchemeBuild},
+    {"project", checkProjectFile},   {"settings", checkSettingsFile}, {"typedtext", checkTypedText},
+    {"numbertext", checkNumberText}, {"scheme", checkSchemeBuild},
 };
+
+void PrintTo(const Target &target, std::ostream *os) {
+    *os << target.name;
+}
 
 std::string fileBytes(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);

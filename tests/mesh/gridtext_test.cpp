@@ -226,8 +226,7 @@ TEST(SetkaValues, RefusesNumbersBeyond32BitsAndCoordinatesBeyondTheFloatRange) {
         {"code one past", 715827882, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
         {"largest start", 2147483647, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
         // The first code 3 * (-2147483648) - 2 is below the 32-bit range.
-        {"smallest start", -2147483647 - 1, 2, 2, 0, 0, 3, 3,
-         SetkaValueProblem::NumbersTooLarge},
+        {"smallest start", -2147483647 - 1, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
         {"X of 1e308 fits", 1, 2, 2, 0, 0, 1e308, 3, SetkaValueProblem::None},
         {"X of 2e308", 1, 3, 3, 0, 0, 1e308, 3, SetkaValueProblem::CoordinatesTooLarge},
         {"X of -2e308", 1, 2, 2, -1e308, 0, -1e308, 3, SetkaValueProblem::CoordinatesTooLarge},

@@ -144,8 +144,7 @@ TEST(GeneralNumberText, RoundsHalfAwayAndChoosesNotationByExponent) {
         // Rounded half away it would be 1.2E4932 and 1.19E4932, beyond the largest real, which
         // nothing reads back: the digits are cut off instead.
         {"largest finite to one digit", std::numeric_limits<Real>::max(), 1, '.', "1E4932"},
-        {"largest finite to three digits", -std::numeric_limits<Real>::max(), 3, '.',
-         "-1.18E4932"},
+        {"largest finite to three digits", -std::numeric_limits<Real>::max(), 3, '.', "-1.18E4932"},
         {"infinity", kInf, 15, '.', "INF"},
         {"negative infinity", -kInf, 3, '.', "-INF"},
         {"not a number", kNan, 15, ',', "NAN"},

@@ -296,10 +296,9 @@ TEST_F(SettingsWindowTest, AWriteThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFil
         const FileSizeLimit limit(16);
         window.btnWrite->click();
     }
-    EXPECT_EQ(platform.messages,
-              QStringList{QStringLiteral("Не удалось записать файл ") +
-                          QDir::toNativeSeparators(path("old.nst")) +
-                          QStringLiteral(": File too large")});
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Не удалось записать файл ") +
+                                             QDir::toNativeSeparators(path("old.nst")) +
+                                             QStringLiteral(": File too large")});
     EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.nst")});
 }
