@@ -24,8 +24,8 @@ struct ReadHooks {
 // after the other, which Sequential does and Parallel (for any size) must match.
 enum class ElementReading { Automatic, Sequential, Parallel };
 
-// No project file comes near this size: the largest model the 16-bit counts allow takes some
-// 25 MB as the writers lay it out. A larger file, or one that never ends (a device, an endless
+// No project file comes near this size: the largest model the 16-bit counts allow takes under
+// 20 MB as the writers lay it out. A larger file, or one that never ends (a device, an endless
 // pipe), is a read error rather than an attempt to hold it all in memory.
 inline constexpr std::uint64_t kLargestProjectFile = std::uint64_t(256) << 20;
 
