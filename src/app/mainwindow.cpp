@@ -287,12 +287,17 @@ void MainWindow::buildScheme() {
     SchemeContext c = schemeContext();
     PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
                 settings_.VysotaEpur);
+    bool fits = true;
     if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
         // A percentage the scale command accepted can put nodes beyond 32-bit pixels once the
         // scroll ranges have grown; the build falls back to the default scale, as the scale
         // command does after a failure.
         MastabProc = 50.0;
-        PostrPix(model_, MastabProc, c.pumpEvents());
+        if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
+            // Not even the default scale maps the model: its extent is too small for the fit.
+            placeNodesAtFieldCorner(model_);
+            fits = false;
+        }
     }
     SozdatElem(c, 'q');
     SozdatNum(c);
@@ -308,12 +313,17 @@ void MainWindow::buildScheme() {
     show();
     setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) +
                    kCaptionSchemeSuffix);
+    if (!fits)
+        platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
 }
 
 void MainWindow::changeScale() {
     const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
                                             QStringLiteral("Масштаб =>"), QStringLiteral("50"));
     SchemeContext c = schemeContext();
+    // Set when the number is good but the model cannot be mapped at any scale: the user is told
+    // that, not that the number was wrong.
+    bool fits = true;
     const auto apply = [&]() -> bool {
         hide();
         const std::optional<Real> value =
@@ -324,14 +334,20 @@ void MainWindow::changeScale() {
         MastabProc = double(*value);
         PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
                     settings_.VysotaEpur);
-        if (!PostrPix(model_, MastabProc, c.pumpEvents()))
-            return false;
+        if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
+            if (fitsAtScale(model_, 50.0))
+                return false; // the percentage is to blame
+            placeNodesAtFieldCorner(model_);
+            fits = false;
+        }
         RazmestElem(c);
         RazmestNum(c);
         RazmestSila(c);
         SozdatZnac(c, RezhimEpur);
         RazmestOpor(c);
         show();
+        if (!fits)
+            platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
         return true;
     };
     bool done = false;

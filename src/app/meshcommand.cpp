@@ -12,6 +12,11 @@ int runMeshCommand(const SetkaParameters &p, const QString &path, std::ostream &
             << " prescribed displacements (at most " << kMaxProjectFileCount << " of each)\n";
         return 2;
     }
+    if (const SetkaValueProblem problem = setkaValueProblem(p);
+        problem != SetkaValueProblem::None) {
+        err << "strovik: " << valueProblemCommandLineText(p, problem) << '\n';
+        return 2;
+    }
     QStringList lines;
     for (const std::string &line : setkaLines(p))
         lines << QString::fromStdString(line);

@@ -4,7 +4,9 @@
 #include "model/projectlines.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace strovik {
 
@@ -60,6 +62,71 @@ std::string tooLargeMessage(const SetkaCounts &counts) {
            ", элементов " + std::to_string(counts.elements) + ", закрепленных перемещений " +
            std::to_string(counts.displacements) + " (допускается не более " +
            std::to_string(kMaxProjectFileCount) + ").";
+}
+
+namespace {
+
+struct NumberRange {
+    std::int64_t firstNode, lastNode, firstCode, lastCode;
+};
+
+NumberRange numberRange(const SetkaParameters &p) {
+    const std::int64_t nodes = std::int64_t(p.NX) * p.NY;
+    return {p.N0, std::int64_t(p.N0) - 1 + nodes, 3 * std::int64_t(p.N0) - 2,
+            3 * (std::int64_t(p.N0) + p.NX - 1)};
+}
+
+bool fitsInt32(std::int64_t v) {
+    return v >= std::numeric_limits<std::int32_t>::min() &&
+           v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The last column's or layer's coordinate is the one furthest from the first: the others lie
+// between, so when both ends are finite every coordinate is.
+bool coordinateEndsFinite(double origin, std::int32_t count, double step) {
+    return std::isfinite(origin) && std::isfinite(step) &&
+           std::isfinite(double(Real(origin) + Real(count - 1) * Real(step)));
+}
+
+} // namespace
+
+SetkaValueProblem setkaValueProblem(const SetkaParameters &p) {
+    const NumberRange r = numberRange(p);
+    if (!fitsInt32(r.firstNode) || !fitsInt32(r.lastNode) || !fitsInt32(r.firstCode) ||
+        !fitsInt32(r.lastCode))
+        return SetkaValueProblem::NumbersTooLarge;
+    if (!coordinateEndsFinite(p.X0, p.NX, p.DX) || !coordinateEndsFinite(p.Y0, p.NY, p.DY))
+        return SetkaValueProblem::CoordinatesTooLarge;
+    return SetkaValueProblem::None;
+}
+
+std::string valueProblemMessage(const SetkaParameters &p, SetkaValueProblem problem) {
+    if (problem == SetkaValueProblem::NumbersTooLarge) {
+        const NumberRange r = numberRange(p);
+        return "Номера узлов сетки не помещаются в файл данных: узлы " +
+               std::to_string(r.firstNode) + " - " + std::to_string(r.lastNode) +
+               ", коды закреплений " + std::to_string(r.firstCode) + " - " +
+               std::to_string(r.lastCode) +
+               " (допускаются числа от -2147483648 до 2147483647). Уменьшите начальный № узла.";
+    }
+    if (problem == SetkaValueProblem::CoordinatesTooLarge)
+        return "Координаты узлов сетки не помещаются в файл данных (допускается не более "
+               "1.7976931E308 по модулю). Уменьшите начальные координаты или шаги узлов.";
+    return {};
+}
+
+std::string valueProblemCommandLineText(const SetkaParameters &p, SetkaValueProblem problem) {
+    if (problem == SetkaValueProblem::NumbersTooLarge) {
+        const NumberRange r = numberRange(p);
+        return "the grid's node numbers do not fit a project file: nodes " +
+               std::to_string(r.firstNode) + " to " + std::to_string(r.lastNode) + ", codes " +
+               std::to_string(r.firstCode) + " to " + std::to_string(r.lastCode) +
+               " (32-bit numbers only)";
+    }
+    if (problem == SetkaValueProblem::CoordinatesTooLarge)
+        return "the grid's coordinates do not fit a project file (at most 1.7976931E308 in "
+               "magnitude)";
+    return {};
 }
 
 std::vector<std::string> setkaLines(const SetkaParameters &p) {

@@ -50,8 +50,18 @@ inline constexpr const char *kAtLeastTwoMessage = " Не меньше 2";
 // The message that refuses a grid too large for a project file (UTF-8).
 std::string tooLargeMessage(const SetkaCounts &counts);
 
-// The lines of the project file, without line ends; the title line is UTF-8. Requires NX, NY >= 2
-// and counts that fit a project file.
+// What else keeps a grid whose counts fit from reading back as written: the reader takes node
+// numbers and degree-of-freedom codes as 32-bit numbers, and a coordinate beyond the range of the
+// generator's 64-bit floats would be written "INF", which it refuses.
+enum class SetkaValueProblem { None, NumbersTooLarge, CoordinatesTooLarge };
+SetkaValueProblem setkaValueProblem(const SetkaParameters &p);
+
+// The messages that refuse such a grid: for the window (UTF-8) and for the command line.
+std::string valueProblemMessage(const SetkaParameters &p, SetkaValueProblem problem);
+std::string valueProblemCommandLineText(const SetkaParameters &p, SetkaValueProblem problem);
+
+// The lines of the project file, without line ends; the title line is UTF-8. Requires NX, NY >= 2,
+// counts that fit a project file and no value problem.
 std::vector<std::string> setkaLines(const SetkaParameters &p);
 
 } // namespace strovik

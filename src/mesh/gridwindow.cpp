@@ -174,6 +174,11 @@ void GridWindow::btnFillClick() {
         platform_.showMessage(this, QString::fromStdString(tooLargeMessage(counts)));
         return;
     }
+    if (const SetkaValueProblem problem = setkaValueProblem(values_);
+        problem != SetkaValueProblem::None) {
+        platform_.showMessage(this, QString::fromStdString(valueProblemMessage(values_, problem)));
+        return;
+    }
     // Hidden while the text goes in, so that a large grid is laid out once, not line by line,
     // and the area takes up its new scroll range when shown again.
     Memo1->hide();

@@ -392,6 +392,27 @@ void appendScientific(std::string &out, const DecimalDigits &number, char decima
     out += powerDigits;
 }
 
+// Rounding the magnitudes at the very top of the 80-bit range up would give a text beyond the
+// largest real (1.1897315E4932 from 1.18973149535723e4932), which no reader takes back: such a
+// text is written with its digits cut off instead, so that every finite value reads back.
+void keepBelowLargestReal(DecimalDigits &number, int precision) {
+    // std::numeric_limits<Real>::max() is 0.118973149535723176502... x 10^4933.
+    constexpr std::string_view kLargestDigits = "118973149535723176502";
+    constexpr int kLargestExponent = 4933;
+    if (number.exponent != kLargestExponent)
+        return;
+    const std::size_t keep = std::min<std::size_t>(std::size_t(precision), kLargestDigits.size());
+    std::string largest(kLargestDigits.substr(0, keep));
+    std::string digits = number.digits;
+    digits.resize(std::max(digits.size(), largest.size()), '0');
+    largest.resize(digits.size(), '0');
+    if (digits <= largest)
+        return;
+    while (!largest.empty() && largest.back() == '0')
+        largest.pop_back();
+    number.digits = largest;
+}
+
 // Significant digits, fixed notation for exponents -3 .. precision and scientific beyond; the
 // project-file format differs from the general number text only in its two-digit exponent.
 void appendSignificantText(std::string &out, Real value, int precision, char decimalSeparator,
@@ -406,6 +427,7 @@ void appendSignificantText(std::string &out, Real value, int precision, char dec
     }
     precision = std::max(precision, 1);
     DecimalDigits number = roundSignificant(std::fabs(value), precision, exactPath);
+    keepBelowLargestReal(number, precision);
     if (value < 0) {
         out += '-';
     }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <locale.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -657,29 +658,53 @@ struct FileBytes {
     std::string_view view() const { return {data.get(), size}; }
 };
 
-// The whole file in one go; false when it cannot be opened or read to its end.
+// The whole file in one go; false when it cannot be opened or read to its end, or when it is
+// not one that a project file can be (see kLargestProjectFile).
 bool readWholeFile(const std::string &path, FileBytes &bytes) {
+    // A device is refused before it is opened: /dev/zero never ends, and a terminal would wait
+    // for a person. A named pipe is read (it ends when its writer closes it), within the bound.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) ||
+        S_ISBLK(info.st_mode))
+        return false;
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
     // Read straight into a buffer of the file's size, one byte more so that a single short read
     // already tells the end; the loop copes with a file whose size cannot be told in advance
-    // (not a regular file) or that grows meanwhile.
+    // (not a regular file) or that grows meanwhile, and stops one byte past the bound.
     std::size_t capacity = 1 << 16;
-    struct stat info;
-    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode))
-        capacity = std::max(capacity, std::size_t(info.st_size) + 1);
-    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
-    for (;;) {
-        bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, f);
-        if (bytes.size < capacity)
-            break;
-        auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity);
-        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
-        bytes.data = std::move(larger);
-        capacity *= 2;
+    bool ok = true;
+    if (fstat(fileno(f), &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) ||
+        S_ISBLK(info.st_mode)) {
+        ok = false;
+    } else if (S_ISREG(info.st_mode)) {
+        if (std::uint64_t(info.st_size) > kLargestProjectFile)
+            ok = false;
+        else
+            capacity = std::max(capacity, std::size_t(info.st_size) + 1);
     }
-    const bool ok = !std::ferror(f);
+    try {
+        if (ok)
+            bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+        while (ok) {
+            bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, f);
+            if (bytes.size < capacity)
+                break;
+            if (bytes.size > kLargestProjectFile) {
+                ok = false;
+                break;
+            }
+            const std::size_t larger = std::min<std::size_t>(2 * capacity, kLargestProjectFile + 1);
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(grown);
+            capacity = larger;
+        }
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     return ok;
 }

@@ -4,6 +4,7 @@
 
 #include "model/model.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct ReadHooks {
 // thread while the node blocks are read; the result is always that of reading the blocks one
 // after the other, which Sequential does and Parallel (for any size) must match.
 enum class ElementReading { Automatic, Sequential, Parallel };
+
+// No project file comes near this size: the largest model the 16-bit counts allow takes under
+// 20 MB as the writers lay it out. A larger file, or one that never ends (a device, an endless
+// pipe), is a read error rather than an attempt to hold it all in memory.
+inline constexpr std::uint64_t kLargestProjectFile = std::uint64_t(256) << 20;
 
 inline constexpr const char *kReadErrorMessage = "Ошибка при чтении исходных данных";
 

@@ -3,6 +3,7 @@
 #include "model/displaysettings.h"
 #include "model/model.h"
 #include "scheme/geometry.h"
+#include "scheme/glyphhelpers.h"
 #include "scheme/layers.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ TElem::TElem(const Model &model, const DisplaySettings &settings, int elemType, 
         }
     }
 
-    const std::int32_t razmer = settings.RazmerUzla;
-    MarginX = std::max(settings.VysotaEpur, razmer);
+    const std::int32_t razmer = glyphSize(settings.RazmerUzla);
+    MarginX = std::max(glyphSize(settings.VysotaEpur), razmer);
     MarginY = MarginX;
     HingeDX = razmer * CosA;
     HingeDY = razmer * SinA;
@@ -137,7 +138,11 @@ Real TElem::transverseLoad() const {
 }
 
 Real TElem::diagramDepth() const {
-    return 0.95L * model().KoefEpur * transverseLoad();
+    // Within the glyph size bound, as the margins are: an extreme diagram height setting would
+    // otherwise carry the hatches' pixel sums past 32 bits.
+    const Real depth = 0.95L * model().KoefEpur * transverseLoad();
+    return std::isnan(depth) ? depth
+                             : std::clamp<Real>(depth, -kLargestGlyphSize, kLargestGlyphSize);
 }
 
 QPoint TElem::diagramOffset() const {
@@ -155,7 +160,7 @@ void TElem::PostrMaxEpur() {
     } else if (CosA < 0) {
         v = -v;
     }
-    v = 0.7L * v;
+    v = std::clamp<Real>(0.7L * v, -kLargestGlyphSize, kLargestGlyphSize);
     MaxEpurX = -roundPixel(v * SinA);
     MaxEpurY = roundPixel(v * CosA);
 }
@@ -181,6 +186,13 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
         Real n = std::nearbyint(m.MastabTek * dlina / ShagShtrih);
         if (n == 0 || std::isnan(n))
             n = 1;
+        // No more hatches than the bar is pixels long: closer ones fall on each other anyway,
+        // and an infinite length (nodes further apart than the largest real) or an enormous
+        // one would otherwise make the loop below endless, its counter no longer growing by 1.
+        const Real pixelLength =
+            std::max<Real>({std::fabs(Real(XJ) - XI), std::fabs(Real(YJ) - YI), 1});
+        if (std::fabs(n) > pixelLength)
+            n = std::copysign(pixelLength, n);
         const Real dx = Real(XJ - XI) / n;
         const Real dy = Real(YJ - YI) / n;
 
@@ -206,7 +218,7 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
     if (hingeAtI || hingeAtJ) {
         canvas.setPen(Qt::black, 2);
         canvas.setBrush(kElemBackground);
-        const std::int32_t r = settings().RazmerUzla;
+        const std::int32_t r = glyphSize(settings().RazmerUzla);
         auto circle = [&](std::int32_t cx, std::int32_t cy) {
             canvas.ellipse(cx - r, cy - r, cx + r, cy + r);
         };

@@ -34,7 +34,7 @@ TSila::TSila(const Model &model, const DisplaySettings &settings, float value, i
     case 1:
         sila_ = stUp;
         smsX = -3;
-        smsY = clampPixel(-20 - std::int64_t(settings.RazmerUzla));
+        smsY = clampPixel(-20 - std::int64_t(glyphSize(settings.RazmerUzla)));
         break;
     default:
         sila_ = stCW;

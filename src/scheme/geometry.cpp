@@ -67,14 +67,22 @@ void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEp
         m.MastabFit = std::fabs(fitY);
 }
 
-bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
+namespace {
+struct Mapping {
+    Real tek = 0, sdvigX = 0, sdvigY = 0;
+    std::vector<std::int32_t> xs, ys;
+};
+
+// PostrPix's arithmetic without its effects; false when a node leaves the 32-bit range.
+bool computeMapping(const Model &m, double MastabProc, const PumpEvents &pumpEvents, Mapping &out) {
     const Real tek = m.MastabFit * Real(MastabProc) / 100;
     const Real sdvigX = m.PixLeft - tek * m.Xmin;
     const Real sdvigY = m.PixTop + tek * m.Ymax;
     const bool onePoint = m.Xmax == m.Xmin && m.Ymax == m.Ymin;
 
     const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
-    std::vector<std::int32_t> xs(n), ys(n);
+    out.xs.assign(n, 0);
+    out.ys.assign(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         pump(pumpEvents);
         // With no extent at all the scale is kNoSpanFit-sized and the field offset in SdvigX and
@@ -85,20 +93,47 @@ bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
         const std::optional<std::int32_t> py = roundToPixel(y);
         if (!px || !py)
             return false;
-        xs[k] = *px;
-        ys[k] = *py;
+        out.xs[k] = *px;
+        out.ys[k] = *py;
     }
+    out.tek = tek;
+    out.sdvigX = sdvigX;
+    out.sdvigY = sdvigY;
+    return true;
+}
+} // namespace
 
-    m.MastabTek = tek;
-    m.SdvigX = sdvigX;
-    m.SdvigY = sdvigY;
+bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
+    Mapping mapping;
+    if (!computeMapping(m, MastabProc, pumpEvents, mapping))
+        return false;
+    m.MastabTek = mapping.tek;
+    m.SdvigX = mapping.sdvigX;
+    m.SdvigY = mapping.sdvigY;
+    const std::size_t n = mapping.xs.size();
     if (m.XPix.size() < n)
         m.XPix.resize(n);
     if (m.YPix.size() < n)
         m.YPix.resize(n);
-    std::copy(xs.begin(), xs.end(), m.XPix.begin());
-    std::copy(ys.begin(), ys.end(), m.YPix.begin());
+    std::copy(mapping.xs.begin(), mapping.xs.end(), m.XPix.begin());
+    std::copy(mapping.ys.begin(), mapping.ys.end(), m.YPix.begin());
     return true;
+}
+
+bool fitsAtScale(const Model &m, double MastabProc) {
+    Mapping mapping;
+    return computeMapping(m, MastabProc, {}, mapping);
+}
+
+void placeNodesAtFieldCorner(Model &m) {
+    m.MastabTek = 0;
+    m.SdvigX = m.PixLeft;
+    m.SdvigY = m.PixTop;
+    const std::size_t n = m.NUzl;
+    m.XPix.resize(std::max(m.XPix.size(), n));
+    m.YPix.resize(std::max(m.YPix.size(), n));
+    std::fill_n(m.XPix.begin(), n, m.PixLeft);
+    std::fill_n(m.YPix.begin(), n, m.PixTop);
 }
 
 } // namespace strovik

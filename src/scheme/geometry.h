@@ -34,4 +34,18 @@ void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEp
 // top-left corner: there the fit is kNoSpanFit, against which the field offset would be lost.
 bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents);
 
+// Whether PostrPix would succeed at the percentage; changes nothing.
+bool fitsAtScale(const Model &m, double MastabProc);
+
+// Where the nodes go when PostrPix fails even at the default scale: the model's extent is so small
+// against its distance from the origin (or against the field) that the fit scale overflows or
+// the nodes leave the 32-bit range. Every node is put at the field's top-left corner, as for a
+// model without extent, with a zero scale.
+void placeNodesAtFieldCorner(Model &m);
+
+// What the user is told, once, when the nodes had to be put at the corner.
+inline constexpr const char *kSchemeDoesNotFitMessage =
+    "Схему нельзя вписать в окно: размеры модели слишком малы по сравнению с её "
+    "координатами. Все узлы показаны в левом верхнем углу поля.";
+
 } // namespace strovik

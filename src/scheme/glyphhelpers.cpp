@@ -21,6 +21,10 @@ std::optional<QPoint> nodePoint(const Model &m, std::int64_t k) {
     return QPoint(m.XPix[std::size_t(k - 1)], m.YPix[std::size_t(k - 1)]);
 }
 
+std::int32_t glyphSize(std::int32_t setting) {
+    return std::clamp(setting, -kLargestGlyphSize, kLargestGlyphSize);
+}
+
 std::int32_t clampPixel(std::int64_t v) {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));

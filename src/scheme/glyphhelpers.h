@@ -23,6 +23,12 @@ std::optional<QPoint> nodePoint(const Model &m, std::int64_t k);
 // node positions or size settings end in a clamped position rather than an overflow.
 std::int32_t clampPixel(std::int64_t v);
 
+// A size setting (RazmerUzla, VysotaEpur) as the glyphs' arithmetic takes it: within a million
+// pixels either way. Beyond that a glyph already covers every screen, and the 32-bit sums of
+// positions and sizes would overflow.
+inline constexpr std::int32_t kLargestGlyphSize = 1 << 20;
+std::int32_t glyphSize(std::int32_t setting);
+
 // A model value as a 32-bit real, the way forces and load values are shown. A value beyond the
 // 32-bit range becomes an infinity of its sign rather than an undefined conversion.
 float toSingle(Real v);

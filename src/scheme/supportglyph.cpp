@@ -102,7 +102,7 @@ void TOpora::SetOpora(TOporaType kind) {
     opora_ = kind;
     if (!isKnownKind(kind))
         return;
-    const KindSize size = sizeOfKind(kind, settings().RazmerUzla);
+    const KindSize size = sizeOfKind(kind, glyphSize(settings().RazmerUzla));
     setSize(std::max(0, clampPixel(size.width)), std::max(0, clampPixel(size.height)));
     placeAtNode();
 }
@@ -112,8 +112,8 @@ bool TOpora::placeAtNode() {
     if (!anchor || !isKnownKind(opora_))
         return false;
     // The glyph keeps the size it has; the "div 2" terms of the placing table read it.
-    const QPoint corner =
-        cornerOfKind(opora_, settings().RazmerUzla, Width(), Height(), anchor->x(), anchor->y());
+    const QPoint corner = cornerOfKind(opora_, glyphSize(settings().RazmerUzla), Width(), Height(),
+                                       anchor->x(), anchor->y());
     placeAt(corner.x(), corner.y());
     return true;
 }
@@ -121,7 +121,7 @@ bool TOpora::placeAtNode() {
 void TOpora::paintGlyph(GlyphCanvas &canvas) {
     const int W = Width();
     const int H = Height();
-    const int S = settings().RazmerUzla;
+    const int S = glyphSize(settings().RazmerUzla);
     if (!Transp) {
         canvas.fillRect(0, 0, W, H, kSupportBackground);
         canvas.setBrush(kSupportBackground);

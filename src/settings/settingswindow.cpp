@@ -3,6 +3,7 @@
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "platform/savefile.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
 #include "scheme/layers.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -540,16 +541,8 @@ void SettingsWindow::btnWriteClick() {
     // Written beside the target and renamed over it once complete: a failed write leaves the old
     // file as it was.
     const QByteArray bytes = toCodePage(QString::fromStdString(settingsFileText(NastroiList)));
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    QString reason = file.errorString();
-    if (written) {
-        written = file.commit();
-        reason = file.errorString();
-    } else {
-        file.cancelWriting();
-    }
-    if (!written)
+    const QString reason = writeFileAtomically(path, bytes);
+    if (!reason.isEmpty())
         platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
                                         .arg(QDir::toNativeSeparators(path), reason));
 }
@@ -565,16 +558,31 @@ void SettingsWindow::btnReadClick() {
         showSizesInForce();
         return;
     }
+    // Sixteen short lines: a file of more than a megabyte is no settings file, and a device such
+    // as /dev/zero would be read for ever (a named pipe would wait for a writer at opening).
+    constexpr qint64 kLargestSettingsFile = 1 << 20;
+    const auto cannotRead = [&](const QString &reason) {
+        platform_.showMessage(this, QStringLiteral("Не удалось прочитать файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        cannotRead(QStringLiteral("это не обычный файл"));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         platform_.showMessage(this, QStringLiteral("Не удалось открыть файл %1: %2")
                                         .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kLargestSettingsFile + 1);
     if (file.error() != QFileDevice::NoError) {
-        platform_.showMessage(this, QStringLiteral("Не удалось прочитать файл %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+        cannotRead(file.errorString());
+        return;
+    }
+    if (bytes.size() > kLargestSettingsFile) {
+        cannotRead(QStringLiteral("файл настроек не бывает больше 1 МБ"));
         return;
     }
     NastroiList = settingsFileLines(fromCodePage(bytes).toStdString());

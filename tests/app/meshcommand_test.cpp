@@ -145,6 +145,35 @@ TEST(MeshCommand, RefusesGridTooLargeForProjectFile) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST(MeshCommand, RefusesGridWhoseFileWouldNotReadBack) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"coordinates beyond the float range",
+         {"--mesh", "3", "3", "--dx", "1e308", "-o", "x.dat"},
+         "strovik: the grid's coordinates do not fit a project file (at most 1.7976931E308 in "
+         "magnitude)\n"},
+        {"codes beyond 32 bits",
+         {"--mesh", "3", "3", "--n0", "2000000000", "-o", "x.dat"},
+         "strovik: the grid's node numbers do not fit a project file: nodes 2000000000 to "
+         "2000000008, codes 5999999998 to 6000000006 (32-bit numbers only)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("x.dat"));
+        const CommandLine cl = parse(c.arguments);
+        ASSERT_EQ(cl.mode, CommandLine::Mode::Mesh) << cl.error.toStdString();
+        std::ostringstream err;
+        EXPECT_EQ(runMeshCommand(cl.mesh, target, err), 2);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
 TEST(MeshCommand, ReportsFileThatCannotBeWritten) {
     QTemporaryDir dir;
     std::ostringstream err;

@@ -6,6 +6,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
+#include "scheme/geometry.h"
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
@@ -133,11 +134,30 @@ TEST_F(SchemePipeline, CancelledScaleGoesBackToFiftyPercent) {
 
 TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
     struct Case {
-        const char *text;
+        QString text;
     };
-    const std::vector<Case> cases = {{"abc"}, {""}, {"1e12"}, {"1e400"}, {"12,5,"}};
+    const std::vector<Case> cases = {
+        {"abc"},
+        {""},
+        {"1e12"},
+        {"1e400"},
+        {"12,5,"},
+        {"   "},
+        {QString(10000, QChar('7'))},
+        {QString(10000, QChar('x'))},
+        {QStringLiteral("5") + QChar(0) + QStringLiteral("0")},
+        {QStringLiteral("5\t0")},
+        {QStringLiteral("\x01")},
+        {QString::fromUtf8("\u0665\u0660")}, // Arabic-Indic digits 5 and 0
+        {QString::fromUtf8("\uff15\uff10")}, // full-width digits 5 and 0
+        {"1e99999"},
+        {"0x32"},
+        {"$32"},
+        {"1.5,5"},
+        {"1,5.5"},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.left(20).toStdString());
         platform.messages.clear();
         openRama();
         scale(QStringLiteral("100"));
@@ -145,10 +165,10 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         const int leftBefore = elem(2).Left();
         bool visibleDuringMessage = true;
         platform.onMessage = [&](const QString &) { visibleDuringMessage = window.isVisible(); };
-        scale(QString::fromUtf8(c.text));
+        scale(c.text);
         platform.onMessage = nullptr;
-        EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: ") +
-                                                 QString::fromUtf8(c.text)});
+        EXPECT_EQ(platform.messages,
+                  QStringList{QStringLiteral("Неверно вписали число: ") + c.text});
         EXPECT_FALSE(visibleDuringMessage);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.MastabProc, 50.0);
@@ -156,6 +176,51 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         EXPECT_EQ(model.XPix, xBefore);
         EXPECT_EQ(elem(2).Left(), leftBefore);
     }
+}
+
+TEST_F(SchemePipeline, OddButValidScalesAreTaken) {
+    struct Case {
+        QString text;
+        double proc;
+        std::int32_t xOfNode3;
+    };
+    // At 100 % node 3 (X = 6) lies at 90 + 6 * 205 = 1320; at 0 % every node at PixLeft 90.
+    const std::vector<Case> cases = {
+        {"-0", -0.0, 90}, {"  100  ", 100, 1320}, {"+1E2", 100, 1320}, {"1e-99999", 0, 90}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        platform.messages.clear();
+        openRama();
+        scale(c.text);
+        EXPECT_TRUE(platform.messages.isEmpty());
+        EXPECT_EQ(window.MastabProc, c.proc);
+        EXPECT_EQ(model.XPix[2], c.xOfNode3);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+// Nodes at X = 0 and 1E-4940: the fit 1320 / 1E-4940 is beyond the largest real, so no scale
+// maps the model; the nodes go to the field's corner and the user is told why, once per command.
+TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
+    ASSERT_TRUE(window.openProject(QStringLiteral(STROVIK_FIXTURES "/span_too_small_for_fit.dat")));
+    const QStringList told{QString::fromUtf8(kSchemeDoesNotFitMessage)};
+    EXPECT_EQ(platform.messages, told);
+    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_TRUE(window.isVisible());
+
+    // A valid 50 is not called a wrong number.
+    platform.messages.clear();
+    scale(QStringLiteral("50"));
+    EXPECT_EQ(platform.messages, told);
+    EXPECT_EQ(window.MastabProc, 50.0);
+    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_TRUE(window.isVisible());
+
+    // A text that is no number still is.
+    platform.messages.clear();
+    scale(QStringLiteral("abc"));
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: abc")});
 }
 
 TEST_F(SchemePipeline, RequestsDuringABuildWaitAndRunOnceAfterwards) {

@@ -1,16 +1,23 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
+#include "app/solvecommand.h"
 #include "app/solverun.h"
 #include "platform/scriptedplatform.h"
+#include "support/filesizelimit.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace strovik;
 
@@ -120,3 +127,33 @@ TEST(RunSolve, SmallModelSolvesAtOnceWithoutADialog) {
 }
 
 } // namespace
+
+namespace strovik {
+namespace {
+
+TEST(ExportCcxCommand, AWriteThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("rama.inp"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    std::ostringstream err;
+    int status = 0;
+    {
+        // The input file takes more than a kilobyte; only 64 bytes fit, as on a full disk.
+        const FileSizeLimit limit(64);
+        status = runExportCcxCommand(QStringLiteral(STROVIK_SOURCE_DIR "/examples/rama.dat"),
+                                     target, err);
+    }
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err.str(), "strovik: cannot write " + target.toStdString() + ": File too large\n");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rama.inp")});
+}
+
+} // namespace
+} // namespace strovik

@@ -6,6 +6,7 @@
 #include "model/displaysettings.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,6 +253,58 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
     EXPECT_EQ(back.NZ, model.NZ);
 }
 
+TEST_F(EntryFormTest, HostileTitlesAreWrittenSoThatTheFileReadsBackOrRefused) {
+    struct Case {
+        const char *name;
+        QString title;
+        QString refusal; // empty: written
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", ""},
+        {"blanks only", "   ", ""},
+        {"10 000 characters", QString(10000, QChar('x')), ""},
+        {"NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), ""},
+        {"carriage return", QStringLiteral("a\rb"), ""},
+        {"control character", QStringLiteral("a\x01b"), ""},
+        {"numbers of every kind", QStringLiteral("-0 1e99999 0x1F $1F 1,5.5"), ""},
+        {"line feed", QStringLiteral("a\nb"),
+         "Файл не записан: управляющий символ U+000A в заголовке разорвал бы файл при чтении."},
+        {"end-of-file mark", QStringLiteral("a\x1a"),
+         "Файл не записан: управляющий символ U+001A в заголовке разорвал бы файл при чтении."},
+        {"Arabic-Indic digit", QString::fromUtf8("\u0661"),
+         "Файл не записан: символ «\u0661» в заголовке нельзя записать в кодировке "
+         "Windows-1251."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.fileDialogs.clear();
+        Model fresh;
+        loadFrame(fresh);
+        model = fresh;
+        form.FormActivate();
+        form.leZagolovok->setText(c.title);
+        const QString target = path("title.dat");
+        QFile::remove(target);
+        platform.fileAnswers = {target};
+        form.btnWrite->click();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(platform.messages.isEmpty());
+            Model back;
+            ASSERT_TRUE(ChtenieDat(back, QFile::encodeName(target).toStdString()));
+            EXPECT_EQ(back.NUzl, 3);
+            EXPECT_EQ(back.NElem, 2);
+            EXPECT_EQ(back.X, model.X);
+            EXPECT_EQ(back.NZ, model.NZ);
+        } else {
+            EXPECT_EQ(platform.messages, QStringList{c.refusal});
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_EQ(model.NUzl, 3);
+            platform.fileAnswers.clear();
+        }
+    }
+}
+
 TEST_F(EntryFormTest, TitleWithoutAWindows1251ByteIsRefusedAndTheModelKept) {
     loadFrame(model);
     form.FormActivate();
@@ -264,27 +317,6 @@ TEST_F(EntryFormTest, TitleWithoutAWindows1251ByteIsRefusedAndTheModelKept) {
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(model.NUzl, 3);
 }
-
-// Files larger than the limit cannot be written by this process while it is in force (as root
-// as well, where folder permissions would not stop a write).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(EntryFormTest, FailedWriteNamesTheFileKeepsTheOldOneAndSkipsTheReset) {
     const QString target = path("kept.dat");
@@ -302,8 +334,8 @@ TEST_F(EntryFormTest, FailedWriteNamesTheFileKeepsTheOldOneAndSkipsTheReset) {
         form.btnWrite->click();
     }
     ASSERT_EQ(platform.messages.size(), 1);
-    EXPECT_TRUE(platform.messages[0].startsWith("Не удалось записать файл " + target + ": "))
-        << platform.messages[0].toStdString();
+    // The cause is named, as the system words it.
+    EXPECT_EQ(platform.messages[0], "Не удалось записать файл " + target + ": File too large");
     EXPECT_EQ(form.lastWriteOutcome(), EntryForm::WriteOutcome::WriteFailed);
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(model.NUzl, 3);

@@ -211,6 +211,62 @@ TEST(SetkaCounts, RefusalNamesLimitAndCounts) {
               "перемещений 447 (допускается не более 65535).");
 }
 
+TEST(SetkaValues, RefusesNumbersBeyond32BitsAndCoordinatesBeyondTheFloatRange) {
+    struct Case {
+        const char *name;
+        std::int32_t n0 = 1, nx = 2, ny = 2;
+        double x0 = 0, y0 = 0, dx = 3, dy = 3;
+        SetkaValueProblem expected;
+    };
+    const std::vector<Case> cases = {
+        {"the window's defaults", 1, 11, 12, 0, 0, 3, 3, SetkaValueProblem::None},
+        // Codes up to 3 * 715827882 = 2147483646, nodes up to 715827884.
+        {"largest start that fits", 715827881, 2, 2, 0, 0, 3, 3, SetkaValueProblem::None},
+        // The rotation code of node 715827883 is 2147483649.
+        {"code one past", 715827882, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
+        {"largest start", 2147483647, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
+        // The first code 3 * (-2147483648) - 2 is below the 32-bit range.
+        {"smallest start", -2147483647 - 1, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
+        {"X of 1e308 fits", 1, 2, 2, 0, 0, 1e308, 3, SetkaValueProblem::None},
+        {"X of 2e308", 1, 3, 3, 0, 0, 1e308, 3, SetkaValueProblem::CoordinatesTooLarge},
+        {"X of -2e308", 1, 2, 2, -1e308, 0, -1e308, 3, SetkaValueProblem::CoordinatesTooLarge},
+        {"Y of 2e308", 1, 2, 3, 0, 0, 3, 1e308, SetkaValueProblem::CoordinatesTooLarge},
+        {"Y start near the top", 1, 2, 2, 0, 1.7e308, 3, 1e292, SetkaValueProblem::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetkaParameters p;
+        p.N0 = c.n0;
+        p.NX = c.nx;
+        p.NY = c.ny;
+        p.X0 = c.x0;
+        p.Y0 = c.y0;
+        p.DX = c.dx;
+        p.DY = c.dy;
+        EXPECT_EQ(setkaValueProblem(p), c.expected);
+        if (c.expected == SetkaValueProblem::None) {
+            // What is written reads back: no INF and no code beyond 32 bits.
+            for (const std::string &line : setkaLines(p))
+                EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(SetkaValues, RefusalsNameTheRangeAndWhatToChange) {
+    SetkaParameters p;
+    p.N0 = 2147483647;
+    p.NX = 2;
+    p.NY = 2;
+    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::NumbersTooLarge),
+              "Номера узлов сетки не помещаются в файл данных: узлы 2147483647 - 2147483650, "
+              "коды закреплений 6442450939 - 6442450944 (допускаются числа от -2147483648 до "
+              "2147483647). Уменьшите начальный № узла.");
+    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::CoordinatesTooLarge),
+              "Координаты узлов сетки не помещаются в файл данных (допускается не более "
+              "1.7976931E308 по модулю). Уменьшите начальные координаты или шаги узлов.");
+    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::None), "");
+}
+
 TEST(SetkaText, JoinEndsEveryLineTheLastToo) {
     EXPECT_EQ(joinLines({"a", "", "b"}, "\r\n"), "a\r\n\r\nb\r\n");
     EXPECT_EQ(joinLines({}, "\r\n"), "");

@@ -230,9 +230,11 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
     struct Case {
         const char *name;
         QLineEdit *GridWindow::*field;
-        const char *text;
-        const char *message;
+        QString text;
+        QString message;
     };
+    const QString longText(10000, QChar('7'));
+    const QString withNul = QStringLiteral("1") + QChar(0) + QStringLiteral("2");
     const std::vector<Case> cases = {
         {"node number not whole", &GridWindow::edbegNN, " 1.0",
          "' 1.0' is not a valid integer value"},
@@ -248,17 +250,51 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
          "' 0.002' is not a valid floating point value"},
         {"modulus beyond 64-bit floats", &GridWindow::edEE, "1E400",
          "'1E400' is not a valid floating point value"},
+        // Hostile texts, each with the message its field's rule gives.
+        {"NX blanks only", &GridWindow::edNX, "   ", "'   ' is not a valid integer value"},
+        {"NX of 10 000 digits", &GridWindow::edNX, longText,
+         "'" + longText + "' is not a valid integer value"},
+        {"NX with NUL", &GridWindow::edNX, withNul, "'" + withNul + "' is not a valid integer value"},
+        {"NX with a tab", &GridWindow::edNX, "1\t2", "'1\t2' is not a valid integer value"},
+        {"NX in Arabic-Indic digits", &GridWindow::edNX, QString::fromUtf8("\u0661\u0662"),
+         QString::fromUtf8("'\u0661\u0662' is not a valid integer value")},
+        {"NX of -0", &GridWindow::edNX, "-0", " Не меньше 2"},
+        {"NY in hexadecimal is read, then below 2", &GridWindow::edNY, "$1", " Не меньше 2"},
+        {"X0 empty", &GridWindow::edbegX, "", "'' is not a valid floating point value"},
+        {"DX blanks only", &GridWindow::edDX, "  ", "'  ' is not a valid floating point value"},
+        {"DX of 10 000 characters", &GridWindow::edDX, QString(10000, QChar('x')),
+         "'" + QString(10000, QChar('x')) + "' is not a valid floating point value"},
+        {"DX with NUL", &GridWindow::edDX, withNul,
+         "'" + withNul + "' is not a valid floating point value"},
+        {"DX in full-width digits", &GridWindow::edDX, QString::fromUtf8("\uff13"),
+         QString::fromUtf8("'\uff13' is not a valid floating point value")},
+        {"DY of 1e99999", &GridWindow::edDY, "1e99999",
+         "'1e99999' is not a valid floating point value"},
+        {"DY in hexadecimal", &GridWindow::edDY, "0x10",
+         "'0x10' is not a valid floating point value"},
+        {"DY with both separators", &GridWindow::edDY, "1.5,5",
+         "'1.5,5' is not a valid floating point value"},
+        // Each field is a number, but the grid would not read back: 11 columns 1e308 apart
+        // reach 1e309, and the rotation code of the last support is beyond 32 bits.
+        {"columns beyond the float range", &GridWindow::edDX, "1e308",
+         QString::fromUtf8("Координаты узлов сетки не помещаются в файл данных (допускается не "
+                           "более 1.7976931E308 по модулю). Уменьшите начальные координаты или "
+                           "шаги узлов.")},
+        {"first node number too large", &GridWindow::edbegNN, "2147483647",
+         QString::fromUtf8("Номера узлов сетки не помещаются в файл данных: узлы 2147483647 - "
+                           "2147483778, коды закреплений 6442450939 - 6442450971 (допускаются "
+                           "числа от -2147483648 до 2147483647). Уменьшите начальный № узла.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPlatform scripted;
         GridWindow fresh(scripted);
         fresh.Memo1->setPlainText(QStringLiteral("прежний текст"));
-        (fresh.*c.field)->setText(QString::fromUtf8(c.text));
+        (fresh.*c.field)->setText(c.text);
 
         fresh.btnFill->click();
 
-        EXPECT_EQ(scripted.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(scripted.messages, QStringList{c.message});
         EXPECT_EQ(fresh.Memo1->toPlainText(), QStringLiteral("прежний текст"));
         EXPECT_EQ(fresh.nodeCount(), 0u);
     }

@@ -59,6 +59,19 @@ TEST(ChisloToStr, WritesEightSignificantDigitsWithTwoDigitExponent) {
 // ChisloToStr works most magnitudes out in integers and the rest from printed digits; both must
 // give the same text. Random 64-bit mantissas over the whole range of the integer path, its edges,
 // exact halves at the eighth digit and short decimals.
+TEST(ChisloToStr, TopOfTheRangeIsWrittenSoThatItReadsBack) {
+    // The largest real is 1.18973149535723176502E4932: to 8 digits, half away from zero, it
+    // would be 1.1897315E4932, beyond the range; the text keeps the digits that fit.
+    const Real largest = std::numeric_limits<Real>::max();
+    EXPECT_EQ(ChisloToStr(largest), "1.1897314E4932");
+    EXPECT_EQ(ChisloToStr(-largest), "-1.1897314E4932");
+    EXPECT_EQ(ChisloToStr(1.18973146e4932L), "1.1897314E4932");
+    // Below the cut nothing changes.
+    EXPECT_EQ(ChisloToStr(1.18973144e4932L), "1.1897314E4932");
+    EXPECT_EQ(ChisloToStr(1.18973136e4932L), "1.1897314E4932");
+    EXPECT_EQ(ChisloToStr(1.1e4932L), "1.1E4932");
+}
+
 TEST(ChisloToStr, IntegerPathAgreesWithPrintedDigits) {
     std::vector<Real> values = {1e-30L, 1e40L,       9.99999995e-31L, 1.00000005e40L, 0.5L,
                                 1e8L,   99999999.5L, 9999999.95L,     0.000123456785L};
@@ -128,6 +141,10 @@ TEST(GeneralNumberText, RoundsHalfAwayAndChoosesNotationByExponent) {
         {"smallest subnormal", std::numeric_limits<Real>::denorm_min(), 15, '.',
          "3.64519953188247E-4951"},
         {"largest finite", std::numeric_limits<Real>::max(), 15, '.', "1.18973149535723E4932"},
+        // Rounded half away it would be 1.2E4932 and 1.19E4932, beyond the largest real, which
+        // nothing reads back: the digits are cut off instead.
+        {"largest finite to one digit", std::numeric_limits<Real>::max(), 1, '.', "1E4932"},
+        {"largest finite to three digits", -std::numeric_limits<Real>::max(), 3, '.', "-1.18E4932"},
         {"infinity", kInf, 15, '.', "INF"},
         {"negative infinity", -kInf, 3, '.', "-INF"},
         {"not a number", kNan, 15, ',', "NAN"},

@@ -234,9 +234,22 @@ TEST(ChtenieDat, FileThatCannotBeReadLeavesAnEmptyModel) {
         std::string name;
         std::string path;
     };
+    // Larger than any project file, yet cheap to make: a sparse file of zeros, which would read
+    // as an empty model if it were read at all.
+    char dir[] = "/tmp/strovik_huge_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string huge = std::string(dir) + "/huge.dat";
+    {
+        std::FILE *f = std::fopen(huge.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        ASSERT_EQ(truncate(huge.c_str(), off_t(kLargestProjectFile + 1)), 0);
+    }
     const std::vector<Case> cases = {
         {"missing file", std::string(STROVIK_FIXTURES) + "/no_such_file.dat"},
         {"directory", std::string(STROVIK_FIXTURES)},
+        {"endless device", "/dev/zero"},
+        {"file larger than any project file", huge},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +271,8 @@ TEST(ChtenieDat, FileThatCannotBeReadLeavesAnEmptyModel) {
         EXPECT_TRUE(m.X.empty() && m.NI.empty() && m.NZ.empty() && m.arOpor.empty());
         EXPECT_FALSE(m.Izmeneno);
     }
+    std::remove(huge.c_str());
+    rmdir(dir);
 }
 
 TEST(ChtenieDat, ReadsAFileWhoseSizeIsNotKnownInAdvance) {

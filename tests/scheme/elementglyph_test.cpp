@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace strovik;
@@ -406,6 +407,15 @@ TEST_F(ElementScheme, ShortOrHugeBarsPaintTheirDiagramWithoutError) {
          {{0, 0, -1000000000, 200}, {2e9L, 0, 1000000000, 200}},
          1,
          {100, 240}},
+        // The hatch count from these is infinite or beyond what a counter stepping by 1 can
+        // reach; the band is drawn with at most one hatch per pixel, so every pixel of it is
+        // hatched.
+        {"length beyond the largest real",
+         {{0, 0, 100, 200}, {1e2467L, 0, 300, 200}},
+         1,
+         {103, 240}},
+        {"length of 1E3000 units", {{0, 0, 100, 200}, {1e3000L, 0, 300, 200}}, 1, {103, 240}},
+        {"infinite scale", {{0, 0, 100, 200}, {200, 0, 300, 200}}, INFINITY, {103, 240}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "settings/settingshost.h"
+#include "support/filesizelimit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 using namespace strovik;
 
@@ -286,6 +288,21 @@ TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndLeavesWhatStoodThere) {
     EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
 }
 
+TEST_F(SettingsWindowTest, AWriteThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFile) {
+    // The sixteen lines take 60 bytes; only 16 fit, as on a full disk.
+    writeFile(path("old.nst"), "old");
+    platform.fileAnswers.push_back(path("old.nst"));
+    {
+        const FileSizeLimit limit(16);
+        window.btnWrite->click();
+    }
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Не удалось записать файл ") +
+                                             QDir::toNativeSeparators(path("old.nst")) +
+                                             QStringLiteral(": File too large")});
+    EXPECT_EQ(readFile(path("old.nst")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.nst")});
+}
+
 TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds) {
     model.ProgDir = dir.path().toStdString();
     build();
@@ -384,6 +401,38 @@ TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
     EXPECT_EQ(settings.RazmerUzla, 8);
 }
 
+TEST_F(SettingsWindowTest, ReadingRefusesWhatIsNoSettingsFileWithoutReadingForEver) {
+    // A sparse file of a megabyte and one byte: never a settings file, and cheap to make.
+    const QString huge = path("huge.nst");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((1 << 20) + 1));
+    }
+    struct Case {
+        const char *name;
+        QString file;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"endless device", QStringLiteral("/dev/zero"), QStringLiteral("это не обычный файл")},
+        {"folder", dir.path(), QStringLiteral("это не обычный файл")},
+        {"larger than any settings file", huge,
+         QStringLiteral("файл настроек не бывает больше 1 МБ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        const int buildsBefore = host.builds;
+        readSettings(c.file);
+        EXPECT_EQ(platform.messages,
+                  QStringList{QStringLiteral("Не удалось прочитать файл ") +
+                              QDir::toNativeSeparators(c.file) + QStringLiteral(": ") + c.reason});
+        EXPECT_EQ(settings.RazmerUzla, 5);
+        EXPECT_EQ(host.builds, buildsBefore);
+    }
+}
+
 TEST_F(SettingsWindowTest, RangeButtonsSetTheScrollRangesOnly) {
     window.show();
     EXPECT_EQ(window.edWidth->text(), QStringLiteral("1500"));
@@ -420,4 +469,86 @@ TEST_F(SettingsWindowTest, MomentConventionRebuildsAndExitHidesTheWindow) {
     window.btnExit->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(host.frontings, 1);
+}
+
+namespace {
+
+// A hostile text for a whole-number field, and the number it stands for when the rule takes it.
+struct HostileSize {
+    const char *name;
+    QString text;
+    std::optional<std::int32_t> means;
+};
+
+const std::vector<HostileSize> kHostileSizes = {
+    {"empty", "", {}},
+    {"blanks only", "   ", {}},
+    {"10 000 digits", QString(10000, QChar('7')), {}},
+    {"NUL inside", QStringLiteral("1") + QChar(0) + QStringLiteral("2"), {}},
+    {"control character", QStringLiteral("1\x01"), {}},
+    {"Arabic-Indic digits", QString::fromUtf8("\u0661\u0662"), {}},
+    {"exponent", "1e99999", {}},
+    {"negative zero", "-0", 0},
+    {"hexadecimal with $", "$10", 16},
+    {"hexadecimal with 0x", "0x10", 16},
+    {"both separators", "1,5.5", {}},
+    {"largest", "2147483647", 2147483647},
+    {"smallest", "-2147483648", -2147483647 - 1},
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTheExtremes) {
+    window.show();
+    for (int row = 1; row <= 2; ++row) {
+        for (const HostileSize &h : kHostileSizes) {
+            SCOPED_TRACE(std::to_string(row) + ", " + h.name);
+            settings.RazmerUzla = 5;
+            settings.VysotaEpur = 70;
+            platform.messages.clear();
+            const int buildsBefore = host.builds;
+            window.setGridText(1, row == 1 ? h.text : QStringLiteral(" 5"));
+            window.setGridText(2, row == 2 ? h.text : QStringLiteral(" 70"));
+            window.btnAssign->click();
+            std::int32_t &size = row == 1 ? settings.RazmerUzla : settings.VysotaEpur;
+            if (h.means) {
+                EXPECT_TRUE(platform.messages.isEmpty());
+                EXPECT_EQ(size, *h.means);
+                EXPECT_EQ(host.builds, buildsBefore + 1);
+                // Every glyph is painted at that size without overflowing its arithmetic.
+                const QImage image = renderScene(QRect(0, 0, 400, 400));
+                EXPECT_FALSE(image.isNull());
+            } else {
+                // The grid's text with the blank that the reading puts before it.
+                EXPECT_EQ(platform.messages,
+                          QStringList{"' " + h.text + "' is not a valid integer value"});
+                EXPECT_EQ(size, row == 1 ? 5 : 70);
+                EXPECT_EQ(host.builds, buildsBefore);
+            }
+        }
+    }
+}
+
+TEST_F(SettingsWindowTest, RangeFieldsTakeWhatTheRuleReadsOrNameTheText) {
+    window.show();
+    for (const HostileSize &h : kHostileSizes) {
+        SCOPED_TRACE(h.name);
+        platform.messages.clear();
+        host.hRange = 1500;
+        host.vRange = 1000;
+        window.edWidth->setText(h.text);
+        window.edHight->setText(h.text);
+        window.btnHRange->click();
+        window.btnVRange->click();
+        if (h.means) {
+            EXPECT_TRUE(platform.messages.isEmpty());
+            EXPECT_EQ(host.hRange, *h.means);
+            EXPECT_EQ(host.vRange, *h.means);
+        } else {
+            const QString message = "'" + h.text + "' is not a valid integer value";
+            EXPECT_EQ(platform.messages, (QStringList{message, message}));
+            EXPECT_EQ(host.hRange, 1500);
+            EXPECT_EQ(host.vRange, 1000);
+        }
+    }
 }
