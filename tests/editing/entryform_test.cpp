@@ -6,6 +6,7 @@
 #include "model/displaysettings.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <deque>
 #include <functional>
-#include <sys/resource.h>
 
 namespace strovik {
 namespace {
@@ -264,27 +263,6 @@ TEST_F(EntryFormTest, TitleWithoutAWindows1251ByteIsRefusedAndTheModelKept) {
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(model.NUzl, 3);
 }
-
-// Files larger than the limit cannot be written by this process while it is in force (as root
-// as well, where folder permissions would not stop a write).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(EntryFormTest, FailedWriteNamesTheFileKeepsTheOldOneAndSkipsTheReset) {
     const QString target = path("kept.dat");
