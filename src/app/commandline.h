@@ -66,7 +66,7 @@ inline const char *kHelpDetails =
     "\n"
     "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
     "2 a usage error (or, for --mesh, --check and --write, a file not read or written);\n"
-    "3 the picture of --render could not be written.\n"
+    "3 the picture of --render or the file of --export-ccx could not be written.\n"
     "Batch commands show no window and need no display.\n";
 
 } // namespace strovik

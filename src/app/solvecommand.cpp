@@ -2,8 +2,7 @@
 
 #include "analysis/ccxexport.h"
 #include "model/projectfile.h"
-
-#include <QSaveFile>
+#include "platform/savefile.h"
 
 #include <QFile>
 
@@ -71,11 +70,12 @@ int runExportCcxCommand(const QString &path, const QString &output, std::ostream
         return 1;
     }
     // Written whole to a temporary file beside the target, then renamed over it.
-    QSaveFile file(output);
     const std::string bytes = text.str();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-        err << "strovik: cannot write " << output.toStdString() << '\n';
+    const QString reason =
+        writeFileAtomically(output, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!reason.isEmpty()) {
+        err << "strovik: cannot write " << output.toStdString() << ": " << reason.toStdString()
+            << '\n';
         return 3;
     }
     for (const auto &support : input.supports)

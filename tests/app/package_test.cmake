@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Makes the Debian package with CPack, unpacks it into a temporary root with dpkg -x and runs the
 # installed program on an installed example. Arguments: CPACK, CONFIG (CPackConfig.cmake), WORK.
 file(REMOVE_RECURSE ${WORK})
