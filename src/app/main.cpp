@@ -74,6 +74,21 @@ int runRender(const CommandLine &cl) {
     return readOk ? 0 : 1;
 }
 
+int printHelp() {
+    std::cout << kUsage << kHelpDetails;
+    return 0;
+}
+
+int printVersion() {
+    std::cout << "strovik " << programVersion().toStdString() << '\n';
+    return 0;
+}
+
+int usageError(const CommandLine &cl) {
+    std::cerr << "strovik: " << cl.error.toStdString() << '\n' << kUsage;
+    return 2;
+}
+
 QStringList argumentsOf(int argc, char **argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -88,18 +103,12 @@ int main(int argc, char **argv) {
     // may hold one of Qt's own options is read again once QApplication has taken them off.
     const QStringList rawArguments = argumentsOf(argc, argv);
     const CommandLine early = parseCommandLine(rawArguments);
-    if (early.mode == CommandLine::Mode::Help) {
-        std::cout << kUsage << kHelpDetails;
-        return 0;
-    }
-    if (early.mode == CommandLine::Mode::Version) {
-        std::cout << "strovik " << programVersion().toStdString() << '\n';
-        return 0;
-    }
-    if (early.mode == CommandLine::Mode::Usage && !mayHoldQtOption(rawArguments)) {
-        std::cerr << "strovik: " << early.error.toStdString() << '\n' << kUsage;
-        return 2;
-    }
+    if (early.mode == CommandLine::Mode::Help)
+        return printHelp();
+    if (early.mode == CommandLine::Mode::Version)
+        return printVersion();
+    if (early.mode == CommandLine::Mode::Usage && !mayHoldQtOption(rawArguments))
+        return usageError(early);
 
     // Batch commands show no window and must run where there is no display.
     if (isBatchCommandLine(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -115,14 +124,11 @@ int main(int argc, char **argv) {
     const CommandLine cl = parseCommandLine(QCoreApplication::arguments());
     switch (cl.mode) {
     case CommandLine::Mode::Usage:
-        std::cerr << "strovik: " << cl.error.toStdString() << '\n' << kUsage;
-        return 2;
+        return usageError(cl);
     case CommandLine::Mode::Help:
-        std::cout << kUsage << kHelpDetails;
-        return 0;
+        return printHelp();
     case CommandLine::Mode::Version:
-        std::cout << "strovik " << programVersion().toStdString() << '\n';
-        return 0;
+        return printVersion();
     case CommandLine::Mode::Dump:
         return runDump(cl);
     case CommandLine::Mode::Render:

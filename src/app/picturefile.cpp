@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace strovik {
 
 std::optional<PictureFormat> pictureFormatOf(const QString &path) {
