@@ -12,8 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace strovik {
 namespace {
+
+// A button's text as shown, without its mnemonic mark.
+QString shown(const QAbstractButton *button) { return button->text().remove(QLatin1Char('&')); }
+
+bool isRussian(const QString &text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0410 && c.unicode() <= 0x044F; });
+}
 
 // Qt's dialogs as the program starts them, under an English locale: the translation is chosen by
 // its name, not by the locale.
@@ -39,17 +49,17 @@ protected:
 TEST_F(RussianQtTexts, MessageBoxAndInputBoxButtonsAreRussian) {
     QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("x"),
                     QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(shown(box.button(QMessageBox::Cancel)), QStringLiteral("Отмена"));
     QMessageBox yesNo(QMessageBox::Question, QString(), QStringLiteral("x"),
                       QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(yesNo.button(QMessageBox::Yes)->text(), QStringLiteral("Да"));
-    EXPECT_EQ(yesNo.button(QMessageBox::No)->text(), QStringLiteral("Нет"));
+    EXPECT_EQ(shown(yesNo.button(QMessageBox::Yes)), QStringLiteral("Да"));
+    EXPECT_EQ(shown(yesNo.button(QMessageBox::No)), QStringLiteral("Нет"));
 
     QInputDialog input;
     input.show();
     const auto *buttons = input.findChild<QDialogButtonBox *>();
     ASSERT_NE(buttons, nullptr);
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Cancel)), QStringLiteral("Отмена"));
 }
 
 TEST_F(RussianQtTexts, FileDialogIsRussian) {
@@ -58,14 +68,14 @@ TEST_F(RussianQtTexts, FileDialogIsRussian) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
     ASSERT_NE(buttons, nullptr);
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
+    EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Cancel)), QStringLiteral("Отмена"));
+    EXPECT_EQ(shown(buttons->button(QDialogButtonBox::Open)), QStringLiteral("Открыть"));
     const auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
     ASSERT_NE(lookIn, nullptr);
-    EXPECT_NE(lookIn->text(), QStringLiteral("Look in:"));
+    EXPECT_TRUE(isRussian(lookIn->text())) << lookIn->text().toStdString();
     const auto *fileName = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
     ASSERT_NE(fileName, nullptr);
-    EXPECT_NE(fileName->text(), QStringLiteral("File &name:"));
+    EXPECT_TRUE(isRussian(fileName->text())) << fileName->text().toStdString();
 }
 
 } // namespace
