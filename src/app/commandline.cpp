@@ -231,7 +231,8 @@ bool isBatchCommandLine(int argc, char **argv) {
 
 bool mayHoldQtOption(const QStringList &arguments) {
     for (const QString &arg : arguments.mid(1)) {
-        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1String("--")))
+        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) ||
+            arg.startsWith(QLatin1String("--")))
             continue;
         if (arg == QLatin1String("-o") || arg == QLatin1String("-h"))
             continue;
@@ -244,6 +245,8 @@ bool mayHoldQtOption(const QStringList &arguments) {
     return false;
 }
 
-QString programVersion() { return QStringLiteral(STROVIK_VERSION); }
+QString programVersion() {
+    return QStringLiteral(STROVIK_VERSION);
+}
 
 } // namespace strovik

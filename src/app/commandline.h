@@ -12,7 +12,19 @@ namespace strovik {
 // What the command line asks for. Without options the program starts its main window, opening
 // the one project file given, if any.
 struct CommandLine {
-    enum class Mode { Window, Dump, Render, Mesh, Check, Write, Solve, ExportCcx, Usage, Help, Version };
+    enum class Mode {
+        Window,
+        Dump,
+        Render,
+        Mesh,
+        Check,
+        Write,
+        Solve,
+        ExportCcx,
+        Usage,
+        Help,
+        Version
+    };
     Mode mode = Mode::Window;
     QString file;                // project file to open
     QString output; // -o PICTURE for --render, -o FILE.dat for --mesh and --write, -o MODEL.inp

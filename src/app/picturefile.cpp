@@ -35,9 +35,9 @@ std::optional<PictureFormat> pictureFormatOf(const QString &path) {
 QRect pictureRect(MainWindow &window, PictureArea area) {
     DrawingSurface &surface = *window.surface();
     if (area == PictureArea::Window)
-        return QRect(QPoint(surface.horizontalScrollBar()->value(),
-                            surface.verticalScrollBar()->value()),
-                     surface.viewport()->size());
+        return QRect(
+            QPoint(surface.horizontalScrollBar()->value(), surface.verticalScrollBar()->value()),
+            surface.viewport()->size());
     return QRect(0, 0, std::max(surface.horizontalRange(), 1),
                  std::max(surface.verticalRange(), 1));
 }
@@ -50,8 +50,7 @@ void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area
 
 namespace {
 
-QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format,
-                        QString &error) {
+QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format, QString &error) {
     QImage picture;
     if (area == PictureArea::Window) {
         picture = window.windowPicture();
@@ -106,8 +105,8 @@ QByteArray encodePdf(MainWindow &window, PictureArea area, QString &error) {
     QPdfWriter pdf(&buffer);
     // At 72 dots per inch a device unit is a point, so the page is the area, a pixel a point.
     pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(rect.size()), QPageSize::Point, QString(),
-                              QPageSize::ExactMatch));
+    pdf.setPageSize(
+        QPageSize(QSizeF(rect.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setTitle(window.windowTitle().trimmed());
     pdf.setCreator(QStringLiteral("Strovik"));

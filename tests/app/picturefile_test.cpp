@@ -28,11 +28,16 @@ TEST(PictureFormatOf, NamesTheFormatByTheExtensionInEitherCase) {
         std::optional<PictureFormat> format;
     };
     const std::vector<Case> cases = {
-        {"rama.png", PictureFormat::Png},  {"RAMA.PNG", PictureFormat::Png},
-        {"out/rama.bmp", PictureFormat::Bmp}, {"rama.Svg", PictureFormat::Svg},
-        {"rama.pdf", PictureFormat::Pdf},  {"rama.jpg", std::nullopt},
-        {"rama", std::nullopt},            {"rama.png.txt", std::nullopt},
-        {"png", std::nullopt},             {"pictures.png/rama", std::nullopt},
+        {"rama.png", PictureFormat::Png},
+        {"RAMA.PNG", PictureFormat::Png},
+        {"out/rama.bmp", PictureFormat::Bmp},
+        {"rama.Svg", PictureFormat::Svg},
+        {"rama.pdf", PictureFormat::Pdf},
+        {"rama.jpg", std::nullopt},
+        {"rama", std::nullopt},
+        {"rama.png.txt", std::nullopt},
+        {"png", std::nullopt},
+        {"pictures.png/rama", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -40,7 +45,9 @@ TEST(PictureFormatOf, NamesTheFormatByTheExtensionInEitherCase) {
     }
 }
 
-bool isWhite(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+bool isWhite(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
 
 // Counts the pixels of the rectangle (clipped to the picture) that are not white.
 int inkIn(const QImage &picture, const QRect &rect) {
@@ -121,7 +128,8 @@ TEST_F(SchemePicture, FieldPictureDoesNotDependOnTheScrollPosition) {
 
 TEST_F(SchemePicture, SvgDrawsTheGlyphsAsVectorsAndTheTextsAsText) {
     const QString svg = QString::fromUtf8(encoded(PictureArea::Field, PictureFormat::Svg));
-    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 1500 1000\""))) << svg.left(600).toStdString();
+    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 1500 1000\"")))
+        << svg.left(600).toStdString();
     EXPECT_FALSE(svg.contains(QStringLiteral("<image")));
     // The node numbers 1 .. 4 and the load values are texts of the document.
     for (const char *number : {">1<", ">2<", ">3<", ">4<"})
@@ -159,7 +167,8 @@ TEST_F(SchemePicture, PdfIsOnePageOfTheFieldsSizeWithTextAsText) {
     // One pixel is one point.
     const QRegularExpression mediaBox(
         QStringLiteral(R"(/MediaBox \[0 0 1500(\.0+)? 1000(\.0+)?\])"));
-    EXPECT_TRUE(mediaBox.match(QString::fromLatin1(pdf)).hasMatch()) << pdf.left(2000).toStdString();
+    EXPECT_TRUE(mediaBox.match(QString::fromLatin1(pdf)).hasMatch())
+        << pdf.left(2000).toStdString();
     EXPECT_EQ(pdf.count("/Type /Page\n"), 1);
     EXPECT_TRUE(pdf.contains("/Font"));
     EXPECT_FALSE(pdf.contains("/Subtype /Image"));

@@ -18,7 +18,9 @@ namespace strovik {
 namespace {
 
 // A button's text as shown, without its mnemonic mark.
-QString shown(const QAbstractButton *button) { return button->text().remove(QLatin1Char('&')); }
+QString shown(const QAbstractButton *button) {
+    return button->text().remove(QLatin1Char('&'));
+}
 
 bool isRussian(const QString &text) {
     return std::any_of(text.begin(), text.end(),

@@ -19,7 +19,9 @@ namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
-bool isWhite(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+bool isWhite(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0xFFFFFF;
+}
 
 // The smallest rectangle holding every pixel of rect that is not white.
 QRect inkBounds(const QImage &picture, const QRect &rect) {
@@ -81,10 +83,10 @@ protected:
             if (!client.contains(rect))
                 continue;
             ++seen;
-            SCOPED_TRACE(QStringLiteral("glyph at %1, %2").arg(rect.x()).arg(rect.y()).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("glyph at %1, %2").arg(rect.x()).arg(rect.y()).toStdString());
             const QRect ink = inkBounds(logical, rect);
-            const QRect deviceInk =
-                inkBounds(device, QRect(rect.topLeft() * 2, rect.size() * 2));
+            const QRect deviceInk = inkBounds(device, QRect(rect.topLeft() * 2, rect.size() * 2));
             ASSERT_FALSE(ink.isEmpty());
             EXPECT_NEAR(deviceInk.left(), 2 * ink.left(), 2);
             EXPECT_NEAR(deviceInk.top(), 2 * ink.top(), 2);
