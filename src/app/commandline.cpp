@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/picturefile.h"
 #include "model/typedtext.h"
 
 #include <cmath>
@@ -68,6 +69,15 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return cl;
     };
     QStringList rest = arguments.mid(1);
+    // Asking for help or the version is never an error, whatever else the line holds.
+    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+        cl.mode = CommandLine::Mode::Help;
+        return cl;
+    }
+    if (rest.contains(QLatin1String("--version"))) {
+        cl.mode = CommandLine::Mode::Version;
+        return cl;
+    }
     bool dump = false;
     bool render = false;
     bool check = false;
@@ -84,6 +94,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             dump = true;
         } else if (arg == QLatin1String("--render")) {
             render = true;
+        } else if (arg == QLatin1String("--view")) {
+            cl.view = true;
         } else if (arg == QLatin1String("--check")) {
             check = true;
         } else if (arg == QLatin1String("--write")) {
@@ -129,6 +141,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             files << arg;
         }
     }
+    if (cl.view && !render)
+        return usage(QStringLiteral("--view goes with --render"));
     if (check || write) {
         if (dump || render || solve || exportCcx || cl.scale || !meshSize.isEmpty() ||
             !meshOptions.isEmpty() || noBraces || (check && write))
@@ -196,6 +210,10 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     }
     if (render && cl.output.isEmpty())
         return usage(QStringLiteral("--render needs -o PICTURE"));
+    // Refused before anything is read or written, so an existing file of that name stays.
+    if (render && !pictureFormatOf(cl.output))
+        return usage(QStringLiteral("PICTURE must end in .png, .bmp, .svg or .pdf"));
+
     if (!render && !cl.output.isEmpty())
         return usage(QStringLiteral("-o goes with --render, --mesh or --write"));
     return cl;
@@ -209,6 +227,26 @@ bool isBatchCommandLine(int argc, char **argv) {
             std::strcmp(argv[i], "--export-ccx") == 0)
             return true;
     return false;
+}
+
+bool mayHoldQtOption(const QStringList &arguments) {
+    for (const QString &arg : arguments.mid(1)) {
+        if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) ||
+            arg.startsWith(QLatin1String("--")))
+            continue;
+        if (arg == QLatin1String("-o") || arg == QLatin1String("-h"))
+            continue;
+        // A negative number is an option's value.
+        bool number = false;
+        arg.toDouble(&number);
+        if (!number)
+            return true;
+    }
+    return false;
+}
+
+QString programVersion() {
+    return QStringLiteral(STROVIK_VERSION);
 }
 
 } // namespace strovik

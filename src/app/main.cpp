@@ -4,12 +4,14 @@
 #include "app/entrycommand.h"
 #include "app/mainwindow.h"
 #include "app/meshcommand.h"
+#include "app/picturefile.h"
 #include "app/solvecommand.h"
+#include "app/translations.h"
 #include "platform/qtplatform.h"
 #include "platform/scriptedplatform.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QIcon>
 #include <QLocale>
 
 #include <iostream>
@@ -47,6 +49,9 @@ int runDump(const CommandLine &cl) {
     return readOk ? 0 : 1;
 }
 
+// Builds the scheme as the open command does, then writes its picture in the format the output's
+// extension names. Anything drawn on the scene after the build and before the write shows in the
+// picture.
 int runRender(const CommandLine &cl) {
     Model model;
     DisplaySettings settings;
@@ -58,28 +63,72 @@ int runRender(const CommandLine &cl) {
     applyScale(window, platform, cl);
     for (const QString &message : platform.messages)
         std::cerr << message.toStdString() << '\n';
-    const QImage picture = window.windowPicture();
-    // A .bmp name gets a Windows bitmap; other names get the format their extension names.
-    if (!picture.save(cl.output)) {
-        std::cerr << "strovik: cannot write " << cl.output.toStdString() << '\n';
+
+    const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
+    const QString reason = writeSchemePicture(window, area, cl.output);
+    if (!reason.isEmpty()) {
+        std::cerr << "strovik: cannot write " << cl.output.toStdString() << ": "
+                  << reason.toStdString() << '\n';
         return 3;
     }
     return readOk ? 0 : 1;
 }
 
+int printHelp() {
+    std::cout << kUsage << kHelpDetails;
+    return 0;
+}
+
+int printVersion() {
+    std::cout << "strovik " << programVersion().toStdString() << '\n';
+    return 0;
+}
+
+int usageError(const CommandLine &cl) {
+    std::cerr << "strovik: " << cl.error.toStdString() << '\n' << kUsage;
+    return 2;
+}
+
+QStringList argumentsOf(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    // Help, the version and usage errors are answered before Qt looks for a display. A line that
+    // may hold one of Qt's own options is read again once QApplication has taken them off.
+    const QStringList rawArguments = argumentsOf(argc, argv);
+    const CommandLine early = parseCommandLine(rawArguments);
+    if (early.mode == CommandLine::Mode::Help)
+        return printHelp();
+    if (early.mode == CommandLine::Mode::Version)
+        return printVersion();
+    if (early.mode == CommandLine::Mode::Usage && !mayHoldQtOption(rawArguments))
+        return usageError(early);
+
     // Batch commands show no window and must run where there is no display.
     if (isBatchCommandLine(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installRussianTranslations(app);
+    // The icon is compiled into the app library, which nothing else would make the linker keep.
+    Q_INIT_RESOURCE(strovik_icon);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/strovik.svg")));
+    // Ties the windows to the installed desktop entry (its name and icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("strovik"));
 
     const CommandLine cl = parseCommandLine(QCoreApplication::arguments());
     switch (cl.mode) {
     case CommandLine::Mode::Usage:
-        std::cerr << "strovik: " << cl.error.toStdString() << '\n' << kUsage;
-        return 2;
+        return usageError(cl);
+    case CommandLine::Mode::Help:
+        return printHelp();
+    case CommandLine::Mode::Version:
+        return printVersion();
     case CommandLine::Mode::Dump:
         return runDump(cl);
     case CommandLine::Mode::Render:

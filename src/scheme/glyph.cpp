@@ -7,6 +7,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
 
@@ -88,6 +89,14 @@ const PreparedText &prepared(const QString &text) {
     p.text.prepare(QTransform(), glyphFont());
     p.width = glyphFontMetrics().horizontalAdvance(text);
     return *texts.insert(text, std::move(p));
+}
+
+// A sprite is a raster picture of logical pixels: on a screen of a higher pixel ratio it would be
+// magnified, and in a vector picture (SVG, PDF) it would be an embedded image; both draw directly.
+bool spritesFit(const QPainter &painter) {
+    const QPaintDevice *device = painter.device();
+    return device && device->devicePixelRatio() == 1.0 && painter.paintEngine() &&
+           painter.paintEngine()->type() == QPaintEngine::Raster;
 }
 
 bool wholePixelTranslation(const QPainter &painter) {
@@ -242,7 +251,8 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
                     QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_, h - penWidth_));
         }
     };
-    if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_)) {
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_) ||
+        !spritesFit(painter_)) {
         applyPen();
         applyBrush();
         draw(painter_, x1, y1);

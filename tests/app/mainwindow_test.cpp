@@ -254,6 +254,19 @@ TEST(CommandLineParsing, ModesAndUsageErrors) {
         {{"--dump", "a.dat", "--settings", "s.nst"}, CommandLine::Mode::Dump, "a.dat"},
         {{"--dump", "a.dat", "--settings"}, CommandLine::Mode::Usage, {}},
         {{"a.dat", "--settings", "s.nst"}, CommandLine::Mode::Usage, "a.dat"},
+        {{"--render", "a.dat", "-o", "p.PNG"}, CommandLine::Mode::Render, "a.dat"},
+        {{"--render", "a.dat", "-o", "p.svg", "--view"}, CommandLine::Mode::Render, "a.dat"},
+        {{"--render", "a.dat", "-o", "p.pdf"}, CommandLine::Mode::Render, "a.dat"},
+        // An extension that names no picture format is refused before anything is written.
+        {{"--render", "a.dat", "-o", "p.jpg"}, CommandLine::Mode::Usage, {}},
+        {{"--render", "a.dat", "-o", "p"}, CommandLine::Mode::Usage, {}},
+        {{"--dump", "a.dat", "--view"}, CommandLine::Mode::Usage, {}},
+        {{"--mesh", "3", "3", "-o", "m.dat", "--view"}, CommandLine::Mode::Usage, {}},
+        {{"--help"}, CommandLine::Mode::Help, {}},
+        {{"-h"}, CommandLine::Mode::Help, {}},
+        {{"--frobnicate", "--help"}, CommandLine::Mode::Help, {}},
+        {{"--version"}, CommandLine::Mode::Version, {}},
+        {{"--dump", "--version"}, CommandLine::Mode::Version, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -268,6 +281,32 @@ TEST(CommandLineParsing, ModesAndUsageErrors) {
         parseCommandLine({"strovik", "--render", "a.dat", "-o", "p.bmp", "--settings", "s.nst"})
             .settingsFile,
         QStringLiteral("s.nst"));
+    // The whole drawing field unless --view asks for the window picture.
+    EXPECT_FALSE(parseCommandLine({"strovik", "--render", "a.dat", "-o", "p.png"}).view);
+    EXPECT_TRUE(parseCommandLine({"strovik", "--render", "a.dat", "-o", "p.png", "--view"}).view);
+}
+
+// Qt takes its own options ("-style fusion") off the command line only once QApplication runs, so
+// a usage error is answered before it only when the line cannot hold one.
+TEST(CommandLineParsing, TellsWhereQtMayHaveOptionsOfItsOwn) {
+    struct Case {
+        QStringList args;
+        bool mayHold;
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, false},
+        {{"--render", "a.dat", "-o", "p.png"}, false},
+        {{"--scale", "-50", "--dump", "a.dat"}, false},
+        {{"--x0", "-1.5e3"}, false},
+        {{"-h"}, false},
+        {{"-"}, false},
+        {{"-style", "fusion", "a.dat"}, true},
+        {{"a.dat", "-platform", "xcb"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(mayHoldQtOption(QStringList{"strovik"} + c.args), c.mayHold);
+    }
 }
 
 } // namespace

@@ -16,10 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <deque>
 #include <functional>
-#include <sys/resource.h>
 
 namespace strovik {
 namespace {

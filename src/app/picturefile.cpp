@@ -1,0 +1,151 @@
+#include "app/picturefile.h"
+
+#include "app/drawingsurface.h"
+#include "app/mainwindow.h"
+#include "platform/savefile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+namespace strovik {
+
+std::optional<PictureFormat> pictureFormatOf(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return PictureFormat::Png;
+    if (suffix == QLatin1String("bmp"))
+        return PictureFormat::Bmp;
+    if (suffix == QLatin1String("svg"))
+        return PictureFormat::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return PictureFormat::Pdf;
+    return std::nullopt;
+}
+
+QRect pictureRect(MainWindow &window, PictureArea area) {
+    DrawingSurface &surface = *window.surface();
+    if (area == PictureArea::Window)
+        return QRect(
+            QPoint(surface.horizontalScrollBar()->value(), surface.verticalScrollBar()->value()),
+            surface.viewport()->size());
+    return QRect(0, 0, std::max(surface.horizontalRange(), 1),
+                 std::max(surface.verticalRange(), 1));
+}
+
+void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area) {
+    const QRectF target(QPointF(0, 0), QSizeF(area.size()));
+    painter.fillRect(target, Qt::white);
+    scene.render(&painter, target, area, Qt::IgnoreAspectRatio);
+}
+
+namespace {
+
+QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format, QString &error) {
+    QImage picture;
+    if (area == PictureArea::Window) {
+        picture = window.windowPicture();
+    } else {
+        const QRect rect = pictureRect(window, area);
+        picture = QImage(rect.size(), QImage::Format_RGB32);
+        if (picture.isNull()) {
+            error = QStringLiteral("the picture of %1 x %2 pixels does not fit in memory")
+                        .arg(rect.width())
+                        .arg(rect.height());
+            return {};
+        }
+        QPainter painter(&picture);
+        paintSchemeArea(painter, *window.scene(), rect);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture)) {
+        error = writer.errorString();
+        return {};
+    }
+    return bytes;
+}
+
+QByteArray encodeSvg(MainWindow &window, PictureArea area, QString &error) {
+    const QRect rect = pictureRect(window, area);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(rect.size());
+    svg.setViewBox(QRect(QPoint(0, 0), rect.size()));
+    svg.setTitle(window.windowTitle().trimmed());
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        error = QStringLiteral("the SVG picture cannot be drawn");
+        return {};
+    }
+    paintSchemeArea(painter, *window.scene(), rect);
+    painter.end();
+    return bytes;
+}
+
+QByteArray encodePdf(MainWindow &window, PictureArea area, QString &error) {
+    const QRect rect = pictureRect(window, area);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    // At 72 dots per inch a device unit is a point, so the page is the area, a pixel a point.
+    pdf.setResolution(72);
+    pdf.setPageSize(
+        QPageSize(QSizeF(rect.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setTitle(window.windowTitle().trimmed());
+    pdf.setCreator(QStringLiteral("Strovik"));
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        error = QStringLiteral("the PDF picture cannot be drawn");
+        return {};
+    }
+    paintSchemeArea(painter, *window.scene(), rect);
+    painter.end();
+    return bytes;
+}
+
+} // namespace
+
+QByteArray encodeSchemePicture(MainWindow &window, PictureArea area, PictureFormat format,
+                               QString &error) {
+    switch (format) {
+    case PictureFormat::Png:
+        return encodeRaster(window, area, "png", error);
+    case PictureFormat::Bmp:
+        return encodeRaster(window, area, "bmp", error);
+    case PictureFormat::Svg:
+        return encodeSvg(window, area, error);
+    case PictureFormat::Pdf:
+        return encodePdf(window, area, error);
+    }
+    return {};
+}
+
+QString writeSchemePicture(MainWindow &window, PictureArea area, const QString &path) {
+    const std::optional<PictureFormat> format = pictureFormatOf(path);
+    if (!format)
+        return QStringLiteral("the picture's name must end in .png, .bmp, .svg or .pdf");
+    QString error;
+    const QByteArray bytes = encodeSchemePicture(window, area, *format, error);
+    if (!error.isEmpty())
+        return error;
+    return writeFileAtomically(path, bytes);
+}
+
+} // namespace strovik

@@ -1,0 +1,46 @@
+#pragma once
+
+// The scheme picture of the batch --render: PNG, BMP, SVG or PDF, chosen by the file's extension.
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QGraphicsScene;
+class QPainter;
+
+namespace strovik {
+
+class MainWindow;
+
+enum class PictureFormat { Png, Bmp, Svg, Pdf };
+
+// The format a picture file's extension names, in either case; none for any other extension.
+std::optional<PictureFormat> pictureFormatOf(const QString &path);
+
+// What the picture shows: the whole drawing field (the scroll range), or the client area at the
+// current scroll position, which "Записать в файл" saves.
+enum class PictureArea { Field, Window };
+
+// The area in scheme pixels.
+QRect pictureRect(MainWindow &window, PictureArea area);
+
+// Paints the scheme within area (scheme pixels) on a white ground, its top-left corner at (0, 0)
+// of the painter, one scheme pixel to one unit of the painter.
+void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area);
+
+// The picture encoded in the format, or an empty array with the reason in error. Raster pictures
+// have the area's size in logical pixels whatever the screen's pixel ratio; the window picture is
+// the very image "Записать в файл" saves. SVG and PDF draw the same glyphs as vectors and texts as
+// text, one scheme pixel to one SVG unit or one PDF point.
+QByteArray encodeSchemePicture(MainWindow &window, PictureArea area, PictureFormat format,
+                               QString &error);
+
+// Encodes the picture in the format path's extension names and writes it through a temporary
+// file, so a failure leaves an existing file at path as it was. Returns an empty text on success,
+// otherwise the reason.
+QString writeSchemePicture(MainWindow &window, PictureArea area, const QString &path);
+
+} // namespace strovik
