@@ -21,6 +21,7 @@ struct CommandLine {
     QString error;               // why the line is a usage error
     SetkaParameters mesh;        // the grid --mesh writes
     std::optional<QString> title; // --title TEXT for --write
+    QString diagram; // --diagram M, Q, N or deformed for --render and --dump (solving first)
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -32,6 +33,7 @@ inline const char *kUsage = "usage: strovik [FILE.dat]\n"
                             "       strovik --dump FILE.dat [--scale P] [--settings FILE.nst]\n"
                             "       strovik --render FILE.dat -o PICTURE.bmp [--scale P]\n"
                             "                      [--settings FILE.nst]\n"
+                            "       strovik --render|--dump FILE.dat --diagram M|Q|N|deformed ...\n"
                             "       strovik --solve FILE.dat\n"
                             "       strovik --export-ccx FILE.dat -o MODEL.inp\n"
                             "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
