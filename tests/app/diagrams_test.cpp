@@ -124,7 +124,8 @@ TEST_F(Diagrams, CantileverMomentIsATriangleOnTheUpperSideInStroiAndMirroredInMe
     const auto [above, below] = reachAt(mid);
     EXPECT_NEAR(above, kVysota / 2, 2);
     EXPECT_EQ(below, 0);
-    EXPECT_NEAR(reachAt(nodeX(1) + 3).first, kVysota, 2);
+    // 25 pixels in, clear of the value at the clamp: 70 (1 - 25 / 660).
+    EXPECT_NEAR(reachAt(nodeX(1) + 25).first, 67.3, 2);
     const TEpurZnac &value = *glyphs().arEpurZnac.at(1);
     EXPECT_LT(value.Top() + value.Height(), kBarY - kVysota);
 
@@ -161,8 +162,8 @@ TEST_F(Diagrams, SimpleBeamMomentIsAParabolaWithQLSquaredOverEightAtMidSpan) {
     // Q changes sign at mid-span: q L / 2 = 12 above at I, -12 below at J.
     ASSERT_TRUE(window.showDiagram(DiagramKind::Q));
     EXPECT_EQ(valueTexts(), (QStringList{"12", "-12"}));
-    EXPECT_NEAR(reachAt(nodeX(1) + 3).first, kVysota, 2);
-    EXPECT_NEAR(reachAt(nodeX(2) - 3).second, kVysota, 2);
+    EXPECT_NEAR(reachAt(nodeX(1) + 25).first, 70 * (1 - 50.0 / 660), 2);
+    EXPECT_NEAR(reachAt(nodeX(2) - 25).second, 70 * (1 - 50.0 / 660), 2);
 }
 
 TEST_F(Diagrams, ProppedCantileverHasNoMomentAtItsHinge) {
@@ -174,7 +175,8 @@ TEST_F(Diagrams, ProppedCantileverHasNoMomentAtItsHinge) {
     EXPECT_NEAR(extreme.t(), 5.0 / 8, 1e-12);
     EXPECT_NEAR(glyphs().arEpur.at(0)->ordinate(1), 0, 1e-9);
     EXPECT_EQ(reachAt(nodeX(2) - 1).first, 0);
-    EXPECT_NEAR(reachAt(nodeX(1) + 3).first, kVysota, 2);
+    // 25 of 660 pixels from the clamp, x = 0.0379 L: M = q L^2 (-1/8 + 5/8 x - x^2 / 2).
+    EXPECT_NEAR(reachAt(nodeX(1) + 25).first, 70 * 0.102043 / 0.125, 2);
 }
 
 TEST_F(Diagrams, TrussForcesCarryTensionPlusAndCompressionMinus) {
