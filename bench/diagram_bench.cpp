@@ -15,6 +15,7 @@
 #include "scheme/diagramglyph.h"
 #include "scheme/layers.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
@@ -154,11 +155,16 @@ void BM_ScaleChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ScaleChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// Argument 3: the scheme alone ("Расчетная схема"), the reference for the others.
 void BM_Repaint(benchmark::State &state) {
     Grid &g = grid();
-    const DiagramKind kind = kKinds[state.range(0)];
-    state.SetLabel(kNames[state.range(0)]);
-    g.window->showDiagram(kind);
+    if (state.range(0) == 3) {
+        state.SetLabel("scheme");
+        g.window->sxema->trigger();
+    } else {
+        state.SetLabel(kNames[state.range(0)]);
+        g.window->showDiagram(kKinds[state.range(0)]);
+    }
     QImage image(800, 400, QImage::Format_RGB32);
     QWidget *viewport = g.window->surface()->viewport();
     for (auto _ : state) {
@@ -167,6 +173,6 @@ void BM_Repaint(benchmark::State &state) {
     }
     reportGlyphs(state, g);
 }
-BENCHMARK(BM_Repaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Repaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
