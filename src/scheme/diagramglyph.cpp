@@ -264,10 +264,11 @@ void TEpurZnac::placeOnBar() {
         ux = (bar.xj - bar.xi) / bar.length;
         uy = (bar.yj - bar.yi) / bar.length;
     }
-    // An end value moves inward by half its extent along the bar, so that the values of two bars
-    // meeting at a node do not cover each other; by no more than a third of a short bar.
+    // An end value moves inward by half its extent along the bar and a gap, so that the values of
+    // two bars meeting at a node stand apart; by no more than a third of a short bar.
     double along = t_ * bar.length;
-    const double inward = std::min(w / 2 * std::abs(ux) + h / 2 * std::abs(uy), bar.length / 3);
+    const double inward =
+        std::min(w / 2 * std::abs(ux) + h / 2 * std::abs(uy) + kLabelGap, bar.length / 3);
     if (t_ == 0)
         along += inward;
     else if (t_ == 1)
