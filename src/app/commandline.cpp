@@ -104,6 +104,11 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             if (i + 1 >= rest.size())
                 return usage(QStringLiteral("--title needs a text"));
             cl.title = rest[++i];
+        } else if (arg == QLatin1String("--diagram")) {
+            static const QStringList kinds = {"M", "Q", "N", "deformed"};
+            if (i + 1 >= rest.size() || !kinds.contains(rest[i + 1]))
+                return usage(QStringLiteral("--diagram needs M, Q, N or deformed"));
+            cl.diagram = rest[++i];
         } else if (arg == QLatin1String("--solve")) {
             solve = true;
         } else if (arg == QLatin1String("--export-ccx")) {
@@ -143,6 +148,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     }
     if (cl.view && !render)
         return usage(QStringLiteral("--view goes with --render"));
+    if (!cl.diagram.isEmpty() && !dump && !render)
+        return usage(QStringLiteral("--diagram goes with --render or --dump"));
     if (check || write) {
         if (dump || render || solve || exportCcx || cl.scale || !meshSize.isEmpty() ||
             !meshOptions.isEmpty() || noBraces || (check && write))

@@ -34,6 +34,7 @@ struct CommandLine {
     SetkaParameters mesh;        // the grid --mesh writes
     std::optional<QString> title; // --title TEXT for --write
     bool view = false; // --view: --render writes the window picture instead of the whole field
+    QString diagram; // --diagram M, Q, N or deformed for --render and --dump (solving first)
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);
@@ -52,6 +53,7 @@ inline const char *kUsage = "usage: strovik [FILE.dat]\n"
                             "       strovik --dump FILE.dat [--scale P] [--settings FILE.nst]\n"
                             "       strovik --render FILE.dat -o PICTURE.png|.bmp|.svg|.pdf\n"
                             "                      [--view] [--scale P] [--settings FILE.nst]\n"
+                            "       strovik --render|--dump FILE.dat --diagram M|Q|N|deformed ...\n"
                             "       strovik --solve FILE.dat\n"
                             "       strovik --export-ccx FILE.dat -o MODEL.inp\n"
                             "       strovik --mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
@@ -69,6 +71,8 @@ inline const char *kHelpDetails =
     "  --render    draw the scheme of FILE.dat and write it as a picture, in the format its\n"
     "              extension names; the whole drawing field (the scroll range), or with --view\n"
     "              the window picture that \"Записать в файл\" saves\n"
+    "  --diagram   with --render or --dump: solve the model and show its diagram of M, Q or N\n"
+    "              or the deformed shape over the scheme\n"
     "  --scale P   answer the scale command with P per cent after the scheme is built\n"
     "  --settings  read a settings file (.nst) before the project file\n"
     "  --solve     solve the model and print the results as JSON\n"

@@ -42,6 +42,8 @@ QString helpTopicForContext(int context) {
         return QStringLiteral("IDH_nastroi");
     case helpcontext::kMeshGenerator:
         return QStringLiteral("IDH_setka");
+    case helpcontext::kDiagrams:
+        return QStringLiteral("IDH_epury");
     default:
         return kHelpStartTopic;
     }

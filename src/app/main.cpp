@@ -37,6 +37,22 @@ void applySettings(MainWindow &window, ScriptedPlatform &platform, const Command
         applySettingsFile(window, platform, cl.settingsFile);
 }
 
+// --diagram: solves the model and shows the diagram over the scheme, as its menu item does; false
+// when the solve failed (its message joins the others). A large model's solve runs beside its
+// progress dialog, which is left to close itself when the solve ends.
+bool applyDiagram(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
+    if (cl.diagram.isEmpty())
+        return true;
+    const DiagramKind kind = cl.diagram == QLatin1String("M")   ? DiagramKind::M
+                             : cl.diagram == QLatin1String("Q") ? DiagramKind::Q
+                             : cl.diagram == QLatin1String("N") ? DiagramKind::N
+                                                                : DiagramKind::Deformed;
+    platform.modalScripts.push_back([](QDialog &progress) { return progress.exec(); });
+    const bool shown = window.showDiagram(kind);
+    platform.modalScripts.clear();
+    return shown;
+}
+
 int runDump(const CommandLine &cl) {
     Model model;
     DisplaySettings settings;
@@ -45,8 +61,9 @@ int runDump(const CommandLine &cl) {
     applySettings(window, platform, cl);
     const bool readOk = window.openProject(cl.file);
     applyScale(window, platform, cl);
+    const bool diagramOk = applyDiagram(window, platform, cl);
     writeDump(std::cout, window, platform.messages);
-    return readOk ? 0 : 1;
+    return readOk && diagramOk ? 0 : 1;
 }
 
 // Builds the scheme as the open command does, then writes its picture in the format the output's
@@ -61,6 +78,7 @@ int runRender(const CommandLine &cl) {
     applySettings(window, platform, cl);
     const bool readOk = window.openProject(cl.file);
     applyScale(window, platform, cl);
+    const bool diagramOk = applyDiagram(window, platform, cl);
     for (const QString &message : platform.messages)
         std::cerr << message.toStdString() << '\n';
 
@@ -71,7 +89,7 @@ int runRender(const CommandLine &cl) {
                   << reason.toStdString() << '\n';
         return 3;
     }
-    return readOk ? 0 : 1;
+    return readOk && diagramOk ? 0 : 1;
 }
 
 int printHelp() {

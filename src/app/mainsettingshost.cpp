@@ -33,6 +33,10 @@ void MainSettingsHost::setVerticalRange(int pixels) {
     window_.surface()->setRanges(horizontalRange(), pixels);
 }
 
+void MainSettingsHost::valueLabelSettingsChanged() {
+    window_.styleDiagramValues();
+}
+
 void MainSettingsHost::bringMainWindowToFront() {
     // While a build runs the window stays hidden until the build shows it, so that nothing paints
     // half-built.

@@ -19,6 +19,7 @@ public:
     void setHorizontalRange(int pixels) override;
     void setVerticalRange(int pixels) override;
     void bringMainWindowToFront() override;
+    void valueLabelSettingsChanged() override;
 
 private:
     MainWindow &window_;

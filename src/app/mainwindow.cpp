@@ -18,6 +18,7 @@
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
+#include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     // and freeing them took minutes. With six items there is nothing for an index to sort.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     layers_ = std::make_unique<SchemeLayers>(*scene_);
+    diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
     surface_ = new DrawingSurface(scene_, this);
     setCentralWidget(surface_);
     createMenu();
@@ -127,6 +129,8 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     setHelpContext(this, helpcontext::kMainWindow);
     setHelpContext(smEpur, helpcontext::kEpurMenu);
     setHelpContext(smEpur->menuAction(), helpcontext::kEpurMenu);
+    for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
+        setHelpContext(diagram, helpcontext::kDiagrams);
     // F1 anywhere in the program, including the modal windows and open menus.
     qApp->installEventFilter(
         new HelpKeyFilter([this](int context) { showHelpContext(context); }, this));
@@ -160,6 +164,13 @@ void MainWindow::createMenu() {
     mmiWrite = named(smEpur->addAction(QStringLiteral("Записать в файл")), "mmiWrite");
     mmiCopy = named(smEpur->addAction(QStringLiteral("Копировать в буфер")), "mmiCopy");
     Raschet = named(smEpur->addAction(QStringLiteral("Расчет")), "Raschet");
+    // Enabled once a solve has given results to draw.
+    EpurM = named(smEpur->addAction(QStringLiteral("Эпюра M")), "EpurM");
+    EpurQ = named(smEpur->addAction(QStringLiteral("Эпюра Q")), "EpurQ");
+    EpurN = named(smEpur->addAction(QStringLiteral("Эпюра N")), "EpurN");
+    Deform = named(smEpur->addAction(QStringLiteral("Деформированная схема")), "Deform");
+    for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
+        diagram->setEnabled(false);
 
     Mastab = named(bar->addAction(QStringLiteral("Мас&штаб")), "Mastab");
     Nastroi2 = named(bar->addAction(QStringLiteral("&Настройка")), "Nastroi2");
@@ -177,6 +188,10 @@ void MainWindow::createMenu() {
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
     connect(Raschet, &QAction::triggered, this, &MainWindow::RaschetClick);
+    connect(EpurM, &QAction::triggered, this, &MainWindow::EpurMClick);
+    connect(EpurQ, &QAction::triggered, this, &MainWindow::EpurQClick);
+    connect(EpurN, &QAction::triggered, this, &MainWindow::EpurNClick);
+    connect(Deform, &QAction::triggered, this, &MainWindow::DeformClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
     connect(quit, &QAction::triggered, this, &MainWindow::quitClick);
 }
@@ -213,6 +228,7 @@ bool MainWindow::openProject(const QString &path) {
     const bool wasBusy = std::exchange(schemeBusy_, true);
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
     schemeBusy_ = wasBusy;
+    forgetSolve();
 
     dataViewer_->clearText();
     Smotr->setEnabled(true);
@@ -283,7 +299,17 @@ void MainWindow::buildScheme() {
     // Hidden from the first step to the last, so that no glyph paints before everything it reads
     // is in place.
     hide();
+    // A diagram is drawn only from a result of the model as it is: one changed since its solve
+    // gets the plain scheme, and the diagram menu items solve it again when chosen.
+    const std::shared_ptr<const Solved> solved = solved_;
+    if (shownDiagram_ && !solveIsCurrent())
+        shownDiagram_.reset();
+    const std::optional<DiagramKind> diagram = shownDiagram_;
     RezhimEpur = 'q';
+    if (diagram) {
+        constexpr char kModes[] = {'M', 'Q', 'N', 'D'};
+        RezhimEpur = kModes[int(*diagram)];
+    }
     SchemeContext c = schemeContext();
     PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
                 settings_.VysotaEpur);
@@ -299,20 +325,34 @@ void MainWindow::buildScheme() {
             fits = false;
         }
     }
-    SozdatElem(c, 'q');
+    SozdatElem(c, RezhimEpur);
     SozdatNum(c);
-    SozdatSila(c);
+    // The loads stand aside while a diagram is shown: their values would mix with its values.
+    if (diagram)
+        UbratSila(c);
+    else
+        SozdatSila(c);
     // Derived again so that every support side chosen by double click is undone.
     PostrKodOpor(model_, c.pumpEvents());
     SozdatOpor(c);
     // The value labels read the diagram factor when they are created.
     PostrKoefEpur(model_, settings_.VysotaEpur);
-    SozdatZnac(c, 'q');
+    SozdatZnac(c, RezhimEpur);
+    QString suffix = kCaptionSchemeSuffix;
+    if (diagram) {
+        diagramOutcome_ = SozdatEpur(c, *diagramGlyphs_, solved->input, solved->result, *diagram,
+                                     momentConvention());
+        const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
+                                 QStringLiteral(". Эпюра N"),
+                                 QStringLiteral(". Деформированная схема")};
+        suffix = names[int(*diagram)];
+    } else {
+        UbratEpur(c, *diagramGlyphs_);
+    }
     Smotr->setEnabled(true);
     surface_->viewport()->update();
     show();
-    setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) +
-                   kCaptionSchemeSuffix);
+    setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) + suffix);
     if (!fits)
         platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
 }
@@ -345,6 +385,7 @@ void MainWindow::changeScale() {
         RazmestSila(c);
         SozdatZnac(c, RezhimEpur);
         RazmestOpor(c);
+        RazmestEpur(c, *diagramGlyphs_);
         show();
         if (!fits)
             platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
@@ -365,6 +406,7 @@ void MainWindow::changeScale() {
 
 void MainWindow::resetModel() {
     Sbros(model_, [this] { freeGlyphs(); });
+    forgetSolve();
 }
 
 void MainWindow::freeGlyphs() {
@@ -374,6 +416,7 @@ void MainWindow::freeGlyphs() {
     UbratElem(c);
     UbratZnac(c);
     UbratOpor(c);
+    UbratEpur(c, *diagramGlyphs_);
 }
 
 QImage MainWindow::windowPicture() {
@@ -383,26 +426,90 @@ QImage MainWindow::windowPicture() {
     return picture;
 }
 
-void MainWindow::RaschetClick() {
-    const FrameInput input = frameInputFromModel(model_);
-    const FrameResult result = runSolve(input, platform_, this);
+bool MainWindow::solveModel() {
+    FrameInput input = frameInputFromModel(model_);
+    FrameResult result = runSolve(input, platform_, this);
     switch (result.status) {
     case FrameResult::Status::Cancelled:
-        return;
+        return false;
     case FrameResult::Status::Mechanism:
     case FrameResult::Status::InvalidModel: {
         QStringList lines;
         for (const std::string &m : result.messages)
             lines << QString::fromStdString(m);
         platform_.showMessage(this, lines.join(QLatin1Char('\n')));
-        return;
+        return false;
     }
     case FrameResult::Status::Solved:
         break;
     }
     dataViewer_->RE1->setPlainText(resultsPage(input, result, settings_));
     Smotr->setEnabled(true);
-    platform_.runModal(*dataViewer_);
+    solved_ = std::make_shared<const Solved>(Solved{std::move(input), std::move(result)});
+    for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
+        diagram->setEnabled(true);
+    return true;
+}
+
+bool MainWindow::solveIsCurrent() const {
+    return solved_ && sameFrameInput(solved_->input, frameInputFromModel(model_));
+}
+
+void MainWindow::forgetSolve() {
+    solved_.reset();
+    shownDiagram_.reset();
+    for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
+        diagram->setEnabled(false);
+}
+
+void MainWindow::RaschetClick() {
+    if (solveModel())
+        platform_.runModal(*dataViewer_);
+}
+
+MomentConvention MainWindow::momentConvention() const {
+    return settingsWindow_ && settingsWindow_->mepurIndex() == 1 ? MomentConvention::Compressed
+                                                                 : MomentConvention::Stretched;
+}
+
+bool MainWindow::showDiagram(DiagramKind kind) {
+    if (!solveIsCurrent() && !solveModel())
+        return false;
+    if (!settings_.Risovat)
+        return false;
+    shownDiagram_ = kind;
+    Zapusk(QLatin1Char('q'), true);
+    // Said once, when asked for: the title on the scheme says it at every rebuild.
+    if (!schemeBusy_ && shownDiagram_ == kind &&
+        (diagramOutcome_ == DiagramOutcome::NotFinite ||
+         diagramOutcome_ == DiagramOutcome::NoResults))
+        platform_.showMessage(this, diagramTitle(kind, momentConvention(), diagramOutcome_, 0, 0,
+                                                 userDecimalSeparator()) +
+                                        QLatin1Char('.'));
+    return true;
+}
+
+void MainWindow::EpurMClick() {
+    showDiagram(DiagramKind::M);
+}
+
+void MainWindow::EpurQClick() {
+    showDiagram(DiagramKind::Q);
+}
+
+void MainWindow::EpurNClick() {
+    showDiagram(DiagramKind::N);
+}
+
+void MainWindow::DeformClick() {
+    showDiagram(DiagramKind::Deformed);
+}
+
+void MainWindow::styleDiagramValues() {
+    if (!settings_.Risovat)
+        return;
+    SchemeContext c = schemeContext();
+    StilEpurZnac(c, *diagramGlyphs_);
 }
 
 void MainWindow::SmotrClick() {
@@ -452,6 +559,7 @@ void MainWindow::mmiHelpClick() {
 void MainWindow::frmClearClick() { surface_->wipeOnce(); }
 
 void MainWindow::sxemaClick() {
+    shownDiagram_.reset();
     if (settings_.Risovat)
         Zapusk(QLatin1Char('q'), true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/diagram.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
 
@@ -8,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QGraphicsScene;
@@ -16,6 +18,8 @@ class QMenu;
 namespace strovik {
 
 class DataViewer;
+struct DiagramGlyphs;
+enum class DiagramOutcome;
 class DrawingSurface;
 class EntryForm;
 class EntryFormHost;
@@ -72,10 +76,23 @@ public:
     // True while a build, a scale change or a read runs.
     bool schemeBusy() const { return schemeBusy_; }
 
-    // The scale in per cent of the fit scale, and the diagram mode of the scheme.
+    // The scale in per cent of the fit scale, and the diagram mode of the scheme: 'q' the
+    // scheme with its loads, 'M', 'Q', 'N' or 'D' (deformed) a diagram of the solve.
     double MastabProc = 50.0;
     char RezhimEpur = 'q';
 
+    // Shows a diagram of the last solve over the scheme, solving the model first when it has not
+    // been solved since it was read or changed. False when there is nothing to show: the solve
+    // failed (its message has been shown) or drawing is off.
+    bool showDiagram(DiagramKind kind);
+    // The diagram shown now, if any.
+    std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
+    // The moment convention chosen in the settings window ("строй" or "мех").
+    MomentConvention momentConvention() const;
+    // The glyphs of the shown diagram.
+    DiagramGlyphs &diagramGlyphs() { return *diagramGlyphs_; }
+    // Applies the value labels' hide and transparency settings to the diagram's values.
+    void styleDiagramValues();
 
     // Menu items, named as their commands refer to them.
     QMenu *File1 = nullptr;
@@ -89,6 +106,10 @@ public:
     QAction *mmiWrite = nullptr;
     QAction *mmiCopy = nullptr;
     QAction *Raschet = nullptr;
+    QAction *EpurM = nullptr;
+    QAction *EpurQ = nullptr;
+    QAction *EpurN = nullptr;
+    QAction *Deform = nullptr;
     QAction *Mastab = nullptr;
     QAction *Nastroi2 = nullptr;
     QAction *mmiHelp = nullptr;
@@ -107,6 +128,10 @@ public slots:
     void mmiCopyClick();
     // Solves the loaded model and shows the results page.
     void RaschetClick();
+    void EpurMClick();
+    void EpurQClick();
+    void EpurNClick();
+    void DeformClick();
     void mmiHelpClick();
     void quitClick();
 
@@ -126,7 +151,13 @@ private:
     void buildScheme();
     void changeScale();
     SchemeContext schemeContext();
-
+    // Solves the model as it is now and keeps the result for the diagrams; false after a failure,
+    // whose message has been shown.
+    bool solveModel();
+    // True when the kept result was solved from the model as it is now.
+    bool solveIsCurrent() const;
+    // Forgets the kept result and the shown diagram (a new or emptied model).
+    void forgetSolve();
 
     Model &model_;
     DisplaySettings &settings_;
@@ -144,6 +175,17 @@ private:
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
     std::unique_ptr<SchemeLayers> layers_;
+    // The last solve with the copy of the model it was solved from; a build holds its own
+    // reference, so that a solve run while the build lets events run cannot pull it away.
+    struct Solved {
+        FrameInput input;
+        FrameResult result;
+    };
+    std::shared_ptr<const Solved> solved_;
+    std::optional<DiagramKind> shownDiagram_;
+    std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
+    // What the last build drew of the shown diagram.
+    DiagramOutcome diagramOutcome_{};
     bool schemeBusy_ = false;
     std::deque<SchemeRequest> pendingSchemeRequests_;
 };

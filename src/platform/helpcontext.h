@@ -19,6 +19,7 @@ inline constexpr int kKeyboardEntry = 20;
 inline constexpr int kNodeTable = 12;
 inline constexpr int kSettings = 19;
 inline constexpr int kMeshGenerator = 2;
+inline constexpr int kDiagrams = 21;
 } // namespace helpcontext
 
 // Works on widgets, menus and menu actions alike.

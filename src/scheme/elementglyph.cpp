@@ -173,7 +173,9 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
     if (!Transp)
         canvas.fillRect(0, 0, Width(), Height(), kElemBackground);
 
-    if (std::fabs(transverseLoad()) > 0.01L) {
+    // Under a diagram of the solve ('M', 'Q', 'N', 'D') the load diagram is left out: the two
+    // hatchings would mix.
+    if (TypEpur == 'q' && std::fabs(transverseLoad()) > 0.01L) {
         canvas.setPen(Qt::black, 1);
         const Real a = diagramDepth();
         const Real reachX = -a * SinA;

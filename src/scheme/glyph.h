@@ -54,6 +54,10 @@ enum GlyphTypes {
     kOporaGlyphType = QGraphicsItem::UserType + 3,
     kNumGlyphType = QGraphicsItem::UserType + 4,
     kZnacenieGlyphType = QGraphicsItem::UserType + 5,
+    // The diagrams of a solve (diagramglyph.h).
+    kEpurGlyphType = QGraphicsItem::UserType + 6,
+    kEpurZnacGlyphType = QGraphicsItem::UserType + 7,
+    kDeformGlyphType = QGraphicsItem::UserType + 8,
 };
 
 // The font of every glyph text: MS Sans Serif 8 pt at 96 dpi, an 11-pixel character height, in

@@ -33,6 +33,10 @@ int stackingIndexOf(const Glyph *glyph) {
         return 4;
     case kZnacenieGlyphType:
         return 5;
+    // A diagram of the solve and its values stand over the whole scheme.
+    case kEpurGlyphType:
+    case kEpurZnacGlyphType:
+        return 6;
     default:
         return 0;
     }

@@ -87,8 +87,9 @@ private:
     void layerItemGone(GlyphLayerItem *item);
 
     QGraphicsScene &scene_;
-    // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order.
-    std::array<GlyphLayerItem *, 6> layerItems_{};
+    // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order, 6 the
+    // diagrams of a solve.
+    std::array<GlyphLayerItem *, 7> layerItems_{};
 };
 
 // What the layers work on; stands for the main window of the layer operations.

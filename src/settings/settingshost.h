@@ -26,6 +26,9 @@ public:
     virtual void setVerticalRange(int pixels) = 0;
     // Shows the main window in front of the others.
     virtual void bringMainWindowToFront() = 0;
+    // The value labels' hide or transparency setting has changed: values shown elsewhere than in
+    // the value-label layer (those of a diagram) follow it.
+    virtual void valueLabelSettingsChanged() {}
 };
 
 } // namespace strovik

@@ -420,12 +420,14 @@ void SettingsWindow::cbZnacHideClick() {
     const bool on = settings_.ZnacHide = cbZnacHide->isChecked();
     changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
                 [on](TZnacenie &g, std::size_t) { hideGlyph(g, on); });
+    host_.valueLabelSettingsChanged();
 }
 
 void SettingsWindow::cbZnacenTranspClick() {
     const bool on = settings_.ZnacenTransp = cbZnacenTransp->isChecked();
     changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
                 [on](TZnacenie &g, std::size_t) { setTransparent(g, on); });
+    host_.valueLabelSettingsChanged();
 }
 
 QCheckBox *SettingsWindow::checkBoxOf(SettingsControl control) const {

@@ -32,7 +32,8 @@ public:
     SettingsWindow(DisplaySettings &settings, Platform &platform, SettingsHost &host,
                    QWidget *parent = nullptr);
 
-    // The selected item of "   Эпюра М   ": 0 "строй", 1 "мех". Only kept and written to files.
+    // The selected item of "   Эпюра М   ": 0 "строй", 1 "мех", the convention of the moment
+    // diagram; choosing it rebuilds the scheme.
     int mepurIndex() const;
     void setMepurIndex(int index);
 

@@ -49,6 +49,7 @@ const std::vector<TopicCase> kContextTopics = {
     {12, "IDH_uzli", "Таблица узлов"},
     {19, "IDH_nastroi", "Настройка"},
     {2, "IDH_setka", "Генератор сетки"},
+    {21, "IDH_epury", "Эпюры M, Q, N и деформированная схема"},
 };
 
 QSet<QString> anchorsOf(const QTextDocument &document) {
