@@ -1,5 +1,8 @@
 #include "app/drawingsurface.h"
 
+#include "scheme/schemetiles.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -20,6 +23,15 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     // Files dropped on the surface go to the main window, which opens them.
     setAcceptDrops(false);
     keepScrollStep();
+}
+
+DrawingSurface::~DrawingSurface() = default;
+
+void DrawingSurface::cacheLayers(SchemeLayers *layers) {
+    tiles_.reset();
+    if (layers)
+        tiles_ = std::make_unique<SchemeTiles>(*layers);
+    viewport()->update();
 }
 
 // QGraphicsView sets the arrow-key step to a twentieth of the viewport whenever it recomputes its
@@ -61,13 +73,22 @@ void DrawingSurface::renderVisible(QPaintDevice *target) {
 }
 
 void DrawingSurface::paintEvent(QPaintEvent *event) {
-    if (!wipePending_) {
+    if (wipePending_) {
+        wipePending_ = false;
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+        return;
+    }
+    // The tiles hold scheme pixels one to one; any other mapping paints the scene itself.
+    const QPointF origin = mapToScene(QPoint(0, 0));
+    if (!tiles_ || !transform().isIdentity() || origin != origin.toPoint() ||
+        viewport()->devicePixelRatio() != 1) {
         QGraphicsView::paintEvent(event);
         return;
     }
-    wipePending_ = false;
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    for (const QRect &rect : event->region())
+        tiles_->paint(painter, rect.translated(origin.toPoint()), rect.topLeft());
 }
 
 } // namespace strovik

@@ -2,7 +2,12 @@
 
 #include <QGraphicsView>
 
+#include <memory>
+
 namespace strovik {
+
+class SchemeLayers;
+class SchemeTiles;
 
 // The main window's scrollable white drawing surface. Scene coordinates are the scheme's pixel
 // coordinates and the scene rect is the scroll range, so scrolling needs no arithmetic.
@@ -10,6 +15,12 @@ class DrawingSurface : public QGraphicsView {
     Q_OBJECT
 public:
     explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
+    ~DrawingSurface() override;
+
+    // Keeps a raster picture of the layers' glyphs and repaints from it (schemetiles.h); the
+    // layers must outlive the surface or be detached with nullptr first.
+    void cacheLayers(SchemeLayers *layers);
+    SchemeTiles *tiles() const { return tiles_.get(); }
 
     // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
     // scheme out in them.
@@ -36,6 +47,7 @@ protected:
 private:
     void keepScrollStep();
 
+    std::unique_ptr<SchemeTiles> tiles_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;

@@ -85,6 +85,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     layers_ = std::make_unique<SchemeLayers>(*scene_);
     surface_ = new DrawingSurface(scene_, this);
+    surface_->cacheLayers(layers_.get());
     setCentralWidget(surface_);
     createMenu();
 
@@ -122,7 +123,10 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
         new HelpKeyFilter([this](int context) { showHelpContext(context); }, this));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The layers go before the surface (a child widget), and the surface's picture listens to them.
+    surface_->cacheLayers(nullptr);
+}
 
 void MainWindow::createMenu() {
     QMenuBar *bar = menuBar();

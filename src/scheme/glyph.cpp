@@ -330,6 +330,8 @@ void Glyph::setSize(int width, int height) {
     prepareGeometryChange();
     width_ = width;
     height_ = height;
+    if (layer_)
+        layer_->glyphMoved(this);
     if (isVisible()) {
         repaintArea(before);
         repaintArea(schemeRect());
@@ -341,6 +343,8 @@ void Glyph::setPos(qreal x, qreal y) {
         return;
     const QRectF before = schemeRect();
     QGraphicsItem::setPos(x, y);
+    if (layer_)
+        layer_->glyphMoved(this);
     if (isVisible()) {
         repaintArea(before);
         repaintArea(schemeRect());

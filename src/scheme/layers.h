@@ -9,9 +9,12 @@
 #include "model/model.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QGraphicsScene;
+class QPainter;
+class QRectF;
 
 namespace strovik {
 
@@ -64,6 +67,17 @@ public:
         glyphs.shrink_to_fit();
     }
 
+    // Paints the glyphs that meet the scheme rectangle, kind by kind in stacking order, as the
+    // scene would paint that area (without the white background).
+    void paintArea(QPainter &painter, const QRectF &area);
+
+    // Told of every scheme rectangle whose picture changed (a glyph added, removed, moved, shown,
+    // hidden or restyled), before the scene is asked to repaint it; a picture kept of the scheme
+    // must forget what lies there.
+    void setAreaListener(std::function<void(const QRectF &)> listener) {
+        areaListener_ = std::move(listener);
+    }
+
     // Every glyph on the scheme, bottom first.
     std::vector<Glyph *> glyphsInStackingOrder() const;
 
@@ -85,10 +99,12 @@ private:
     void holdRepaints();
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
+    void areaChanged(const QRectF &area);
 
     QGraphicsScene &scene_;
     // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order.
     std::array<GlyphLayerItem *, 6> layerItems_{};
+    std::function<void(const QRectF &)> areaListener_;
 };
 
 // What the layers work on; stands for the main window of the layer operations.
