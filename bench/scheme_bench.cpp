@@ -183,6 +183,23 @@ void BM_Repaint(benchmark::State &state) {
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The repaint of the view after a change of every glyph (the whole picture stale), as a hide or
+// transparency check box causes; the texts are prepared by then, as in the window.
+void BM_RepaintAllStale(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    QImage image = viewImage();
+    surface->viewport()->render(&image);
+    for (auto _ : state) {
+        surface->tiles()->invalidateAll();
+        surface->viewport()->render(&image);
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_RepaintAllStale)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The view painted by the scene itself, every glyph in view again: the repaint before the
 // raster picture.
 void BM_RepaintUncached(benchmark::State &state) {

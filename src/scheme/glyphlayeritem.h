@@ -36,8 +36,9 @@ public:
     void glyphMoved(const Glyph *glyph);
 
     // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
-    // its own rectangle and to the painter's clip.
-    void paintArea(QPainter &painter, const QRectF &area);
+    // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
+    // whole-pixel translation, the glyphs cut by the area's edge give the pixels they give uncut.
+    void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;

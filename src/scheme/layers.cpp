@@ -6,6 +6,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -293,7 +294,7 @@ void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     paintArea(*painter, option ? option->exposedRect : boundingRect());
 }
 
-void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area) {
+void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
     if (found.empty())
@@ -305,9 +306,35 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area) {
     const bool clipped = painter.hasClipping();
     const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
     painter.setFont(glyphFont());
+    // Qt clips a slanted line by moving its end points, which can shift its pixels; a glyph cut
+    // by the edge of the area is therefore painted whole on its own, over a copy of what lies
+    // beneath it, and only its part inside the area is copied back.
+    QImage *device = exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
+                         ? static_cast<QImage *>(painter.device())
+                         : nullptr;
+    const QPoint shift(int(base.dx()), int(base.dy()));
+    const bool copyable = device && base.type() <= QTransform::TxTranslate &&
+                          base.dx() == shift.x() && base.dy() == shift.y();
+    constexpr int kMaxScratchSide = 2048;
     for (std::uint32_t slot : found) {
         Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
+        if (copyable && !area.contains(r) && r.width() <= kMaxScratchSide &&
+            r.height() <= kMaxScratchSide && !glyph->Dragging) {
+            const QRect own = r.toRect();
+            QImage scratch(own.size(), device->format());
+            scratch.fill(Qt::white);
+            QPainter sp(&scratch);
+            sp.drawImage(QPoint(0, 0), *device, own.translated(shift));
+            sp.setFont(glyphFont());
+            glyph->paintInLayer(sp, QRectF(), false);
+            sp.end();
+            painter.setWorldTransform(base);
+            painter.setClipRect(area, Qt::ReplaceClip);
+            const QRect back = own & area.toAlignedRect();
+            painter.drawImage(back.topLeft(), scratch, back.translated(-own.topLeft()));
+            continue;
+        }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
         glyph->paintInLayer(painter, outerClip, clipped);
     }
@@ -386,7 +413,7 @@ void SchemeLayers::destroyGlyph(Glyph *glyph) {
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
     for (GlyphLayerItem *item : layerItems_)
         if (item)
-            item->paintArea(painter, area);
+            item->paintArea(painter, area, true);
 }
 
 void SchemeLayers::areaChanged(const QRectF &area) {

@@ -68,7 +68,8 @@ public:
     }
 
     // Paints the glyphs that meet the scheme rectangle, kind by kind in stacking order, as the
-    // scene would paint that area (without the white background).
+    // scene would paint that area (without the white background); the pixels inside the area are
+    // those of painting every glyph whole, when the painter draws on an image.
     void paintArea(QPainter &painter, const QRectF &area);
 
     // Told of every scheme rectangle whose picture changed (a glyph added, removed, moved, shown,

@@ -41,7 +41,7 @@ void SchemeTiles::invalidate(const QRectF &area) {
     if (tiles_.isEmpty() || area.isEmpty())
         return;
     // Whole pixels that the rectangle touches, within the range the tiles can cover.
-    constexpr double kLimit = double(1 << 30);
+    constexpr double kLimit = double(1 << 29);
     const std::int64_t left = std::int64_t(std::floor(std::clamp(area.left(), -kLimit, kLimit)));
     const std::int64_t top = std::int64_t(std::floor(std::clamp(area.top(), -kLimit, kLimit)));
     const std::int64_t right = std::int64_t(std::ceil(std::clamp(area.right(), -kLimit, kLimit)));

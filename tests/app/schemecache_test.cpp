@@ -2,7 +2,10 @@
 #include "app/mainwindow.h"
 #include "mesh/gridtext.h"
 #include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/forceglyph.h"
 #include "scheme/layers.h"
+#include "scheme/numberglyph.h"
 #include "scheme/schemetiles.h"
 #include "scheme/supportglyph.h"
 #include "settings/settingswindow.h"
@@ -32,7 +35,7 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 // The picture the surface shows from its tiles against the scene painted afresh over white, for
 // the same visible part of the scheme.
 class SchemeCache : public ::testing::Test {
-protected:
+public:
     Model model;
     DisplaySettings settings;
     ScriptedPlatform platform;
@@ -71,6 +74,10 @@ protected:
             for (int x = 0; x < cached.width(); ++x)
                 if (cached.pixel(x, y) != painted.pixel(x, y) && differing++ == 0)
                     first = QPoint(x, y);
+        if (differing && qEnvironmentVariableIsSet("SCHEME_CACHE_DUMP")) {
+            cached.save(QStringLiteral("/tmp/cached.png"));
+            painted.save(QStringLiteral("/tmp/fresh.png"));
+        }
         EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << ", " << first.y();
     }
 
@@ -144,8 +151,10 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
          [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arElem), {9, 130}); }},
         {"flip of a support",
          [](SchemeCache &t) {
-             TOpora *support = t.glyphInView(t.window.layers().arOpora);
-             ASSERT_NE(support, nullptr);
+             ASSERT_FALSE(t.window.layers().arOpora.empty());
+             TOpora *support = t.window.layers().arOpora.front();
+             t.surface().ensureVisible(support->schemeRect(), 0, 0);
+             t.expectSameAsFresh("scrolled to the support");
              const TOporaType before = support->Opora();
              ViewMouse(t.surface()).doubleClick(support->schemeRect().center().toPoint());
              EXPECT_NE(support->Opora(), before);
