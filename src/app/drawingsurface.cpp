@@ -81,7 +81,7 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
     }
     // The tiles hold scheme pixels one to one; any other mapping paints the scene itself.
     const QPointF origin = mapToScene(QPoint(0, 0));
-    if (!tiles_ || !transform().isIdentity() || origin != origin.toPoint() ||
+    if (!tiles_ || !tiles_->standsForScene() || !transform().isIdentity() || origin != origin.toPoint() ||
         viewport()->devicePixelRatio() != 1) {
         QGraphicsView::paintEvent(event);
         return;

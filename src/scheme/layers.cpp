@@ -416,6 +416,12 @@ void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
             item->paintArea(painter, area, true);
 }
 
+bool SchemeLayers::holdEverySceneItem() const {
+    const auto present = std::count_if(layerItems_.begin(), layerItems_.end(),
+                                       [](const GlyphLayerItem *item) { return item != nullptr; });
+    return scene_.items().size() == present;
+}
+
 void SchemeLayers::areaChanged(const QRectF &area) {
     if (areaListener_ && !area.isEmpty())
         areaListener_(area);

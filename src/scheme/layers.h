@@ -72,6 +72,9 @@ public:
     // those of painting every glyph whole, when the painter draws on an image.
     void paintArea(QPainter &painter, const QRectF &area);
 
+    // Whether the layer items are all the scene holds, so that the layers alone make its picture.
+    bool holdEverySceneItem() const;
+
     // Told of every scheme rectangle whose picture changed (a glyph added, removed, moved, shown,
     // hidden or restyled), before the scene is asked to repaint it; a picture kept of the scheme
     // must forget what lies there.

@@ -29,6 +29,10 @@ SchemeTiles::~SchemeTiles() {
     layers_.setAreaListener({});
 }
 
+bool SchemeTiles::standsForScene() const {
+    return layers_.holdEverySceneItem();
+}
+
 void SchemeTiles::invalidateAll() {
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
         const int column = int(it.key() >> 32);

@@ -39,6 +39,9 @@ public:
     // first.
     void paint(QPainter &painter, const QRect &area, const QPoint &target);
 
+    // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
+    bool standsForScene() const;
+
     // Marks what the rectangle of scheme pixels meets as stale.
     void invalidate(const QRectF &area);
     void invalidateAll();

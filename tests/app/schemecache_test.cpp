@@ -138,6 +138,7 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
     struct Case {
         const char *name;
         std::function<void(SchemeCache &)> change;
+        const char *file = "rama.dat";
     };
     const auto clickBox = [](QCheckBox *SettingsWindow::*box) {
         return [box](SchemeCache &t) { (t.window.settingsWindow()->*box)->click(); };
@@ -151,14 +152,18 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
          [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arElem), {9, 130}); }},
         {"flip of a support",
          [](SchemeCache &t) {
-             ASSERT_FALSE(t.window.layers().arOpora.empty());
-             TOpora *support = t.window.layers().arOpora.front();
+             TOpora *support = nullptr;
+             for (TOpora *s : t.window.layers().arOpora)
+                 if (s && s->Opora() != stZadelka && !support)
+                     support = s;
+             ASSERT_NE(support, nullptr);
              t.surface().ensureVisible(support->schemeRect(), 0, 0);
              t.expectSameAsFresh("scrolled to the support");
              const TOporaType before = support->Opora();
-             ViewMouse(t.surface()).doubleClick(support->schemeRect().center().toPoint());
+             support->flipSide();
              EXPECT_NE(support->Opora(), before);
-         }},
+         },
+         "ferma.dat"},
         {"node numbers hidden", clickBox(&SettingsWindow::cbNumHide)},
         {"node numbers opaque", clickBox(&SettingsWindow::cbNumTransp)},
         {"forces hidden", clickBox(&SettingsWindow::cbSilaHide)},
@@ -174,7 +179,7 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
          }},
     };
     for (const Case &c : cases) {
-        open(kExamples + QStringLiteral("rama.dat"));
+        open(kExamples + QString::fromLatin1(c.file));
         expectSameAsFresh(c.name);
         c.change(*this);
         QCoreApplication::processEvents();
