@@ -13,7 +13,7 @@ namespace strovik {
 namespace {
 
 // Beyond this many tiles (32 MiB) the kept ones are dropped and painted again when shown.
-constexpr int kMaxTiles = 512;
+constexpr int kMaxTiles = 128;
 
 int floorDiv(std::int64_t value, int side) {
     return int(value >= 0 ? value / side : -((-value + side - 1) / side));

@@ -32,7 +32,7 @@ public:
     SchemeTiles(const SchemeTiles &) = delete;
     SchemeTiles &operator=(const SchemeTiles &) = delete;
 
-    static constexpr int kTileSide = 128;
+    static constexpr int kTileSide = 256;
 
     // Paints the scheme rectangle area at device point target (its top-left corner) with painter,
     // whose transformation must be at most a whole-pixel translation; stale parts are painted
