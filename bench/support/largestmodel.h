@@ -2,7 +2,7 @@
 
 // The largest project file the counts allow: 65535 nodes with all three loads, 65535 elements,
 // 65535 prescribed displacements and 65535 loaded elements, laid out as the keyboard entry writer
-// lays a file out. The reader and writer benchmarks both use it.
+// lays a file out. The reader, writer, table and solver benchmarks use it.
 
 #include <initializer_list>
 #include <string>

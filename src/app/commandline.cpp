@@ -72,6 +72,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     bool render = false;
     bool check = false;
     bool write = false;
+    bool solve = false;
+    bool exportCcx = false;
     QStringList files;
     QStringList meshSize;
     QList<QPair<QString, QString>> meshOptions;
@@ -90,6 +92,10 @@ CommandLine parseCommandLine(const QStringList &arguments) {
             if (i + 1 >= rest.size())
                 return usage(QStringLiteral("--title needs a text"));
             cl.title = rest[++i];
+        } else if (arg == QLatin1String("--solve")) {
+            solve = true;
+        } else if (arg == QLatin1String("--export-ccx")) {
+            exportCcx = true;
         } else if (arg == QLatin1String("-o")) {
             if (i + 1 >= rest.size())
                 return usage(QStringLiteral("-o needs a file name"));
@@ -124,8 +130,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         }
     }
     if (check || write) {
-        if (dump || render || cl.scale || !meshSize.isEmpty() || !meshOptions.isEmpty() ||
-            noBraces || (check && write))
+        if (dump || render || solve || exportCcx || cl.scale || !meshSize.isEmpty() ||
+            !meshOptions.isEmpty() || noBraces || (check && write))
             return usage(QStringLiteral("--check and --write take a project file and no other "
                                         "command"));
         if (files.size() != 1)
@@ -141,7 +147,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     if (cl.title)
         return usage(QStringLiteral("--title goes with --write"));
     if (!meshSize.isEmpty()) {
-        if (dump || render || cl.scale || !cl.settingsFile.isEmpty() || !files.isEmpty())
+        if (dump || render || solve || exportCcx || cl.scale || !cl.settingsFile.isEmpty() ||
+            !files.isEmpty())
             return usage(QStringLiteral(
                 "--mesh takes no project file, --dump, --render, --scale or --settings"));
         if (cl.output.isEmpty())
@@ -163,6 +170,21 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         cl.file = files.first();
     if (dump && render)
         return usage(QStringLiteral("--dump and --render exclude each other"));
+    if ((solve || exportCcx) &&
+        (dump || render || (solve && exportCcx) || !cl.settingsFile.isEmpty()))
+        return usage(QStringLiteral("--solve and --export-ccx go alone"));
+    if (solve || exportCcx) {
+        if (cl.file.isEmpty())
+            return usage(QStringLiteral("a project file is needed"));
+        if (cl.scale)
+            return usage(QStringLiteral("--scale goes with --dump or --render"));
+        if (solve && !cl.output.isEmpty())
+            return usage(QStringLiteral("--solve writes to the standard output, not -o"));
+        if (exportCcx && cl.output.isEmpty())
+            return usage(QStringLiteral("--export-ccx needs -o MODEL.inp"));
+        cl.mode = solve ? CommandLine::Mode::Solve : CommandLine::Mode::ExportCcx;
+        return cl;
+    }
     if (dump || render) {
         if (cl.file.isEmpty())
             return usage(QStringLiteral("a project file is needed"));
@@ -183,7 +205,8 @@ bool isBatchCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--dump") == 0 || std::strcmp(argv[i], "--render") == 0 ||
             std::strcmp(argv[i], "--mesh") == 0 || std::strcmp(argv[i], "--check") == 0 ||
-            std::strcmp(argv[i], "--write") == 0)
+            std::strcmp(argv[i], "--write") == 0 || std::strcmp(argv[i], "--solve") == 0 ||
+            std::strcmp(argv[i], "--export-ccx") == 0)
             return true;
     return false;
 }

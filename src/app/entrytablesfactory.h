@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/model.h"
+
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -8,11 +11,12 @@ namespace strovik {
 
 class EntryTables;
 class Platform;
-struct Model;
 
 // The five table windows behind the keyboard entry form, created once with the main window.
-// Returns null while the program has none: the form then skips the fills of its activation step
-// and its table buttons only set their counts.
-std::unique_ptr<EntryTables> createEntryTables(Model &model, Platform &platform, QWidget *parent);
+// takeElementGlyphOff stops the main window drawing the glyph of the given element (after the
+// last element was deleted and the element table saved).
+std::unique_ptr<EntryTables> createEntryTables(Model &model, Platform &platform,
+                                               std::function<void(Count)> takeElementGlyphOff,
+                                               QWidget *parent);
 
 } // namespace strovik

@@ -4,6 +4,7 @@
 #include "app/entrycommand.h"
 #include "app/mainwindow.h"
 #include "app/meshcommand.h"
+#include "app/solvecommand.h"
 #include "platform/qtplatform.h"
 #include "platform/scriptedplatform.h"
 
@@ -88,6 +89,10 @@ int main(int argc, char **argv) {
     case CommandLine::Mode::Check:
     case CommandLine::Mode::Write:
         return runEntryCommand(cl, std::cout, std::cerr);
+    case CommandLine::Mode::Solve:
+        return runSolveCommand(cl.file, std::cout);
+    case CommandLine::Mode::ExportCcx:
+        return runExportCcxCommand(cl.file, cl.output, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

@@ -7,15 +7,18 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "app/mainsettingshost.h"
+#include "app/solverun.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
 #include "mesh/gridwindow.h"
 #include "model/projectfile.h"
 #include "model/typedtext.h"
+#include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
+#include "scheme/elementglyph.h"
 #include "scheme/geometry.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
@@ -32,6 +35,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +113,13 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     gridWindow_ = new GridWindow(platform_, this);
     entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
     entryForm_ = new EntryForm(model_, settings_, platform_, *entryHost_, this);
-    entryTables_ = createEntryTables(model_, platform_, this);
+    // The element glyph goes out of sight; it stays in its slot until the model is cleared,
+    // which closing the entry form after a saved table does.
+    auto takeElementGlyphOff = [this](Count element) {
+        if (element >= 1 && element <= layers_->arElem.size() && layers_->arElem[element - 1])
+            layers_->arElem[element - 1]->setVisible(false);
+    };
+    entryTables_ = createEntryTables(model_, platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
     settingsHost_ = std::make_unique<MainSettingsHost>(*this);
     settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
@@ -153,6 +163,7 @@ void MainWindow::createMenu() {
     sxema = named(smEpur->addAction(QStringLiteral("Расчетная схема")), "sxema");
     mmiWrite = named(smEpur->addAction(QStringLiteral("Записать в файл")), "mmiWrite");
     mmiCopy = named(smEpur->addAction(QStringLiteral("Копировать в буфер")), "mmiCopy");
+    Raschet = named(smEpur->addAction(QStringLiteral("Расчет")), "Raschet");
 
     Mastab = named(bar->addAction(QStringLiteral("Мас&штаб")), "Mastab");
     Nastroi2 = named(bar->addAction(QStringLiteral("&Настройка")), "Nastroi2");
@@ -169,6 +180,7 @@ void MainWindow::createMenu() {
     connect(Nastroi2, &QAction::triggered, this, &MainWindow::Nastroi2Click);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
+    connect(Raschet, &QAction::triggered, this, &MainWindow::RaschetClick);
     connect(mmiHelp, &QAction::triggered, this, &MainWindow::mmiHelpClick);
     connect(quit, &QAction::triggered, this, &MainWindow::quitClick);
 }
@@ -308,10 +320,8 @@ void MainWindow::changeScale() {
     SchemeContext c = schemeContext();
     const auto apply = [&]() -> bool {
         hide();
-        const QString point = QLocale().decimalPoint();
-        const char separator =
-            point.size() == 1 && point[0].unicode() < 0x80 ? char(point[0].unicode()) : '.';
-        const std::optional<Real> value = readDecimalNumber(text.toStdString(), separator);
+        const std::optional<Real> value =
+            readDecimalNumber(text.toStdString(), userDecimalSeparator());
         // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
         if (!value || !(std::fabs(*value) <= Real(std::numeric_limits<double>::max())))
             return false;
@@ -359,6 +369,28 @@ QImage MainWindow::windowPicture() {
     picture.fill(Qt::white);
     surface_->renderVisible(&picture);
     return picture;
+}
+
+void MainWindow::RaschetClick() {
+    const FrameInput input = frameInputFromModel(model_);
+    const FrameResult result = runSolve(input, platform_, this);
+    switch (result.status) {
+    case FrameResult::Status::Cancelled:
+        return;
+    case FrameResult::Status::Mechanism:
+    case FrameResult::Status::InvalidModel: {
+        QStringList lines;
+        for (const std::string &m : result.messages)
+            lines << QString::fromStdString(m);
+        platform_.showMessage(this, lines.join(QLatin1Char('\n')));
+        return;
+    }
+    case FrameResult::Status::Solved:
+        break;
+    }
+    dataViewer_->RE1->setPlainText(resultsPage(input, result, settings_));
+    Smotr->setEnabled(true);
+    platform_.runModal(*dataViewer_);
 }
 
 void MainWindow::SmotrClick() {

@@ -88,6 +88,7 @@ public:
     QAction *sxema = nullptr;
     QAction *mmiWrite = nullptr;
     QAction *mmiCopy = nullptr;
+    QAction *Raschet = nullptr;
     QAction *Mastab = nullptr;
     QAction *Nastroi2 = nullptr;
     QAction *mmiHelp = nullptr;
@@ -104,6 +105,8 @@ public slots:
     void Nastroi2Click();
     void mmiWriteClick();
     void mmiCopyClick();
+    // Solves the loaded model and shows the results page.
+    void RaschetClick();
     void mmiHelpClick();
     void quitClick();
 

@@ -7,6 +7,7 @@
 #include "model/modelcheck.h"
 #include "model/projectwriter.h"
 #include "model/typedtext.h"
+#include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 
@@ -33,15 +34,6 @@ constexpr int kRowHeight = 30;
 
 const QColor kFormColour(153, 221, 255);
 const QColor kFieldColour(204, 221, 221);
-
-// Messages show reals with the user's decimal separator; one that is not a single ASCII
-// character cannot be put into the number text, so the point stands in for it.
-char userDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80)
-        return char(point.at(0).unicode());
-    return '.';
-}
 
 void colourField(QLineEdit *field) {
     QPalette palette = field->palette();
@@ -251,6 +243,7 @@ void EntryForm::ZapisFaila(bool BezZapisi) {
         options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
         options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
         options.proposedName = lastChosenName_;
+        options.confirmOverwrite = false;
         const QString chosen = platform_.saveFileName(this, options);
         if (chosen.isEmpty()) {
             lastWriteOutcome_ = WriteOutcome::Cancelled;

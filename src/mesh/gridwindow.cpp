@@ -3,6 +3,7 @@
 #include "mesh/gridfile.h"
 #include "mesh/linestextarea.h"
 #include "model/typedtext.h"
+#include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
@@ -28,15 +29,6 @@ constexpr int kClientHeight = 489;
 constexpr int kFieldWidth = 57;
 constexpr int kLabelWidth = 150;
 constexpr int kRowHeight = 28;
-
-// Typed numbers use the user's decimal separator; a separator that is not a single ASCII
-// character cannot be typed into the number rules, so the point stands in for it.
-char userDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80)
-        return char(point.at(0).unicode());
-    return '.';
-}
 
 } // namespace
 

@@ -30,6 +30,7 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     emptyKeepingStorage(m.XPix);
     emptyKeepingStorage(m.YPix);
     emptyKeepingStorage(m.arJestk);
+    emptyKeepingStorage(m.ElemJestk);
     emptyKeepingStorage(m.arOpor);
     emptyKeepingStorage(m.TipJestk);
     emptyKeepingStorage(m.TipElem);

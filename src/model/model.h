@@ -62,6 +62,11 @@ struct Model {
     std::vector<Real> Dlina, Qx, Qy;
 
     std::vector<ZapJestk> arJestk; // length NJestk
+    // What block 10 of the file read gave for each element (Nomer holds the element's stiffness
+    // type): the stiffness types above have A = J = E = 1 after a read whatever the file says, so
+    // the analysis takes each element's own values from here. Length NElem after a read, empty
+    // for a model that did not come from a file.
+    std::vector<ZapJestk> ElemJestk;
 
     // Prescribed displacements (length NPer).
     std::vector<std::int32_t> NZ;

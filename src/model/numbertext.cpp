@@ -25,10 +25,12 @@ struct DecimalDigits {
 };
 
 // printf rounds half to even at its last digit, which is not our rounding rule. So the digits are
-// printed with this many extra digits and the rounding decision is taken on them: a printed tail
-// that is not exactly "5000..." decides the same way as the exact tail would, whatever printf did
-// to the last guard digit.
-constexpr int kGuardDigits = 40;
+// printed with a few extra digits and the rounding decision is taken on them: the printed tail is
+// the exact tail rounded to those digits, so a tail that is not exactly "5000" lies on the same
+// side of one half as the exact tail (4999 means at most 0.49995, 5001 at least 0.50005), and only
+// a tail of "5000" needs the exact expansion. More guard digits would only make printf slower: it
+// is most of the cost of filling a table of 65535 nodes.
+constexpr int kGuardDigits = 4;
 
 // Force values keep at most this many significant digits in their fixed text.
 constexpr int kFixedSignificant = 6;
@@ -107,23 +109,84 @@ bool roundsUp(Real magnitude, const DecimalDigits &printed, int keep) {
     return true;
 }
 
+// The first `count` significant digits of a positive finite magnitude, cut off (not rounded),
+// computed exactly in integer arithmetic. The magnitude is M x 2^(e2 - 64) with a 64-bit M; with
+// s = 64 - e2 fraction bits, for -63 <= s <= 124 the integer part fits 128 bits and each fraction
+// digit is (F x 10) >> s with F x 10 below 2^128. That covers about 4E-19 to 1.7E38, the numbers
+// of real models, at a fraction of printf's cost; false outside it.
+bool leadingDigits(Real magnitude, int count, DecimalDigits &out) {
+    using U128 = unsigned __int128;
+    int e2 = 0;
+    const Real fraction = std::frexp(magnitude, &e2);
+    const int s = 64 - e2;
+    if (s < -63 || s > 124) {
+        return false;
+    }
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    U128 integer = 0;
+    U128 rest = 0;
+    if (s <= 0) {
+        integer = U128(mantissa) << -s;
+    } else if (s < 64) {
+        integer = mantissa >> s;
+        rest = mantissa & ((std::uint64_t(1) << s) - 1);
+    } else {
+        rest = mantissa;
+    }
+    out.digits.clear();
+    out.exponent = 0;
+    if (integer != 0) {
+        char reversed[40];
+        int n = 0;
+        for (; integer != 0; integer /= 10) {
+            reversed[n++] = char('0' + int(integer % 10));
+        }
+        out.exponent = n;
+        for (int i = n - 1; i >= 0 && int(out.digits.size()) < count; --i) {
+            out.digits += reversed[i];
+        }
+    }
+    const U128 mask = s > 0 ? (U128(1) << s) - 1 : 0;
+    while (int(out.digits.size()) < count) {
+        const U128 scaled = s > 0 ? rest * 10 : 0;
+        const int digit = s > 0 ? int(scaled >> s) : 0;
+        rest = scaled & mask;
+        if (out.digits.empty() && digit == 0) {
+            --out.exponent; // a leading zero of a magnitude below 1
+            continue;
+        }
+        out.digits += char('0' + digit);
+    }
+    return true;
+}
+
 // Rounds a positive finite magnitude half away from zero. keepFor(exponent) says how many
 // significant digits to keep given the exponent of the unrounded magnitude; it may be 0 or negative
 // (the cut lies before the first digit) and must not exceed maxKeep.
 template <typename KeepRule>
 DecimalDigits roundMagnitude(Real magnitude, int maxKeep, KeepRule keepFor) {
-    DecimalDigits printed = printSignificant(magnitude, std::max(maxKeep, 0) + kGuardDigits);
-    if (printed.digits.size() <= static_cast<std::size_t>(std::max(maxKeep, 0))) {
-        return {}; // printf failed; not expected for a finite number
+    // Half away from zero rounds up exactly when the first digit cut off is 5 or more, so exact
+    // digits one beyond the most kept decide at once; printf is the way for the rest.
+    DecimalDigits exact;
+    const bool haveExact = leadingDigits(magnitude, std::max(maxKeep, 0) + 1, exact);
+    DecimalDigits printed;
+    if (!haveExact) {
+        printed = printSignificant(magnitude, std::max(maxKeep, 0) + kGuardDigits);
+        if (printed.digits.size() <= static_cast<std::size_t>(std::max(maxKeep, 0))) {
+            return {}; // printf failed; not expected for a finite number
+        }
     }
-    int keep = std::min(keepFor(printed.exponent), maxKeep);
+    const DecimalDigits &source = haveExact ? exact : printed;
+    int keep = std::min(keepFor(source.exponent), maxKeep);
     if (keep < 0) {
         // The magnitude is below a tenth of the rounding unit.
         return {};
     }
-    DecimalDigits result{printed.digits.substr(0, static_cast<std::size_t>(keep)),
-                         printed.exponent};
-    if (roundsUp(magnitude, printed, keep)) {
+    DecimalDigits result{source.digits.substr(0, static_cast<std::size_t>(keep)),
+                         source.exponent};
+    const bool up = haveExact ? exact.digits[static_cast<std::size_t>(keep)] >= '5'
+                              : roundsUp(magnitude, printed, keep);
+    if (up) {
         int i = keep - 1;
         while (i >= 0 && result.digits[static_cast<std::size_t>(i)] == '9') {
             result.digits[static_cast<std::size_t>(i)] = '0';

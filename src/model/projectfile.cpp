@@ -338,6 +338,7 @@ struct ElementArrays {
     std::vector<std::int32_t> NI, NJ, TipJestk;
     std::vector<std::uint8_t> TipElem;
     std::vector<Real> Qx, Qy;
+    std::vector<ZapJestk> ElemJestk;
     // Elements whose block-10 line was read: their lengths are due.
     std::size_t measured = 0;
     bool ok = false;
@@ -354,6 +355,7 @@ struct ElementArrays {
         TipElem.swap(m.TipElem);
         Qx.swap(m.Qx);
         Qy.swap(m.Qy);
+        ElemJestk.swap(m.ElemJestk);
     }
     void clear() {
         NI.clear();
@@ -362,6 +364,7 @@ struct ElementArrays {
         TipElem.clear();
         Qx.clear();
         Qy.clear();
+        ElemJestk.clear();
         measured = 0;
         ok = false;
         failure = nullptr;
@@ -379,6 +382,7 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
     a.TipElem.reserve(nElem);
     a.Qx.reserve(nElem);
     a.Qy.reserve(nElem);
+    a.ElemJestk.reserve(nElem);
 
     // Block 9: end nodes, element type and stiffness type. Node numbers are kept as read even
     // when they are not in the model; the checks before writing report them.
@@ -399,13 +403,17 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
         r.skipLine();
     }
 
-    // Block 10: the element type again (this one counts) and stiffness values that are dropped.
-    // The loads start at 0, and the element's length is due (measured once the nodes are read).
+    // Block 10: the element type again (this one counts) and stiffness values, which the
+    // stiffness types do not take but the analysis does. The loads start at 0, and the element's
+    // length is due (measured once the nodes are read).
     for (std::size_t e = 0; e < nElem; ++e) {
         a.Qx.push_back(0);
         a.Qy.push_back(0);
         std::int32_t type = 0;
-        if (!r.readInteger(type) || !r.checkReal() || !r.checkReal() || !r.checkReal())
+        ZapJestk &values = a.ElemJestk.emplace_back();
+        values.Nomer = a.TipJestk[e];
+        if (!r.readInteger(type) || !r.readReal(values.A) || !r.readReal(values.J) ||
+            !r.readReal(values.E))
             return;
         r.skipLine();
         a.TipElem[e] = std::uint8_t(std::uint32_t(type));
@@ -588,6 +596,7 @@ void completeArrays(Model &m) {
     m.Qx.resize(nElem);
     m.Qy.resize(nElem);
     m.Dlina.resize(nElem);
+    m.ElemJestk.resize(nElem);
 }
 
 void call(const std::function<void()> &f) {

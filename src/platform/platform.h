@@ -19,6 +19,7 @@ struct FileDialogOptions {
     QString initialDir;
     QString proposedName; // the file name the dialog offers
     QString defaultSuffix;
+    bool confirmOverwrite = true; // a save dialog asks before replacing an existing file
 };
 
 class Platform {

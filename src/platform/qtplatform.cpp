@@ -45,6 +45,7 @@ QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &optio
     QFileDialog dialog(parent, options.title, dialogStartFolder(options.initialDir),
                        toQtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
     if (!options.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(options.defaultSuffix);
     if (!options.proposedName.isEmpty())

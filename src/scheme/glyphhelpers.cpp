@@ -26,13 +26,6 @@ std::int32_t clampPixel(std::int64_t v) {
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
-char userDecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point[0].unicode() < 256)
-        return char(point[0].unicode());
-    return '.';
-}
-
 float toSingle(Real v) {
     // From half a unit in the last place above the largest 32-bit real on, rounding gives infinity.
     constexpr Real kOverflow = Real(std::numeric_limits<float>::max()) + 0x1p103L;

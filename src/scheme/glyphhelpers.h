@@ -5,6 +5,7 @@
 // user's decimal separator, 32-bit reals and the width of glyph texts.
 
 #include "model/model.h"
+#include "platform/decimalseparator.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,10 +22,6 @@ std::optional<QPoint> nodePoint(const Model &m, std::int64_t k);
 // Pixel arithmetic is done in 64 bits and brought back into the 32-bit range, so that enormous
 // node positions or size settings end in a clamped position rather than an overflow.
 std::int32_t clampPixel(std::int64_t v);
-
-// The user's decimal separator for the number texts on the scheme. A separator that is not one
-// Latin-1 character cannot be written by the number texts; the point stands in for it.
-char userDecimalSeparator();
 
 // A model value as a 32-bit real, the way forces and load values are shown. A value beyond the
 // 32-bit range becomes an infinity of its sign rather than an undefined conversion.

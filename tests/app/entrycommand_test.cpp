@@ -1,10 +1,13 @@
 #include "app/commandline.h"
 #include "app/entrycommand.h"
 #include "app/mainwindow.h"
+#include "editing/elementwindow.h"
 #include "editing/entryform.h"
 #include "editing/entrytables.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/layers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +177,39 @@ TEST(EntryMenu, OpensTheFormModallyAndItsResetEmptiesTheMainWindow) {
     EXPECT_EQ(model.NUzl, 0);
     EXPECT_TRUE(model.X.empty());
     EXPECT_TRUE(model.Izmeneno);
+}
+
+TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window(model, settings, platform);
+    ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
+    ASSERT_EQ(window.layers().arElem.size(), 3u);
+
+    bool lastShownAfterSave = true;
+    bool othersShownAfterSave = false;
+    platform.modalScripts.push_back([&](QDialog &dialog) {
+        auto &form = dynamic_cast<EntryForm &>(dialog);
+        form.btnElem->click();
+        const std::vector<TElem *> &glyphs = window.layers().arElem;
+        lastShownAfterSave = glyphs[2]->isVisible();
+        othersShownAfterSave = glyphs[0]->isVisible() && glyphs[1]->isVisible();
+        form.btnEsc->click();
+        return form.result();
+    });
+    platform.modalScripts.push_back([&](QDialog &dialog) {
+        auto &elements = dynamic_cast<ElementTableWindow &>(dialog);
+        elements.btnDelElem->click();
+        elements.btnAssign2->click();
+        return elements.result();
+    });
+    window.VvodKlav->trigger();
+
+    EXPECT_EQ(platform.modalWindows, (QStringList{"frmVvodKlav", "frmElem"}));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_FALSE(lastShownAfterSave);
+    EXPECT_TRUE(othersShownAfterSave);
 }
 
 } // namespace

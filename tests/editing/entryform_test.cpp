@@ -233,6 +233,7 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
     EXPECT_EQ(first.title, "Введите имя для сохраняемых данных");
     EXPECT_EQ(first.filter, "Файлы данных|*.DAT|Все файлы|*.*");
     EXPECT_EQ(first.proposedName, "");
+    EXPECT_FALSE(first.confirmOverwrite); // an existing file is replaced without a question
     // The dialog offers the name chosen last.
     EXPECT_EQ(platform.fileDialogs[1].options.proposedName, path("rama"));
     EXPECT_TRUE(platform.messages.isEmpty());

@@ -116,6 +116,13 @@ TEST(GeneralNumberText, RoundsHalfAwayAndChoosesNotationByExponent) {
         {"just below a tie", std::nextafter(2.5L, 0.0L), 1, '.', "2"},
         {"just below a tie below one", std::nextafter(0.125L, 0.0L), 2, '.', "0.12"},
         {"just above a tie", std::nextafter(0.125L, 1.0L), 2, '.', "0.13"},
+        // Either side of the range whose digits are computed in integers (2^-60 .. 2^127):
+        // 2^127 = 1.7014118346046923173...E38, 2^128 = 3.4028236692093846346...E38,
+        // 2^-60 = 8.6736173798840354720...E-19, 2^-61 = 4.3368086899420177360...E-19.
+        {"two to the 127", std::ldexp(1.0L, 127), 15, '.', "1.70141183460469E38"},
+        {"two to the 128", std::ldexp(1.0L, 128), 15, '.', "3.40282366920938E38"},
+        {"two to the -60", std::ldexp(1.0L, -60), 15, '.', "8.67361737988404E-19"},
+        {"two to the -61", std::ldexp(1.0L, -61), 15, '.', "4.33680868994202E-19"},
         // 2^-16445 = 3.6451995318824746025...E-4951 and the largest finite value
         // 1.18973149535723176502E4932.
         {"smallest subnormal", std::numeric_limits<Real>::denorm_min(), 15, '.',

@@ -1,0 +1,153 @@
+#include "app/solverun.h"
+
+#include "model/numbertext.h"
+#include "platform/decimalseparator.h"
+#include "platform/platform.h"
+
+#include <QLocale>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace strovik {
+
+FrameResult runSolve(const FrameInput &input, Platform &platform, QWidget *parent,
+                     std::size_t workerFrom) {
+    if (input.X.size() < workerFrom)
+        return solveFrame(input);
+
+    QProgressDialog dialog(QStringLiteral("Расчет..."), QStringLiteral("Отмена"), 0, 100, parent);
+    dialog.setObjectName(QStringLiteral("frmRaschet"));
+    dialog.setWindowTitle(QStringLiteral("Расчет"));
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+
+    std::atomic<bool> cancel{false};
+    SolveOptions options;
+    options.cancelled = [&cancel] { return cancel.load(); };
+    // Queued to the dialog: calls still pending when it is gone are dropped with it.
+    options.progress = [&dialog](int percent) {
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, percent] { dialog.setValue(percent); }, Qt::QueuedConnection);
+    };
+    FrameResult result;
+    std::thread worker([&] {
+        result = solveFrame(input, options);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog] { dialog.accept(); }, Qt::QueuedConnection);
+    });
+    const int answer = platform.runModal(dialog);
+    if (answer != QDialog::Accepted)
+        cancel = true;
+    worker.join();
+    if (answer != QDialog::Accepted) {
+        result = FrameResult{};
+        result.status = FrameResult::Status::Cancelled;
+    }
+    return result;
+}
+
+namespace {
+
+// Six significant digits with the user's decimal separator, as the program shows numbers.
+QString number(double v) {
+    return QString::fromStdString(generalNumberText(Real(v), 6, userDecimalSeparator()));
+}
+
+// Right-aligned in a column of 14. Rounding leaves values like 3E-14 where the exact answer is
+// 0; below 1e-12 of the largest value of its kind (scale) a value is shown as 0.
+QString cell(double v, double scale = 0) {
+    return number(std::abs(v) < 1e-12 * scale ? 0.0 : v).rightJustified(14);
+}
+
+// The largest magnitude of the given columns (each row's columns c with mask bit c set).
+template <std::size_t N>
+double largest(const std::vector<std::array<double, N>> &rows, unsigned mask) {
+    double out = 0;
+    for (const auto &row : rows)
+        for (std::size_t c = 0; c < N; ++c)
+            if (mask & (1u << c))
+                out = std::max(out, std::abs(row[c]));
+    return out;
+}
+
+QString whole(std::size_t v, int width) {
+    return QString::number(v).rightJustified(width);
+}
+
+} // namespace
+
+QString resultsPage(const FrameInput &input, const FrameResult &result,
+                    const DisplaySettings &settings) {
+    QStringList lines;
+    lines << QStringLiteral("РЕЗУЛЬТАТЫ РАСЧЕТА") << QString();
+    lines << QStringLiteral("Узлов: %1   Элементов: %2   Заданных перемещений: %3   Уравнений: %4")
+                 .arg(input.X.size())
+                 .arg(input.elements.size())
+                 .arg(input.supports.size())
+                 .arg(result.equations);
+    for (const std::string &m : result.messages)
+        lines << QString::fromStdString(m);
+    lines << QString();
+
+    lines << QStringLiteral("ПЕРЕМЕЩЕНИЯ УЗЛОВ (поворот в радианах)");
+    lines << QStringLiteral(" Узел             X             Y       Поворот");
+    const double moved = largest(result.displacements, 0b011);
+    const double turned = largest(result.displacements, 0b100);
+    for (std::size_t n = 0; n < result.displacements.size(); ++n) {
+        const auto &d = result.displacements[n];
+        lines << whole(n + 1, 5) + cell(d[0], moved) + cell(d[1], moved) + cell(d[2], turned) +
+                     (result.trussJoint.size() > n && result.trussJoint[n]
+                          ? QStringLiteral("  (шарнирный узел)")
+                          : QString());
+    }
+    lines << QString();
+
+    lines << QStringLiteral("РЕАКЦИИ ОПОР");
+    lines << QStringLiteral(" Узел            Rx            Ry            Mr");
+    const double force =
+        std::max(largest(result.reactions, 0b011), largest(result.endForces, 0b011011));
+    const double moment =
+        std::max(largest(result.reactions, 0b100), largest(result.endForces, 0b100100));
+    for (std::size_t n = 0; n < result.reactions.size(); ++n) {
+        const auto &r = result.reactions[n];
+        if (r[0] == 0 && r[1] == 0 && r[2] == 0)
+            continue;
+        lines << whole(n + 1, 5) + cell(r[0], force) + cell(r[1], force) + cell(r[2], moment);
+    }
+    lines << QString();
+
+    lines << QStringLiteral("УСИЛИЯ В КОНЦАХ ЭЛЕМЕНТОВ (в местных осях: x от I к J, y повернута "
+                            "на 90 градусов против часовой стрелки; силы и моменты, действующие "
+                            "на стержень со стороны узлов)");
+    lines << QStringLiteral(" Элем.  Узел I           N_I           Q_I           M_I  Узел J    "
+                            "       N_J           Q_J           M_J");
+    for (std::size_t e = 0; e < result.endForces.size() && e < input.elements.size(); ++e) {
+        const auto &f = result.endForces[e];
+        const FrameElement &el = input.elements[e];
+        lines << whole(e + 1, 6) + whole(std::size_t(el.NI), 8) + cell(f[0], force) +
+                     cell(f[1], force) + cell(f[2], moment) + whole(std::size_t(el.NJ), 8) +
+                     cell(f[3], force) + cell(f[4], force) + cell(f[5], moment);
+    }
+
+    if (!settings.SLAUOff) {
+        lines << QString() << QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ");
+        lines << QStringLiteral("Наибольшая относительная невязка равновесия узлов: ") +
+                     number(result.residual);
+        if (result.residualTooLarge)
+            lines << QStringLiteral("ВНИМАНИЕ: точность решения недостаточна.");
+        if (!settings.PokazMax) {
+            lines << QStringLiteral(" Узел    Невязка");
+            for (std::size_t n = 0; n < result.nodeResidual.size(); ++n)
+                lines << whole(n + 1, 5) + cell(result.nodeResidual[n]);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace strovik

@@ -1,0 +1,67 @@
+#include "editing/loadwindow.h"
+
+#include "editing/loadtable.h"
+
+#include <QPushButton>
+
+namespace strovik {
+
+LoadTableWindow::LoadTableWindow(Platform &platform, Model &model, QWidget *parent)
+    : TableWindow(platform, model, kLoadColumns, 0, parent) {
+    setObjectName(QStringLiteral("frmRaspred"));
+    setWindowTitle(QStringLiteral("   Распределенная нагрузка"));
+    // An outer size of 511 x 370 with a frame of 4 pixels and a caption of 19; resizable.
+    resize(503, 343);
+
+    SG5 = createGrid("SG5", QRect(8, 8, 489, 265));
+    btnClearRaspr = addButton("btnClearRaspr", "Очистить", {});
+    btnResetRaspr = addButton("btnResetRaspr", "Восстановить исходные", {});
+    btnRaspredOK = addButton("btnRaspredOK", "Сохранить", {});
+    btnAddRaspr = addButton("btnAddRaspr", "Добавить нагрузку", {});
+    btnDelRaspr = addButton("btnDelRaspr", "Удалить выделенную нагрузку", {});
+    btnRaspredEsc = addButton("btnRaspredEsc", "Выход", {});
+    arrangeButtonRow({btnClearRaspr, btnResetRaspr, btnRaspredOK}, 8, 497, 280);
+    arrangeButtonRow({btnAddRaspr, btnDelRaspr, btnRaspredEsc}, 8, 497, 312);
+
+    connect(btnClearRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnClearRasprClick);
+    connect(btnResetRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnResetRasprClick);
+    connect(btnRaspredOK, &QPushButton::clicked, this, &LoadTableWindow::btnRaspredOKClick);
+    connect(btnAddRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnAddRasprClick);
+    connect(btnDelRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnDelRasprClick);
+    connect(btnRaspredEsc, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void LoadTableWindow::activate() {
+    grid().setRowCount(model_.NRaspr + 1);
+    setColumnWidths({90, 180, 180});
+    ZapolnRaspr(grid(), model_, false, decimalSeparator());
+}
+
+void LoadTableWindow::fill(bool clear) {
+    ZapolnRaspr(grid(), model_, clear, decimalSeparator());
+    showGrid();
+}
+
+void LoadTableWindow::btnClearRasprClick() {
+    fill(true);
+}
+
+void LoadTableWindow::btnResetRasprClick() {
+    fill(false);
+}
+
+void LoadTableWindow::btnAddRasprClick() {
+    addLoadRow(grid(), messageSink());
+    showGrid();
+}
+
+void LoadTableWindow::btnDelRasprClick() {
+    deleteCursorRow(grid());
+    showGrid();
+}
+
+void LoadTableWindow::btnRaspredOKClick() {
+    saveIf([this] { return ProverkaNagruz(grid(), model_, decimalSeparator(), messageSink()); });
+}
+
+} // namespace strovik

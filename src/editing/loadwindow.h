@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editing/tablewindow.h"
+
+namespace strovik {
+
+// The distributed loads window (frmRaspred): per loaded element its transverse load Qy and
+// longitudinal load Qx. Each opening shows the model's loads again.
+class LoadTableWindow : public TableWindow {
+    Q_OBJECT
+public:
+    LoadTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
+
+    // The fill (ZapolnRaspr) over the model, also run by the entry form on its activation.
+    void fill(bool clear);
+
+    GridView *SG5 = nullptr;
+    QPushButton *btnClearRaspr = nullptr;
+    QPushButton *btnResetRaspr = nullptr;
+    QPushButton *btnRaspredOK = nullptr;
+    QPushButton *btnAddRaspr = nullptr;
+    QPushButton *btnDelRaspr = nullptr;
+    QPushButton *btnRaspredEsc = nullptr;
+
+public slots:
+    void btnClearRasprClick();
+    void btnResetRasprClick();
+    void btnAddRasprClick();
+    void btnDelRasprClick();
+    void btnRaspredOKClick();
+
+protected:
+    void activate() override;
+};
+
+} // namespace strovik

@@ -1,0 +1,122 @@
+#include "app/dataviewer.h"
+#include "app/mainwindow.h"
+#include "app/solverun.h"
+#include "platform/scriptedplatform.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
+
+struct SolveWindow : ::testing::Test {
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+    QString page() const { return window.dataViewer()->RE1->toPlainText(); }
+};
+
+TEST_F(SolveWindow, MenuItemUnderDiagramsSolvesAndShowsTheResultsPage) {
+    ASSERT_TRUE(window.smEpur->actions().contains(window.Raschet));
+    EXPECT_EQ(window.Raschet->text(), QStringLiteral("Расчет"));
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("ferma.dat")));
+    EXPECT_TRUE(page().isEmpty()) << "opening a file does not solve it";
+    platform.modalWindows.clear();
+
+    window.Raschet->trigger();
+
+    EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("frmShowData")});
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_TRUE(window.Smotr->isEnabled());
+    const QString text = page();
+    EXPECT_TRUE(text.contains(QStringLiteral("Узлов: 6   Элементов: 9"))) << text.toStdString();
+    // The truss carries 2 x 20 on a symmetric span: each support takes 20.
+    EXPECT_TRUE(text.contains(QStringLiteral("    1             0            20             0")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ПЕРЕМЕЩЕНИЯ УЗЛОВ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("УСИЛИЯ В КОНЦАХ ЭЛЕМЕНТОВ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ")));
+    // PokazMax (checked at start): the largest residual only, no node-by-node list.
+    EXPECT_FALSE(text.contains(QStringLiteral(" Узел    Невязка")));
+
+    // The next file read empties the page again.
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    EXPECT_TRUE(page().isEmpty());
+}
+
+TEST_F(SolveWindow, AccuracySettingsShapeTheControlSection) {
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    settings.PokazMax = false;
+    window.Raschet->trigger();
+    EXPECT_TRUE(page().contains(QStringLiteral(" Узел    Невязка\n    1"))) << page().toStdString();
+
+    settings.SLAUOff = true;
+    window.Raschet->trigger();
+    EXPECT_FALSE(page().contains(QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ")));
+    EXPECT_FALSE(page().contains(QStringLiteral("Невязка")));
+}
+
+TEST_F(SolveWindow, MechanismIsToldInAMessageAndGivesNoResults) {
+    ASSERT_TRUE(window.openProject(kFixtures + QStringLiteral("hinged_chain_mechanism.dat")));
+    platform.modalWindows.clear();
+    window.Raschet->trigger();
+    EXPECT_EQ(platform.messages,
+              QStringList{QStringLiteral(
+                  "Система геометрически изменяема: узел 2 свободен в направлении Y.")});
+    EXPECT_TRUE(platform.modalWindows.isEmpty());
+    EXPECT_TRUE(page().isEmpty());
+}
+
+FrameInput smallCantilever() {
+    FrameInput in;
+    in.X = {0, 2};
+    in.Y = {0, 0};
+    in.Nagr = {0, 0, 0, 0, -3, 0};
+    in.elements = {FrameElement{1, 2, 1, 1, 0.01, 1e-5, 2e8, 0, 0}};
+    in.supports = {{1, 0}, {2, 0}, {3, 0}};
+    return in;
+}
+
+TEST(RunSolve, LargeModelRunsOnAWorkerBesideAProgressDialogThatClosesItself) {
+    ScriptedPlatform platform;
+    // The script waits in an event loop, as the dialog's own would, until the worker closes it.
+    platform.modalScripts.push_back([](QDialog &dialog) {
+        EXPECT_NE(qobject_cast<QProgressDialog *>(&dialog), nullptr);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return dialog.result();
+    });
+    const FrameResult r = runSolve(smallCantilever(), platform, nullptr, 0);
+    EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("frmRaschet")});
+    ASSERT_EQ(r.status, FrameResult::Status::Solved);
+    EXPECT_DOUBLE_EQ(r.reactions[0][1], 3);
+}
+
+TEST(RunSolve, CancelInTheProgressDialogGivesNoResults) {
+    ScriptedPlatform platform;
+    platform.modalScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
+    const FrameResult r = runSolve(smallCantilever(), platform, nullptr, 0);
+    EXPECT_EQ(r.status, FrameResult::Status::Cancelled);
+    EXPECT_TRUE(r.displacements.empty());
+}
+
+TEST(RunSolve, SmallModelSolvesAtOnceWithoutADialog) {
+    ScriptedPlatform platform;
+    const FrameResult r = runSolve(smallCantilever(), platform, nullptr);
+    EXPECT_TRUE(platform.modalWindows.isEmpty());
+    EXPECT_EQ(r.status, FrameResult::Status::Solved);
+}
+
+} // namespace
