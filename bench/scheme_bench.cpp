@@ -171,6 +171,7 @@ QImage viewImage() {
     return image;
 }
 
+// A repaint of the whole view with nothing changed, as when it is uncovered (an expose).
 void BM_Repaint(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -217,9 +218,16 @@ void BM_RepaintUncached(benchmark::State &state) {
 }
 BENCHMARK(BM_RepaintUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Lets the surface paint the tiles around the view ahead, as it does while the program is idle.
+void settle(DrawingSurface *surface) {
+    for (int i = 0; i < 100000 && surface->paintingAhead(); ++i)
+        QCoreApplication::processEvents();
+}
+
 // Scroll steps of 10 pixels and the repaint of the view after each. Arg 0: back and forth, within
-// the tiles already painted; arg 1: onward across the field, 40 steps, each tile painted when it
-// first comes into view.
+// the tiles already painted; arg 1: onward across the field with the program idle between the
+// steps (the tiles around the view painted ahead, not timed); arg 2: onward with no idle time
+// between the steps, so each strip coming into view is painted when it is shown.
 void BM_ScrollStep(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -228,6 +236,7 @@ void BM_ScrollStep(benchmark::State &state) {
     QImage image = viewImage();
     surface->horizontalScrollBar()->setValue(0);
     surface->viewport()->render(&image);
+    settle(surface);
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -235,11 +244,16 @@ void BM_ScrollStep(benchmark::State &state) {
                                               : step * DrawingSurface::kScrollStep;
         surface->horizontalScrollBar()->setValue(value);
         surface->viewport()->render(&image);
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            settle(surface);
+            state.ResumeTiming();
+        }
     }
     surface->horizontalScrollBar()->setValue(0);
     reportMemory(state);
 }
-BENCHMARK(BM_ScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ScrollStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // One drag step of a node number in the middle of the view and the repaint of the view.
 void BM_DragRepaint(benchmark::State &state) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace strovik {
@@ -21,6 +23,10 @@ public:
     // layers must outlive the surface or be detached with nullptr first.
     void cacheLayers(SchemeLayers *layers);
     SchemeTiles *tiles() const { return tiles_.get(); }
+    // While busy() says so (a build running), tiles are not painted ahead of need.
+    void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Whether blocks around the view wait to be painted ahead.
+    bool paintingAhead() const { return paintAheadTimer_.isActive(); }
 
     // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
     // scheme out in them.
@@ -46,8 +52,13 @@ protected:
 
 private:
     void keepScrollStep();
+    bool tilesStandForView() const;
+    // Paints one block of the tiles around the view while the program is idle.
+    void paintAhead();
 
     std::unique_ptr<SchemeTiles> tiles_;
+    QTimer paintAheadTimer_;
+    std::function<bool()> busy_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;

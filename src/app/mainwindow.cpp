@@ -90,6 +90,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     layers_ = std::make_unique<SchemeLayers>(*scene_);
     surface_ = new DrawingSurface(scene_, this);
     surface_->cacheLayers(layers_.get());
+    surface_->setBusyCheck([this] { return schemeBusy_; });
     setCentralWidget(surface_);
     createMenu();
 

@@ -146,8 +146,8 @@ public:
     // Hands a mouse event that the layer item received to this glyph's handlers.
     void deliverMouseEvent(QGraphicsSceneMouseEvent *event);
 
-    // The kind (kElemGlyphType, ...).
-    virtual int type() const = 0;
+    // The kind (kElemGlyphType, ...); 0 for a glyph of no kind of the scheme.
+    virtual int type() const { return 0; }
     // The class name shown by the batch dump ("TElem", ...).
     virtual const char *kindName() const = 0;
     // The glyph's text, when it has one (the dump shows it).

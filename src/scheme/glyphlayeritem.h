@@ -37,7 +37,8 @@ public:
 
     // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
     // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
-    // whole-pixel translation, the glyphs cut by the area's edge give the pixels they give uncut.
+    // whole-pixel translation and no clip, the glyphs cut by the image's edge are painted whole
+    // on their own, so that every pixel inside the area is the one painting them uncut gives.
     void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
 
     // Glyphs in creation order (no empty slots).

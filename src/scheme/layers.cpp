@@ -307,19 +307,22 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
     painter.setFont(glyphFont());
     // Qt clips a slanted line by moving its end points, which can shift its pixels; a glyph cut
-    // by the edge of the area is therefore painted whole on its own, over a copy of what lies
-    // beneath it, and only its part inside the area is copied back.
+    // by the edge of the image is therefore painted whole on its own, over a copy of what lies
+    // beneath it, and only its part inside the area is copied back. The painter's own clip is
+    // not used: the caller paints into an image reaching past the area and keeps only the area.
     QImage *device = exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
                          ? static_cast<QImage *>(painter.device())
                          : nullptr;
     const QPoint shift(int(base.dx()), int(base.dy()));
     const bool copyable = device && base.type() <= QTransform::TxTranslate &&
                           base.dx() == shift.x() && base.dy() == shift.y();
+    const QRectF deviceArea =
+        device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
     constexpr int kMaxScratchSide = 2048;
     for (std::uint32_t slot : found) {
         Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
-        if (copyable && !area.contains(r) && r.width() <= kMaxScratchSide &&
+        if (copyable && !deviceArea.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
             const QRect own = r.toRect();
             QImage scratch(own.size(), device->format());

@@ -57,9 +57,10 @@ public:
     void invalidate(const QRectF &area);
     void invalidateAll();
 
-    // For the tests: the number of tiles kept and whether a scheme point is stale (or in no tile).
+    // For the tests: the number of tiles kept and what is stale of a scheme rectangle (in no tile
+    // counts as stale).
     int tileCount() const { return int(tiles_.size()); }
-    bool staleAt(const QPoint &schemePoint) const;
+    QRegion staleIn(const QRect &area) const;
 
 private:
     struct Tile {

@@ -18,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -207,24 +208,14 @@ TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
     dragGlyph(*glyph, {200, 0});
     const QRect after = glyph->schemeRect().toRect();
     ASSERT_TRUE(view.contains(after));
-    // The tiles wholly in view were painted whole; those at the edges keep their hidden part.
-    int staleTiles = 0;
-    for (int y = 0; y + SchemeTiles::kTileSide <= view.bottom() + 1; y += SchemeTiles::kTileSide)
-        for (int x = 0; x + SchemeTiles::kTileSide <= view.right() + 1;
-             x += SchemeTiles::kTileSide) {
-            const QRect stale = tiles->staleAt(QPoint(x, y));
-            if (stale.isEmpty())
-                continue;
-            ++staleTiles;
-            // Whole pixels of the two rectangles, nothing else.
-            EXPECT_TRUE(before.contains(stale) || after.contains(stale))
-                << stale.x() << ", " << stale.y() << " " << stale.width() << " x "
-                << stale.height();
-        }
-    EXPECT_GE(staleTiles, 2);
+    // What the drag made stale in view is the two rectangles, whole pixels, nothing else.
+    const QRegion stale = tiles->staleIn(view);
+    EXPECT_FALSE(stale.isEmpty());
+    EXPECT_TRUE((stale - QRegion(before) - QRegion(after)).isEmpty())
+        << stale.boundingRect().x() << ", " << stale.boundingRect().y() << " "
+        << stale.boundingRect().width() << " x " << stale.boundingRect().height();
     shown();
-    EXPECT_TRUE(tiles->staleAt(before.topLeft()).isEmpty());
-    EXPECT_TRUE(tiles->staleAt(after.topLeft()).isEmpty());
+    EXPECT_TRUE(tiles->staleIn(view).isEmpty());
 }
 
 TEST_F(SchemeCache, ClearFormPaintsWhiteOnceAndTheSchemeComesBack) {
