@@ -224,25 +224,33 @@ void settle(DrawingSurface *surface) {
         QCoreApplication::processEvents();
 }
 
-// Scroll steps of 10 pixels and the repaint of the view after each. Arg 0: back and forth, within
+// Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth, within
 // the tiles already painted; arg 1: onward across the field with the program idle between the
-// steps (the tiles around the view painted ahead, not timed); arg 2: onward with no idle time
-// between the steps, so each strip coming into view is painted when it is shown.
+// steps (the tiles around the view painted ahead, not timed); arg 2: onward from a picture
+// painted only where shown, with no idle time between the steps, so each strip coming into view
+// is painted when it is shown.
 void BM_ScrollStep(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     DrawingSurface *surface = s.window->surface();
     QImage image = viewImage();
-    surface->horizontalScrollBar()->setValue(0);
+    surface->verticalScrollBar()->setValue(0);
+    if (state.range(0) == 2)
+        surface->tiles()->invalidateAll();
     surface->viewport()->render(&image);
-    settle(surface);
+    if (state.range(0) != 2)
+        settle(surface);
     int step = 0;
+    double stalePixels = 0;
     for (auto _ : state) {
         ++step;
         const int value = state.range(0) == 0 ? (step % 2) * DrawingSurface::kScrollStep
                                               : step * DrawingSurface::kScrollStep;
-        surface->horizontalScrollBar()->setValue(value);
+        surface->verticalScrollBar()->setValue(value);
+        const QRect view(surface->mapToScene(QPoint(0, 0)).toPoint(), surface->viewport()->size());
+        for (const QRect &r : surface->tiles()->staleIn(view))
+            stalePixels += double(r.width()) * r.height();
         surface->viewport()->render(&image);
         if (state.range(0) == 1) {
             state.PauseTiming();
@@ -250,7 +258,8 @@ void BM_ScrollStep(benchmark::State &state) {
             state.ResumeTiming();
         }
     }
-    surface->horizontalScrollBar()->setValue(0);
+    surface->verticalScrollBar()->setValue(0);
+    state.counters["stale_px_per_step"] = stalePixels / double(step);
     reportMemory(state);
 }
 BENCHMARK(BM_ScrollStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -91,6 +91,7 @@ private:
     std::vector<std::uint32_t> cellEntries_;
     std::vector<std::uint32_t> loose_;
     std::vector<std::uint32_t> moved_;
+    std::vector<std::uint64_t> hitBits_; // scratch of glyphsMeeting, one bit per slot
 };
 
 } // namespace strovik

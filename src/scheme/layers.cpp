@@ -11,6 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace strovik {
@@ -211,10 +212,13 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
         return;
     if (indexStale_)
         rebuildIndex();
+    // A glyph spanning several cells is listed in each: the hits are marked in a bit per slot,
+    // which then gives them in ascending order, once each, without sorting.
+    hitBits_.assign((glyphs_.size() + 63) / 64, 0);
     const auto consider = [&](std::uint32_t slot) {
         const Glyph *glyph = slot < glyphs_.size() ? glyphs_[slot] : nullptr;
         if (glyph && glyph->isVisible() && glyph->schemeRect().intersects(area))
-            found.push_back(slot);
+            hitBits_[slot / 64] |= std::uint64_t(1) << (slot % 64);
     };
     if (gridColumns_ > 0) {
         const auto clampTo = [](double v, std::int64_t hi) {
@@ -237,8 +241,9 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
     for (std::uint32_t slot : moved_)
         consider(slot);
     // Glyphs beyond the grid's last build are all in moved_.
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (std::size_t word = 0; word < hitBits_.size(); ++word)
+        for (std::uint64_t bits = hitBits_[word]; bits; bits &= bits - 1)
+            found.push_back(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
 }
 
 void GlyphLayerItem::collect(std::vector<Glyph *> &out) const {
