@@ -2,9 +2,12 @@
 // elements each with both distributed loads, 65535 prescribed displacements. It reports the
 // build, a scale change, one repaint of the 800 x 400 view and the peak resident memory, and,
 // in the same run, the floor for the repaint: the glyphs in view painted straight into an image
-// with QPainter, without the scene. Aims: build under 1.5 s, scale change under 1 s, repaint
-// within twice the straight drawing, peak memory under 1 GiB, and each hide or transparency check
-// box of the settings window, with the repaint it causes, under 100 ms.
+// with QPainter, without the scene. The drawing surface repaints from a raster picture of the
+// scheme; BM_RepaintUncached is the scene painted afresh, as before that picture, to compare.
+// Aims: a repaint after a scroll step, an expose or a drag of one glyph under 16 ms; a build with
+// the first complete paint under 0.5 s; a scale change with its repaint under 0.3 s; peak memory
+// no higher than 341 MiB; and each hide or transparency check box of the settings window, with
+// the repaint it causes, under 100 ms.
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
@@ -12,6 +15,8 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "scheme/numberglyph.h"
+#include "scheme/schemetiles.h"
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>
@@ -19,6 +24,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
 #include <benchmark/benchmark.h>
@@ -165,6 +171,7 @@ QImage viewImage() {
     return image;
 }
 
+// A repaint of the whole view with nothing changed, as when it is uncovered (an expose).
 void BM_Repaint(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -176,6 +183,147 @@ void BM_Repaint(benchmark::State &state) {
     reportMemory(state);
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The repaint of the view after a change of every glyph (the whole picture stale), as a hide or
+// transparency check box causes; the texts are prepared by then, as in the window.
+void BM_RepaintAllStale(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    QImage image = viewImage();
+    surface->viewport()->render(&image);
+    for (auto _ : state) {
+        surface->tiles()->invalidateAll();
+        surface->viewport()->render(&image);
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_RepaintAllStale)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The view painted by the scene itself, every glyph in view again: the repaint before the
+// raster picture.
+void BM_RepaintUncached(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    surface->cacheLayers(nullptr);
+    QImage image = viewImage();
+    for (auto _ : state)
+        surface->viewport()->render(&image);
+    surface->cacheLayers(&s.window->layers());
+    surface->viewport()->render(&image);
+    reportMemory(state);
+}
+BENCHMARK(BM_RepaintUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Lets the surface paint the tiles around the view ahead, as it does while the program is idle.
+void settle(DrawingSurface *surface) {
+    for (int i = 0; i < 100000 && surface->paintingAhead(); ++i)
+        QCoreApplication::processEvents();
+}
+
+// Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth, within
+// the tiles already painted; arg 1: onward across the field with the program idle between the
+// steps (the tiles around the view painted ahead, not timed); arg 2: onward from a picture
+// painted only where shown, with no idle time between the steps, so each strip coming into view
+// is painted when it is shown.
+void BM_ScrollStep(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    QImage image = viewImage();
+    surface->verticalScrollBar()->setValue(0);
+    if (state.range(0) == 2)
+        surface->tiles()->invalidateAll();
+    surface->viewport()->render(&image);
+    if (state.range(0) != 2)
+        settle(surface);
+    int step = 0;
+    double stalePixels = 0;
+    for (auto _ : state) {
+        ++step;
+        const int value = state.range(0) == 0 ? (step % 2) * DrawingSurface::kScrollStep
+                                              : step * DrawingSurface::kScrollStep;
+        surface->verticalScrollBar()->setValue(value);
+        const QRect view(surface->mapToScene(QPoint(0, 0)).toPoint(), surface->viewport()->size());
+        for (const QRect &r : surface->tiles()->staleIn(view))
+            stalePixels += double(r.width()) * r.height();
+        surface->viewport()->render(&image);
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            settle(surface);
+            state.ResumeTiming();
+        }
+    }
+    surface->verticalScrollBar()->setValue(0);
+    state.counters["stale_px_per_step"] = stalePixels / double(step);
+    reportMemory(state);
+}
+BENCHMARK(BM_ScrollStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// One drag step of a node number in the middle of the view and the repaint of the view.
+void BM_DragRepaint(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    surface->horizontalScrollBar()->setValue(0);
+    surface->verticalScrollBar()->setValue(0);
+    Glyph *dragged = nullptr;
+    for (Glyph *g : s.window->layers().arNum)
+        if (g && g->isVisible() && g->Left() >= 400 && g->Top() >= 200) {
+            dragged = g;
+            break;
+        }
+    if (!dragged) {
+        state.SkipWithError("no node number in view");
+        return;
+    }
+    QImage image = viewImage();
+    surface->viewport()->render(&image);
+    const int left = dragged->Left(), top = dragged->Top();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        dragged->placeAt(left + (step % 2) * 7, top + (step % 2) * 5);
+        surface->viewport()->render(&image);
+    }
+    dragged->placeAt(left, top);
+    reportMemory(state);
+}
+BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A build and the first complete paint of the view (the model stands in for the file read).
+void BM_BuildAndPaint(benchmark::State &state) {
+    Scheme &s = scheme();
+    QImage image = viewImage();
+    for (auto _ : state) {
+        s.window->Zapusk();
+        s.window->surface()->viewport()->render(&image);
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_BuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A scale change and the repaint of the view.
+void BM_ScaleChangeAndPaint(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    QImage image = viewImage();
+    bool larger = false;
+    for (auto _ : state) {
+        larger = !larger;
+        s.platform.inputAnswers.push_back(larger ? QStringLiteral("60") : QStringLiteral("50"));
+        s.window->MastabClick();
+        s.window->surface()->viewport()->render(&image);
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The floor: every visible glyph that meets the view painted straight into the image, in
 // stacking order, with nothing but a translation between them.

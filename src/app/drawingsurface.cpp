@@ -1,5 +1,8 @@
 #include "app/drawingsurface.h"
 
+#include "scheme/schemetiles.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -20,6 +23,18 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     // Files dropped on the surface go to the main window, which opens them.
     setAcceptDrops(false);
     keepScrollStep();
+    paintAheadTimer_.setSingleShot(true);
+    connect(&paintAheadTimer_, &QTimer::timeout, this, &DrawingSurface::paintAhead);
+}
+
+DrawingSurface::~DrawingSurface() = default;
+
+void DrawingSurface::cacheLayers(SchemeLayers *layers) {
+    paintAheadTimer_.stop();
+    tiles_.reset();
+    if (layers)
+        tiles_ = std::make_unique<SchemeTiles>(*layers);
+    viewport()->update();
 }
 
 // QGraphicsView sets the arrow-key step to a twentieth of the viewport whenever it recomputes its
@@ -60,14 +75,48 @@ void DrawingSurface::renderVisible(QPaintDevice *target) {
     wipePending_ = wipe;
 }
 
+bool DrawingSurface::tilesStandForView() const {
+    // The tiles hold scheme pixels one to one; any other mapping paints the scene itself.
+    const QPointF origin = mapToScene(QPoint(0, 0));
+    return tiles_ && tiles_->standsForScene() && transform().isIdentity() &&
+           origin == origin.toPoint() && viewport()->devicePixelRatio() == 1;
+}
+
 void DrawingSurface::paintEvent(QPaintEvent *event) {
-    if (!wipePending_) {
+    if (wipePending_) {
+        wipePending_ = false;
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+        return;
+    }
+    if (!tilesStandForView()) {
         QGraphicsView::paintEvent(event);
         return;
     }
-    wipePending_ = false;
+    const QPoint origin = mapToScene(QPoint(0, 0)).toPoint();
+    // All that is stale in the exposed area is painted in one pass before the copies.
+    tiles_->freshen(event->region().boundingRect().translated(origin));
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    for (const QRect &rect : event->region())
+        tiles_->paint(painter, rect.translated(origin), rect.topLeft());
+    if (!paintAheadTimer_.isActive())
+        paintAheadTimer_.start(0);
+}
+
+void DrawingSurface::paintAhead() {
+    if (!tilesStandForView() || wipePending_)
+        return;
+    if (busy_ && busy_()) {
+        paintAheadTimer_.start(50);
+        return;
+    }
+    // The view and one tile around it, as far as the scroll range reaches.
+    const QRect view(mapToScene(QPoint(0, 0)).toPoint(), viewport()->size());
+    constexpr int kRing = SchemeTiles::kTileSide;
+    const QRect around = view.adjusted(-kRing, -kRing, kRing, kRing) &
+                         (sceneRect().toAlignedRect() | view);
+    if (tiles_->paintAhead(around))
+        paintAheadTimer_.start(0);
 }
 
 } // namespace strovik

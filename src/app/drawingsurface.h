@@ -1,8 +1,15 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace strovik {
+
+class SchemeLayers;
+class SchemeTiles;
 
 // The main window's scrollable white drawing surface. Scene coordinates are the scheme's pixel
 // coordinates and the scene rect is the scroll range, so scrolling needs no arithmetic.
@@ -10,6 +17,16 @@ class DrawingSurface : public QGraphicsView {
     Q_OBJECT
 public:
     explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
+    ~DrawingSurface() override;
+
+    // Keeps a raster picture of the layers' glyphs and repaints from it (schemetiles.h); the
+    // layers must outlive the surface or be detached with nullptr first.
+    void cacheLayers(SchemeLayers *layers);
+    SchemeTiles *tiles() const { return tiles_.get(); }
+    // While busy() says so (a build running), tiles are not painted ahead of need.
+    void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Whether blocks around the view wait to be painted ahead.
+    bool paintingAhead() const { return paintAheadTimer_.isActive(); }
 
     // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
     // scheme out in them.
@@ -35,7 +52,13 @@ protected:
 
 private:
     void keepScrollStep();
+    bool tilesStandForView() const;
+    // Paints one block of the tiles around the view while the program is idle.
+    void paintAhead();
 
+    std::unique_ptr<SchemeTiles> tiles_;
+    QTimer paintAheadTimer_;
+    std::function<bool()> busy_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;

@@ -91,6 +91,8 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     layers_ = std::make_unique<SchemeLayers>(*scene_);
     diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
     surface_ = new DrawingSurface(scene_, this);
+    surface_->cacheLayers(layers_.get());
+    surface_->setBusyCheck([this] { return schemeBusy_; });
     setCentralWidget(surface_);
     createMenu();
 
@@ -136,7 +138,10 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
         new HelpKeyFilter([this](int context) { showHelpContext(context); }, this));
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The layers go before the surface (a child widget), and the surface's picture listens to them.
+    surface_->cacheLayers(nullptr);
+}
 
 void MainWindow::createMenu() {
     QMenuBar *bar = menuBar();

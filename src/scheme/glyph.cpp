@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace strovik {
 
@@ -319,9 +320,7 @@ int GlyphCanvas::textHeight(const QString &) {
 
 Glyph::Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,
              bool draggable)
-    : Tag(tag), Transp(transp), model_(&model), settings_(&settings), draggable_(draggable) {
-    setAcceptedMouseButtons(Qt::AllButtons);
-}
+    : Tag(tag), Transp(transp), model_(&model), settings_(&settings), draggable_(draggable) {}
 
 Glyph::~Glyph() {
     if (layer_)
@@ -337,9 +336,10 @@ void Glyph::setSize(int width, int height) {
     if (width == width_ && height == height_)
         return;
     const QRectF before = schemeRect();
-    prepareGeometryChange();
     width_ = width;
     height_ = height;
+    if (layer_)
+        layer_->glyphMoved(this);
     if (isVisible()) {
         repaintArea(before);
         repaintArea(schemeRect());
@@ -347,10 +347,19 @@ void Glyph::setSize(int width, int height) {
 }
 
 void Glyph::setPos(qreal x, qreal y) {
-    if (x == pos().x() && y == pos().y())
+    const auto whole = [](qreal v) {
+        constexpr qreal kLow = qreal(std::numeric_limits<std::int32_t>::min());
+        constexpr qreal kHigh = qreal(std::numeric_limits<std::int32_t>::max());
+        return std::isnan(v) ? 0 : std::int32_t(std::clamp(v, kLow, kHigh));
+    };
+    const std::int32_t left = whole(x), top = whole(y);
+    if (left == x_ && top == y_)
         return;
     const QRectF before = schemeRect();
-    QGraphicsItem::setPos(x, y);
+    x_ = left;
+    y_ = top;
+    if (layer_)
+        layer_->glyphMoved(this);
     if (isVisible()) {
         repaintArea(before);
         repaintArea(schemeRect());
@@ -358,9 +367,9 @@ void Glyph::setPos(qreal x, qreal y) {
 }
 
 void Glyph::setVisible(bool visible) {
-    if (visible == isVisible())
+    if (visible == visible_)
         return;
-    QGraphicsItem::setVisible(visible);
+    visible_ = visible;
     repaintArea(schemeRect());
 }
 
@@ -441,6 +450,11 @@ void Glyph::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
         return;
     const QPoint at = pointInGlyph(event);
     setPos(Left() + at.x() - GrabX, Top() + at.y() - GrabY);
+}
+
+// As a scene item's: a second press.
+void Glyph::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) {
+    mousePressEvent(event);
 }
 
 void Glyph::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {

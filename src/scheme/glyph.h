@@ -6,9 +6,9 @@
 // - Derive from Glyph; pass the model and display settings (kept as pointers, read at paint and
 //   placement), the Tag, the transparency and whether the user may drag it (TOpora may not).
 // - Declare `enum { Type = kXxxGlyphType };` with the matching constant below and return it from
-//   type() so that qgraphicsitem_cast works; return the class name from kindName() and, when the
-//   glyph shows a text, the text from glyphText() (the batch dump lists both).
-// - Set the size with setSize() (it calls prepareGeometryChange) and place the glyph with
+//   type() (glyph_cast uses it); return the class name from kindName() and, when the glyph shows a
+//   text, the text from glyphText() (the batch dump lists both).
+// - Set the size with setSize() and place the glyph with
 //   placeAt(x, y), x and y being the scheme point of its top-left corner. The scene's coordinates
 //   are scheme pixels, so the scroll position never enters the arithmetic. Left()/Top() read the
 //   position back.
@@ -22,10 +22,10 @@
 //   its kind created before it (the kinds stack elements, node numbers, forces, supports, value
 //   labels from the bottom up); its layer keeps the pointer in its array and frees it with
 //   SchemeLayers::freeGlyphs. A glyph never creates other glyphs nor talks to the user.
-// - A glyph is not itself an item of the scene: the layer item of its kind paints it and hands it
-//   the mouse events (glyphlayeritem.h), so scene() is null. Use this class's setVisible,
-//   update and placeAt/setSize, which tell the layer item what to repaint; QGraphicsItem's own
-//   show(), hide() and setZValue() have no effect on the picture.
+// - A glyph is not an item of the scene but a plain record (a large model has half a million of
+//   them, and a QGraphicsItem costs four times the memory and time of one): the layer item of its
+//   kind paints it and hands it the mouse events (glyphlayeritem.h). setVisible, update and
+//   placeAt/setSize tell the layer item what to repaint.
 // - Dragging (smsX/smsY, Dragging, GrabX/GrabY, StartLeft/StartTop) and mouse hits on the whole
 //   rectangle are done here; a derived class only reads smsX/smsY when its layer re-places it.
 //   A non-draggable glyph still takes the press, so the glyph beneath it is not dragged instead;
@@ -33,6 +33,7 @@
 // - StyleChanged() asks for a repaint; call it after changing Transp from outside.
 
 #include <QGraphicsItem>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -117,35 +118,40 @@ private:
     int penY_ = 0;
 };
 
-class Glyph : public QGraphicsItem {
+class Glyph {
 public:
     Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,
           bool draggable);
-    ~Glyph() override;
+    virtual ~Glyph();
 
     Glyph(const Glyph &) = delete;
     Glyph &operator=(const Glyph &) = delete;
 
     // Position (the scheme point of the top-left corner) and size, in pixels.
-    int Left() const { return int(pos().x()); }
-    int Top() const { return int(pos().y()); }
+    int Left() const { return x_; }
+    int Top() const { return y_; }
+    QPointF pos() const { return QPointF(x_, y_); }
     int Width() const { return width_; }
     int Height() const { return height_; }
     void placeAt(int x, int y) { setPos(x, y); }
     void setLeft(int x) { setPos(x, pos().y()); }
     void setTop(int y) { setPos(pos().x(), y); }
     void setSize(int width, int height);
+    // Positions are whole pixels; a fraction is dropped.
     void setPos(qreal x, qreal y);
     void setPos(const QPointF &point) { setPos(point.x(), point.y()); }
+    bool isVisible() const { return visible_; }
     void setVisible(bool visible);
     // Asks for a repaint of the glyph (or of a part of it, in glyph coordinates).
     void update(const QRectF &rect = QRectF());
     // The glyph's rectangle in scheme pixels.
-    QRectF schemeRect() const { return QRectF(pos().x(), pos().y(), width_, height_); }
+    QRectF schemeRect() const { return QRectF(x_, y_, width_, height_); }
 
     // Hands a mouse event that the layer item received to this glyph's handlers.
     void deliverMouseEvent(QGraphicsSceneMouseEvent *event);
 
+    // The kind (kElemGlyphType, ...); 0 for a glyph of no kind of the scheme.
+    virtual int type() const { return 0; }
     // The class name shown by the batch dump ("TElem", ...).
     virtual const char *kindName() const = 0;
     // The glyph's text, when it has one (the dump shows it).
@@ -157,8 +163,11 @@ public:
 
     bool draggable() const { return draggable_; }
 
-    QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) final;
+    // The glyph's rectangle in its own coordinates.
+    QRectF boundingRect() const;
+    // Paints the glyph with its top-left corner at the painter's origin, clipped to its rectangle.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option = nullptr,
+               QWidget *widget = nullptr);
 
     int Tag = 0;
     bool Transp = true;
@@ -178,9 +187,10 @@ protected:
     const Model &model() const { return *model_; }
     const DisplaySettings &settings() const { return *settings_; }
 
-    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    virtual void mousePressEvent(QGraphicsSceneMouseEvent *event);
+    virtual void mouseMoveEvent(QGraphicsSceneMouseEvent *event);
+    virtual void mouseReleaseEvent(QGraphicsSceneMouseEvent *event);
+    virtual void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event);
 
 private:
     friend class GlyphLayerItem;
@@ -195,9 +205,20 @@ private:
     const DisplaySettings *settings_;
     GlyphLayerItem *layer_ = nullptr;
     std::uint32_t slot_ = 0; // index in the layer item's list
+    std::int32_t x_ = 0;
+    std::int32_t y_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    bool visible_ = true;
     bool draggable_;
 };
+
+// The glyph as a G when it is of G's kind (G::Type), else nullptr.
+template <class G> G *glyph_cast(Glyph *glyph) {
+    return glyph && glyph->type() == int(G::Type) ? static_cast<G *>(glyph) : nullptr;
+}
+template <class G> const G *glyph_cast(const Glyph *glyph) {
+    return glyph && glyph->type() == int(G::Type) ? static_cast<const G *>(glyph) : nullptr;
+}
 
 } // namespace strovik

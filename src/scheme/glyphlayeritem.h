@@ -7,6 +7,7 @@
 // pointer and hands it the mouse events; a glyph tells its layer item when it needs repainting.
 
 #include <QGraphicsItem>
+#include <QRectF>
 
 #include <cstdint>
 #include <utility>
@@ -27,18 +28,18 @@ public:
     void remove(Glyph *glyph);
     // Asks the scene to repaint a rectangle of scheme pixels. While requests are held, they are
     // only noted, and the whole layer is repainted once when they are released.
-    void repaint(const QRectF &rect) {
-        if (holdingRepaints_)
-            repaintHeld_ = true;
-        else
-            update(rect);
-    }
+    void repaint(const QRectF &rect);
     void holdRepaints() { holdingRepaints_ = true; }
-    void releaseRepaints() {
-        holdingRepaints_ = false;
-        if (std::exchange(repaintHeld_, false))
-            update();
-    }
+    void releaseRepaints();
+    // Called by a glyph whose rectangle changed, visible or not, so that the glyph index finds it
+    // at its new place.
+    void glyphMoved(const Glyph *glyph);
+
+    // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
+    // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
+    // whole-pixel translation and no clip, the glyphs cut by the image's edge are painted whole
+    // on their own, so that every pixel inside the area is the one painting them uncut gives.
+    void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
@@ -62,6 +63,9 @@ protected:
 
 private:
     void compact();
+    // The slots of the visible glyphs whose rectangles meet the area, ascending.
+    void glyphsMeeting(const QRectF &area, std::vector<std::uint32_t> &found);
+    void rebuildIndex();
 
     SchemeLayers *owner_;
     std::vector<Glyph *> glyphs_; // creation order; freed glyphs leave nullptr until compacted
@@ -69,6 +73,25 @@ private:
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;
     bool repaintHeld_ = false;
+
+    // A uniform grid of square cells over the glyphs, each cell listing the slots of the glyphs
+    // whose rectangles meet it (compressed rows: cellStart_ holds each cell's first entry). A
+    // dense scheme has more than one glyph per pixel, so a repaint of a small area must not look
+    // at every glyph. Glyphs spanning many cells are listed in loose_ instead. Glyphs added or
+    // moved since the grid was built are listed in moved_; their old entries stay and are
+    // weeded out by the rectangle test. Past a bound of moved glyphs (a build, a scale change)
+    // the grid is built anew at the next look-up.
+    bool indexStale_ = true;
+    std::int64_t cellSide_ = 32;
+    std::int64_t gridLeft_ = 0;
+    std::int64_t gridTop_ = 0;
+    std::int64_t gridColumns_ = 0;
+    std::int64_t gridRows_ = 0;
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellEntries_;
+    std::vector<std::uint32_t> loose_;
+    std::vector<std::uint32_t> moved_;
+    std::vector<std::uint64_t> hitBits_; // scratch of glyphsMeeting, one bit per slot
 };
 
 } // namespace strovik

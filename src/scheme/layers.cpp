@@ -6,10 +6,13 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace strovik {
 
@@ -60,10 +63,43 @@ GlyphLayerItem::~GlyphLayerItem() {
     }
 }
 
+void GlyphLayerItem::repaint(const QRectF &rect) {
+    if (holdingRepaints_) {
+        repaintHeld_ = true;
+        return;
+    }
+    if (owner_)
+        owner_->areaChanged(rect);
+    update(rect);
+}
+
+void GlyphLayerItem::releaseRepaints() {
+    holdingRepaints_ = false;
+    if (std::exchange(repaintHeld_, false)) {
+        if (owner_)
+            owner_->areaChanged(boundingRect());
+        update();
+    }
+}
+
+void GlyphLayerItem::glyphMoved(const Glyph *glyph) {
+    if (indexStale_)
+        return;
+    // Beyond this many, building the grid anew is cheaper than testing them at every look-up.
+    constexpr std::size_t kMaxMoved = 1024;
+    if (moved_.size() >= kMaxMoved) {
+        indexStale_ = true;
+        moved_.clear();
+        return;
+    }
+    moved_.push_back(glyph->slot_);
+}
+
 void GlyphLayerItem::add(Glyph *glyph) {
     glyph->layer_ = this;
     glyph->slot_ = std::uint32_t(glyphs_.size());
     glyphs_.push_back(glyph);
+    glyphMoved(glyph);
     if (glyph->isVisible())
         repaint(glyph->schemeRect());
 }
@@ -78,10 +114,12 @@ void GlyphLayerItem::remove(Glyph *glyph) {
     if (glyph->isVisible())
         repaint(glyph->schemeRect());
     glyph->layer_ = nullptr;
-    // Keeps removal O(1): the list is squeezed only when half of it is empty slots.
+    // Keeps removal O(1): the list is squeezed only when half of it is empty found.
     if (holes_ == glyphs_.size()) {
         glyphs_.clear();
         holes_ = 0;
+        indexStale_ = true;
+        moved_.clear();
     } else if (holes_ > 64 && holes_ * 2 > glyphs_.size()) {
         compact();
     }
@@ -97,6 +135,119 @@ void GlyphLayerItem::compact() {
     }
     glyphs_.resize(kept);
     holes_ = 0;
+    indexStale_ = true;
+    moved_.clear();
+}
+
+void GlyphLayerItem::rebuildIndex() {
+    indexStale_ = false;
+    moved_.clear();
+    loose_.clear();
+    cellEntries_.clear();
+    cellStart_.clear();
+    gridColumns_ = gridRows_ = 0;
+    // Glyphs are bounded in size except elements drawn across a large scheme; those few are
+    // tested one by one.
+    constexpr std::int64_t kMaxSpanCells = 8;
+    constexpr std::int64_t kMaxCells = std::int64_t(1) << 21;
+    std::int64_t left = 0, top = 0, right = -1, bottom = -1;
+    bool any = false;
+    for (const Glyph *glyph : glyphs_) {
+        if (!glyph)
+            continue;
+        const std::int64_t x = glyph->Left(), y = glyph->Top();
+        if (!any) {
+            left = right = x;
+            top = bottom = y;
+            any = true;
+        }
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + glyph->Width());
+        bottom = std::max(bottom, y + glyph->Height());
+    }
+    if (!any)
+        return;
+    cellSide_ = 32;
+    while (((right - left) / cellSide_ + 1) * ((bottom - top) / cellSide_ + 1) > kMaxCells)
+        cellSide_ *= 2;
+    gridLeft_ = left;
+    gridTop_ = top;
+    gridColumns_ = (right - left) / cellSide_ + 1;
+    gridRows_ = (bottom - top) / cellSide_ + 1;
+    const auto cellsOf = [this](const Glyph *glyph, std::int64_t &c0, std::int64_t &r0,
+                                std::int64_t &c1, std::int64_t &r1) {
+        c0 = (glyph->Left() - gridLeft_) / cellSide_;
+        r0 = (glyph->Top() - gridTop_) / cellSide_;
+        c1 = (glyph->Left() + std::max(glyph->Width(), 1) - 1 - gridLeft_) / cellSide_;
+        r1 = (glyph->Top() + std::max(glyph->Height(), 1) - 1 - gridTop_) / cellSide_;
+        return c1 - c0 < kMaxSpanCells && r1 - r0 < kMaxSpanCells;
+    };
+    cellStart_.assign(std::size_t(gridColumns_ * gridRows_ + 1), 0);
+    std::int64_t c0, r0, c1, r1;
+    for (const Glyph *glyph : glyphs_) {
+        if (!glyph || !cellsOf(glyph, c0, r0, c1, r1))
+            continue;
+        for (std::int64_t r = r0; r <= r1; ++r)
+            for (std::int64_t c = c0; c <= c1; ++c)
+                ++cellStart_[std::size_t(r * gridColumns_ + c + 1)];
+    }
+    for (std::size_t i = 1; i < cellStart_.size(); ++i)
+        cellStart_[i] += cellStart_[i - 1];
+    cellEntries_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t slot = 0; slot < glyphs_.size(); ++slot) {
+        const Glyph *glyph = glyphs_[slot];
+        if (!glyph)
+            continue;
+        if (!cellsOf(glyph, c0, r0, c1, r1)) {
+            loose_.push_back(slot);
+            continue;
+        }
+        for (std::int64_t r = r0; r <= r1; ++r)
+            for (std::int64_t c = c0; c <= c1; ++c)
+                cellEntries_[fill[std::size_t(r * gridColumns_ + c)]++] = slot;
+    }
+}
+
+void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t> &found) {
+    found.clear();
+    if (glyphs_.empty() || area.isEmpty())
+        return;
+    if (indexStale_)
+        rebuildIndex();
+    // A glyph spanning several cells is listed in each: the hits are marked in a bit per slot,
+    // which then gives them in ascending order, once each, without sorting.
+    hitBits_.assign((glyphs_.size() + 63) / 64, 0);
+    const auto consider = [&](std::uint32_t slot) {
+        const Glyph *glyph = slot < glyphs_.size() ? glyphs_[slot] : nullptr;
+        if (glyph && glyph->isVisible() && glyph->schemeRect().intersects(area))
+            hitBits_[slot / 64] |= std::uint64_t(1) << (slot % 64);
+    };
+    if (gridColumns_ > 0) {
+        const auto clampTo = [](double v, std::int64_t hi) {
+            return std::int64_t(std::clamp(v, -1.0, double(hi)));
+        };
+        const std::int64_t c0 = clampTo(std::floor((area.left() - gridLeft_) / cellSide_), gridColumns_);
+        const std::int64_t c1 = clampTo(std::floor((area.right() - gridLeft_) / cellSide_), gridColumns_);
+        const std::int64_t r0 = clampTo(std::floor((area.top() - gridTop_) / cellSide_), gridRows_);
+        const std::int64_t r1 = clampTo(std::floor((area.bottom() - gridTop_) / cellSide_), gridRows_);
+        for (std::int64_t r = std::max<std::int64_t>(r0, 0); r <= std::min(r1, gridRows_ - 1); ++r)
+            for (std::int64_t c = std::max<std::int64_t>(c0, 0); c <= std::min(c1, gridColumns_ - 1);
+                 ++c) {
+                const std::size_t cell = std::size_t(r * gridColumns_ + c);
+                for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
+                    consider(cellEntries_[i]);
+            }
+    }
+    for (std::uint32_t slot : loose_)
+        consider(slot);
+    for (std::uint32_t slot : moved_)
+        consider(slot);
+    // Glyphs beyond the grid's last build are all in moved_.
+    for (std::size_t word = 0; word < hitBits_.size(); ++word)
+        for (std::uint64_t bits = hitBits_[word]; bits; bits &= bits - 1)
+            found.push_back(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
 }
 
 void GlyphLayerItem::collect(std::vector<Glyph *> &out) const {
@@ -106,10 +257,13 @@ void GlyphLayerItem::collect(std::vector<Glyph *> &out) const {
 }
 
 Glyph *GlyphLayerItem::glyphAt(const QPointF &point) const {
-    for (auto it = glyphs_.rbegin(); it != glyphs_.rend(); ++it) {
-        Glyph *glyph = *it;
-        if (!glyph || !glyph->isVisible())
-            continue;
+    // The index answers for a small square around the point; the exact test is the half-open
+    // rectangle below.
+    std::vector<std::uint32_t> found;
+    const_cast<GlyphLayerItem *>(this)->glyphsMeeting(
+        QRectF(std::floor(point.x()) - 1, std::floor(point.y()) - 1, 3, 3), found);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        Glyph *glyph = glyphs_[*it];
         const QRectF r = glyph->schemeRect();
         if (point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() &&
             point.y() < r.bottom())
@@ -146,24 +300,57 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
 }
 
 void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) {
-    const QRectF exposed = option ? option->exposedRect : boundingRect();
+    paintArea(*painter, option ? option->exposedRect : boundingRect());
+}
+
+void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges) {
+    std::vector<std::uint32_t> found;
+    glyphsMeeting(area, found);
+    if (found.empty())
+        return;
     // One saved state for the whole layer rather than one per glyph: each glyph sets its own pen,
     // brush and clip, and only the translation changes between them.
-    painter->save();
-    const QTransform base = painter->worldTransform();
-    const bool clipped = painter->hasClipping();
-    const QRectF outerClip = clipped ? painter->clipBoundingRect() : QRectF();
-    painter->setFont(glyphFont());
-    for (Glyph *glyph : glyphs_) {
-        if (!glyph || !glyph->isVisible())
-            continue;
+    painter.save();
+    const QTransform base = painter.worldTransform();
+    const bool clipped = painter.hasClipping();
+    const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
+    painter.setFont(glyphFont());
+    // Qt clips a slanted line by moving its end points, which can shift its pixels; a glyph cut
+    // by the edge of the image is therefore painted whole on its own, over a copy of what lies
+    // beneath it, and only its part inside the area is copied back. The painter's own clip is
+    // not used: the caller paints into an image reaching past the area and keeps only the area.
+    QImage *device = exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
+                         ? static_cast<QImage *>(painter.device())
+                         : nullptr;
+    const QPoint shift(int(base.dx()), int(base.dy()));
+    const bool copyable = device && base.type() <= QTransform::TxTranslate &&
+                          base.dx() == shift.x() && base.dy() == shift.y();
+    const QRectF deviceArea =
+        device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
+    constexpr int kMaxScratchSide = 2048;
+    for (std::uint32_t slot : found) {
+        Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
-        if (!r.intersects(exposed))
+        if (copyable && !deviceArea.contains(r) && r.width() <= kMaxScratchSide &&
+            r.height() <= kMaxScratchSide && !glyph->Dragging) {
+            const QRect own = r.toRect();
+            QImage scratch(own.size(), device->format());
+            scratch.fill(Qt::white);
+            QPainter sp(&scratch);
+            sp.drawImage(QPoint(0, 0), *device, own.translated(shift));
+            sp.setFont(glyphFont());
+            glyph->paintInLayer(sp, QRectF(), false);
+            sp.end();
+            painter.setWorldTransform(base);
+            painter.setClipRect(area, Qt::ReplaceClip);
+            const QRect back = own & area.toAlignedRect();
+            painter.drawImage(back.topLeft(), scratch, back.translated(-own.topLeft()));
             continue;
-        painter->setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
-        glyph->paintInLayer(*painter, outerClip, clipped);
+        }
+        painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
+        glyph->paintInLayer(painter, outerClip, clipped);
     }
-    painter->restore();
+    painter.restore();
 }
 
 void GlyphLayerItem::mousePressEvent(QGraphicsSceneMouseEvent *event) {
@@ -233,6 +420,23 @@ void SchemeLayers::addGlyph(Glyph *glyph) {
 
 void SchemeLayers::destroyGlyph(Glyph *glyph) {
     delete glyph;
+}
+
+void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
+    for (GlyphLayerItem *item : layerItems_)
+        if (item)
+            item->paintArea(painter, area, true);
+}
+
+bool SchemeLayers::holdEverySceneItem() const {
+    const auto present = std::count_if(layerItems_.begin(), layerItems_.end(),
+                                       [](const GlyphLayerItem *item) { return item != nullptr; });
+    return scene_.items().size() == present;
+}
+
+void SchemeLayers::areaChanged(const QRectF &area) {
+    if (areaListener_ && !area.isEmpty())
+        areaListener_(area);
 }
 
 void SchemeLayers::holdRepaints() {

@@ -9,9 +9,12 @@
 #include "model/model.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QGraphicsScene;
+class QPainter;
+class QRectF;
 
 namespace strovik {
 
@@ -64,6 +67,21 @@ public:
         glyphs.shrink_to_fit();
     }
 
+    // Paints the glyphs that meet the scheme rectangle, kind by kind in stacking order, as the
+    // scene would paint that area (without the white background); the pixels inside the area are
+    // those of painting every glyph whole, when the painter draws on an image.
+    void paintArea(QPainter &painter, const QRectF &area);
+
+    // Whether the layer items are all the scene holds, so that the layers alone make its picture.
+    bool holdEverySceneItem() const;
+
+    // Told of every scheme rectangle whose picture changed (a glyph added, removed, moved, shown,
+    // hidden or restyled), before the scene is asked to repaint it; a picture kept of the scheme
+    // must forget what lies there.
+    void setAreaListener(std::function<void(const QRectF &)> listener) {
+        areaListener_ = std::move(listener);
+    }
+
     // Every glyph on the scheme, bottom first.
     std::vector<Glyph *> glyphsInStackingOrder() const;
 
@@ -85,11 +103,13 @@ private:
     void holdRepaints();
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
+    void areaChanged(const QRectF &area);
 
     QGraphicsScene &scene_;
     // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order, 6 the
     // diagrams of a solve.
     std::array<GlyphLayerItem *, 7> layerItems_{};
+    std::function<void(const QRectF &)> areaListener_;
 };
 
 // What the layers work on; stands for the main window of the layer operations.

@@ -45,19 +45,17 @@ class CanvasPicture : public ::testing::Test {
 protected:
     Model model;
     DisplaySettings settings;
-    QGraphicsScene scene{0, 0, 40, 40};
 
     // Draws with a glyph whose top-left corner is at (10, 10) and returns the scene picture.
     QImage draw(std::function<void(GlyphCanvas &)> paint, int w = 20, int h = 20) {
-        auto *g = new ProbeGlyph(model, settings, w, h, std::move(paint));
-        g->placeAt(10, 10);
-        scene.addItem(g);
+        ProbeGlyph g(model, settings, w, h, std::move(paint));
+        g.placeAt(10, 10);
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        scene.render(&painter, QRectF(0, 0, 40, 40), QRectF(0, 0, 40, 40));
+        painter.translate(g.Left(), g.Top());
+        g.paint(&painter);
         painter.end();
-        delete g;
         return image;
     }
 };

@@ -1,0 +1,189 @@
+#include "scheme/schemetiles.h"
+
+#include "scheme/layers.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace strovik {
+
+namespace {
+
+// Beyond this many tiles (32 MiB) those away from the view are dropped.
+constexpr int kMaxTiles = 128;
+// Glyphs crossing the edge of a stale part by up to this much are painted whole straight into the
+// scratch image; larger ones go through an image of their own (layers.h).
+constexpr int kMargin = 48;
+
+int floorDiv(std::int64_t value, int side) {
+    return int(value >= 0 ? value / side : -((-value + side - 1) / side));
+}
+
+} // namespace
+
+SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
+    layers_.setAreaListener([this](const QRectF &area) { invalidate(area); });
+}
+
+SchemeTiles::~SchemeTiles() {
+    layers_.setAreaListener({});
+}
+
+bool SchemeTiles::standsForScene() const {
+    return layers_.holdEverySceneItem();
+}
+
+void SchemeTiles::invalidateAll() {
+    for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
+        it->stale = tileRect(columnOf(it.key()), rowOf(it.key()));
+}
+
+void SchemeTiles::invalidate(const QRectF &area) {
+    if (tiles_.isEmpty() || area.isEmpty())
+        return;
+    // Whole pixels that the rectangle touches, within the range the tiles can cover.
+    constexpr double kLimit = double(1 << 29);
+    const std::int64_t left = std::int64_t(std::floor(std::clamp(area.left(), -kLimit, kLimit)));
+    const std::int64_t top = std::int64_t(std::floor(std::clamp(area.top(), -kLimit, kLimit)));
+    const std::int64_t right = std::int64_t(std::ceil(std::clamp(area.right(), -kLimit, kLimit)));
+    const std::int64_t bottom =
+        std::int64_t(std::ceil(std::clamp(area.bottom(), -kLimit, kLimit)));
+    if (right <= left || bottom <= top)
+        return;
+    const QRect pixels(int(left), int(top), int(right - left), int(bottom - top));
+    const int c0 = floorDiv(left, kTileSide), c1 = floorDiv(right - 1, kTileSide);
+    const int r0 = floorDiv(top, kTileSide), r1 = floorDiv(bottom - 1, kTileSide);
+    const auto mark = [&pixels](Tile &tile, int column, int row) {
+        const QRect part = pixels & tileRect(column, row);
+        if (!part.isEmpty())
+            tile.stale += part;
+    };
+    if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > tiles_.size()) {
+        for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
+            const int column = columnOf(it.key()), row = rowOf(it.key());
+            if (column >= c0 && column <= c1 && row >= r0 && row <= r1)
+                mark(*it, column, row);
+        }
+        return;
+    }
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            auto it = tiles_.find(keyOf(column, row));
+            if (it != tiles_.end())
+                mark(*it, column, row);
+        }
+}
+
+QRegion SchemeTiles::staleIn(const QRect &area) const {
+    QRegion stale;
+    if (area.isEmpty())
+        return stale;
+    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
+    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            auto it = tiles_.constFind(keyOf(column, row));
+            stale += (it == tiles_.constEnd() ? QRegion(tileRect(column, row)) : it->stale) & area;
+        }
+    return stale;
+}
+
+SchemeTiles::Tile &SchemeTiles::tileAt(int column, int row) {
+    auto it = tiles_.find(keyOf(column, row));
+    if (it == tiles_.end()) {
+        Tile tile;
+        tile.image = QImage(kTileSide, kTileSide, QImage::Format_ARGB32_Premultiplied);
+        tile.stale = tileRect(column, row);
+        it = tiles_.insert(keyOf(column, row), std::move(tile));
+    }
+    return *it;
+}
+
+void SchemeTiles::bound(const QRect &keep) {
+    if (tiles_.size() <= kMaxTiles)
+        return;
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (tileRect(columnOf(it.key()), rowOf(it.key())).intersects(keep))
+            ++it;
+        else
+            it = tiles_.erase(it);
+    }
+}
+
+void SchemeTiles::repaint(const QRect &area) {
+    // The scratch image reaches past the area, so that the glyphs crossing its edge are painted
+    // whole rather than clipped there; only the area is copied into the tiles.
+    const QRect scratchRect = area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    QImage scratch(scratchRect.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.translate(-scratchRect.topLeft());
+        layers_.paintArea(painter, QRectF(area));
+    }
+    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
+    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            const QRect rect = tileRect(column, row);
+            const QRect part = rect & area;
+            Tile &tile = tileAt(column, row);
+            QPainter painter(&tile.image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(part.topLeft() - rect.topLeft(), scratch,
+                              part.translated(-scratchRect.topLeft()));
+            tile.stale -= part;
+        }
+}
+
+void SchemeTiles::freshen(const QRect &area) {
+    if (area.isEmpty())
+        return;
+    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
+    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
+    QRect stale;
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column)
+            stale |= (tileAt(column, row).stale & area).boundingRect();
+    if (!stale.isEmpty())
+        repaint(stale);
+    bound(area.adjusted(-kTileSide, -kTileSide, kTileSide, kTileSide));
+}
+
+void SchemeTiles::paint(QPainter &painter, const QRect &area, const QPoint &target) {
+    if (area.isEmpty())
+        return;
+    freshen(area);
+    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
+    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            const QRect rect = tileRect(column, row);
+            const QRect part = rect & area;
+            painter.drawImage(target + (part.topLeft() - area.topLeft()), tileAt(column, row).image,
+                              part.translated(-rect.topLeft()));
+        }
+}
+
+bool SchemeTiles::paintAhead(const QRect &around) {
+    if (around.isEmpty())
+        return false;
+    const int c0 = floorDiv(around.left(), kTileSide), c1 = floorDiv(around.right(), kTileSide);
+    const int r0 = floorDiv(around.top(), kTileSide), r1 = floorDiv(around.bottom(), kTileSide);
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+            const QRegion wanted = tileAt(column, row).stale & around;
+            if (wanted.isEmpty())
+                continue;
+            // One block at a time, from the corner of one of the stale part's rectangles, so that
+            // every block takes something off the stale part.
+            const QRect first = *wanted.begin();
+            repaint(QRect(first.topLeft(), first.size().boundedTo(QSize(kBlockSide, kBlockSide))));
+            return true;
+        }
+    return false;
+}
+
+} // namespace strovik

@@ -1,0 +1,89 @@
+#pragma once
+
+// A raster picture of the scheme kept in square tiles of scheme pixels, so that a repaint of the
+// drawing surface is a copy. A dense scheme has more than a glyph per pixel in view and painting
+// them all takes about a second, while a scroll step, an uncovering or a drag shows almost the
+// same picture again. The layers report every changed scheme rectangle; it becomes stale in the
+// tiles it meets. What is shown and stale is painted again in one pass over the glyphs that meet
+// it, in stacking order, into a scratch image with a margin, so that a glyph crossing the edge of
+// the stale part is painted whole and gives the pixels a fresh paint of the scene gives (Qt's
+// clipping can move a slanted line by a pixel). Tiles around the view are painted ahead in small
+// blocks while the program is idle, so a scroll step finds its pixels ready.
+
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+#include <cstdint>
+
+class QPainter;
+class QRectF;
+
+namespace strovik {
+
+class SchemeLayers;
+
+class SchemeTiles {
+public:
+    // Reports to itself every change the layers announce, until destroyed.
+    explicit SchemeTiles(SchemeLayers &layers);
+    ~SchemeTiles();
+
+    SchemeTiles(const SchemeTiles &) = delete;
+    SchemeTiles &operator=(const SchemeTiles &) = delete;
+
+    static constexpr int kTileSide = 256;
+    // The side of a block painted ahead at a time: about a hundredth of a second of painting on
+    // the densest scheme.
+    static constexpr int kBlockSide = 64;
+
+    // Paints the scheme rectangle area at device point target (its top-left corner) with painter,
+    // whose transformation must be at most a whole-pixel translation. Stale parts are painted
+    // first; call freshen with the whole exposed area beforehand to paint them in one pass.
+    void paint(QPainter &painter, const QRect &area, const QPoint &target);
+    // Paints the stale parts of the tiles that the scheme rectangle meets, in one pass.
+    void freshen(const QRect &area);
+
+    // Paints one block of what is stale within the scheme rectangle (the view and a ring of tiles
+    // around it); false when nothing there is stale.
+    bool paintAhead(const QRect &around);
+
+    // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
+    bool standsForScene() const;
+
+    // Marks what the rectangle of scheme pixels meets as stale.
+    void invalidate(const QRectF &area);
+    void invalidateAll();
+
+    // For the tests: the number of tiles kept and what is stale of a scheme rectangle (in no tile
+    // counts as stale).
+    int tileCount() const { return int(tiles_.size()); }
+    QRegion staleIn(const QRect &area) const;
+
+private:
+    struct Tile {
+        QImage image;
+        QRegion stale; // in scheme pixels
+    };
+    static std::int64_t keyOf(int column, int row) {
+        return (std::int64_t(column) << 32) ^ std::uint32_t(row);
+    }
+    static int columnOf(std::int64_t key) { return int(key >> 32); }
+    static int rowOf(std::int64_t key) { return int(std::int32_t(std::uint32_t(key))); }
+    static QRect tileRect(int column, int row) {
+        return QRect(column * kTileSide, row * kTileSide, kTileSide, kTileSide);
+    }
+    // The tile at (column, row), created stale when missing.
+    Tile &tileAt(int column, int row);
+    // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
+    void repaint(const QRect &area);
+    // Drops tiles outside the rectangle once there are too many.
+    void bound(const QRect &keep);
+
+    SchemeLayers &layers_;
+    QHash<std::int64_t, Tile> tiles_;
+};
+
+} // namespace strovik

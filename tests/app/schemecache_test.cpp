@@ -1,0 +1,234 @@
+#include "app/drawingsurface.h"
+#include "app/mainwindow.h"
+#include "mesh/gridtext.h"
+#include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/forceglyph.h"
+#include "scheme/layers.h"
+#include "scheme/numberglyph.h"
+#include "scheme/schemetiles.h"
+#include "scheme/supportglyph.h"
+#include "settings/settingswindow.h"
+#include "support/viewmouse.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+// The picture the surface shows from its tiles against the scene painted afresh over white, for
+// the same visible part of the scheme.
+class SchemeCache : public ::testing::Test {
+public:
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window{model, settings, platform};
+    QTemporaryDir dir;
+
+    void SetUp() override { window.show(); }
+
+    DrawingSurface &surface() { return *window.surface(); }
+
+    QImage shown() {
+        QImage image(surface().viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        surface().renderVisible(&image);
+        return image;
+    }
+
+    QImage fresh() {
+        const QSize size = surface().viewport()->size();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QPointF origin = surface().mapToScene(QPoint(0, 0));
+        window.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                               QRectF(origin, QSizeF(size)));
+        return image;
+    }
+
+    void expectSameAsFresh(const char *when) {
+        const QImage cached = shown();
+        const QImage painted = fresh();
+        ASSERT_EQ(cached.size(), painted.size()) << when;
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < cached.height(); ++y)
+            for (int x = 0; x < cached.width(); ++x)
+                if (cached.pixel(x, y) != painted.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        if (differing && qEnvironmentVariableIsSet("SCHEME_CACHE_DUMP")) {
+            cached.save(QStringLiteral("/tmp/cached.png"));
+            painted.save(QStringLiteral("/tmp/fresh.png"));
+        }
+        EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << ", " << first.y();
+    }
+
+    void open(const QString &path) {
+        ASSERT_TRUE(window.openProject(path));
+        QCoreApplication::processEvents();
+    }
+
+    // A 12 x 9 grid with braces, written by the grid generator.
+    QString generatedModel() {
+        SetkaParameters p;
+        p.NX = 12;
+        p.NY = 9;
+        const QString path = dir.filePath(QStringLiteral("grid.dat"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const std::string &line : setkaLines(p))
+            file.write((line + "\r\n").c_str());
+        return path;
+    }
+
+    // A glyph of the kind whose rectangle centre lies in view, topmost at that point.
+    template <class G> G *glyphInView(std::vector<G *> &glyphs) {
+        const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(),
+                         surface().viewport()->size());
+        for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it)
+            if (*it && (*it)->isVisible() && view.contains((*it)->schemeRect().center().toPoint()))
+                return *it;
+        return nullptr;
+    }
+
+    void dragGlyph(Glyph &glyph, QPoint by) {
+        const QPoint at = glyph.schemeRect().center().toPoint();
+        ViewMouse(surface()).drag(at, at + by);
+    }
+};
+
+TEST_F(SchemeCache, ShownPictureMatchesAFreshPaintOfEveryExampleAndAGeneratedModel) {
+    const QStringList files = {kExamples + QStringLiteral("rama.dat"),
+                               kExamples + QStringLiteral("ferma.dat"),
+                               kExamples + QStringLiteral("balka.dat"),
+                               kExamples + QStringLiteral("konsol.dat"), generatedModel()};
+    for (const QString &file : files) {
+        open(file);
+        const std::string name = file.toStdString();
+        expectSameAsFresh(name.c_str());
+        // Scrolled by steps and back, so that kept tiles are shown at other offsets.
+        surface().horizontalScrollBar()->setValue(DrawingSurface::kScrollStep * 3);
+        surface().verticalScrollBar()->setValue(DrawingSurface::kScrollStep * 7);
+        expectSameAsFresh((name + " scrolled").c_str());
+        surface().horizontalScrollBar()->setValue(0);
+        surface().verticalScrollBar()->setValue(0);
+    }
+}
+
+// Each change is made after the tiles hold the picture; what it changed must be painted anew.
+TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
+    struct Case {
+        const char *name;
+        std::function<void(SchemeCache &)> change;
+        const char *file = "rama.dat";
+    };
+    const auto clickBox = [](QCheckBox *SettingsWindow::*box) {
+        return [box](SchemeCache &t) { (t.window.settingsWindow()->*box)->click(); };
+    };
+    const std::vector<Case> cases = {
+        {"drag of a node number",
+         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arNum), {37, 23}); }},
+        {"drag of a force",
+         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arSila), {-41, 15}); }},
+        {"drag of an element",
+         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arElem), {9, 130}); }},
+        {"flip of a support",
+         [](SchemeCache &t) {
+             TOpora *support = nullptr;
+             for (TOpora *s : t.window.layers().arOpora)
+                 if (s && s->Opora() != stZadelka && !support)
+                     support = s;
+             ASSERT_NE(support, nullptr);
+             t.surface().ensureVisible(support->schemeRect(), 0, 0);
+             t.expectSameAsFresh("scrolled to the support");
+             const TOporaType before = support->Opora();
+             support->flipSide();
+             EXPECT_NE(support->Opora(), before);
+         },
+         "ferma.dat"},
+        {"node numbers hidden", clickBox(&SettingsWindow::cbNumHide)},
+        {"node numbers opaque", clickBox(&SettingsWindow::cbNumTransp)},
+        {"forces hidden", clickBox(&SettingsWindow::cbSilaHide)},
+        {"elements opaque", clickBox(&SettingsWindow::cbElemsTransp)},
+        {"supports opaque", clickBox(&SettingsWindow::cbOporaTransp)},
+        {"value labels hidden", clickBox(&SettingsWindow::cbZnacHide)},
+        {"value labels opaque", clickBox(&SettingsWindow::cbZnacenTransp)},
+        {"build again", [](SchemeCache &t) { t.window.Zapusk(); }},
+        {"scale change",
+         [](SchemeCache &t) {
+             t.platform.inputAnswers.push_back(QStringLiteral("73"));
+             t.window.MastabClick();
+         }},
+    };
+    for (const Case &c : cases) {
+        open(kExamples + QString::fromLatin1(c.file));
+        expectSameAsFresh(c.name);
+        c.change(*this);
+        QCoreApplication::processEvents();
+        expectSameAsFresh(c.name);
+        // Once more, for a change undone by the same click.
+        c.change(*this);
+        QCoreApplication::processEvents();
+        expectSameAsFresh(c.name);
+    }
+}
+
+TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
+    open(kExamples + QStringLiteral("rama.dat"));
+    shown();
+    SchemeTiles *tiles = surface().tiles();
+    ASSERT_NE(tiles, nullptr);
+    const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
+    Glyph *glyph = nullptr;
+    for (Glyph *number : window.layers().arNum)
+        if (view.contains(number->schemeRect().center().toPoint()) &&
+            (!glyph || number->Left() < glyph->Left()))
+            glyph = number;
+    ASSERT_NE(glyph, nullptr);
+    const QRect before = glyph->schemeRect().toRect();
+    dragGlyph(*glyph, {200, 0});
+    const QRect after = glyph->schemeRect().toRect();
+    ASSERT_TRUE(view.contains(after));
+    // What the drag made stale in view is the two rectangles, whole pixels, nothing else.
+    const QRegion stale = tiles->staleIn(view);
+    EXPECT_FALSE(stale.isEmpty());
+    EXPECT_TRUE((stale - QRegion(before) - QRegion(after)).isEmpty())
+        << stale.boundingRect().x() << ", " << stale.boundingRect().y() << " "
+        << stale.boundingRect().width() << " x " << stale.boundingRect().height();
+    shown();
+    EXPECT_TRUE(tiles->staleIn(view).isEmpty());
+}
+
+TEST_F(SchemeCache, ClearFormPaintsWhiteOnceAndTheSchemeComesBack) {
+    open(kExamples + QStringLiteral("rama.dat"));
+    expectSameAsFresh("before");
+    window.frmClearClick();
+    QImage wiped(surface().viewport()->size(), QImage::Format_RGB32);
+    wiped.fill(Qt::black);
+    surface().viewport()->render(&wiped);
+    QImage white(wiped.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(wiped, white);
+    expectSameAsFresh("after");
+}
+
+} // namespace
