@@ -178,6 +178,7 @@ void BM_Repaint(benchmark::State &state) {
         s.window->Zapusk();
     QWidget *viewport = s.window->surface()->viewport();
     QImage image = viewImage();
+    viewport->render(&image);
     for (auto _ : state)
         viewport->render(&image);
     reportMemory(state);
