@@ -21,6 +21,19 @@ int floorDiv(std::int64_t value, int side) {
     return int(value >= 0 ? value / side : -((-value + side - 1) / side));
 }
 
+// Calls visit(column, row) for every tile the non-empty scheme rectangle meets, row by row; a
+// visit returning true stops the walk.
+template <class Visit> void forEachTile(const QRect &area, Visit visit) {
+    const int c0 = floorDiv(area.left(), SchemeTiles::kTileSide);
+    const int c1 = floorDiv(area.right(), SchemeTiles::kTileSide);
+    const int r0 = floorDiv(area.top(), SchemeTiles::kTileSide);
+    const int r1 = floorDiv(area.bottom(), SchemeTiles::kTileSide);
+    for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column)
+            if (visit(column, row))
+                return;
+}
+
 } // namespace
 
 SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
@@ -80,13 +93,11 @@ QRegion SchemeTiles::staleIn(const QRect &area) const {
     QRegion stale;
     if (area.isEmpty())
         return stale;
-    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
-    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-            auto it = tiles_.constFind(keyOf(column, row));
-            stale += (it == tiles_.constEnd() ? QRegion(tileRect(column, row)) : it->stale) & area;
-        }
+    forEachTile(area, [&](int column, int row) {
+        auto it = tiles_.constFind(keyOf(column, row));
+        stale += (it == tiles_.constEnd() ? QRegion(tileRect(column, row)) : it->stale) & area;
+        return false;
+    });
     return stale;
 }
 
@@ -123,30 +134,27 @@ void SchemeTiles::repaint(const QRect &area) {
         painter.translate(-scratchRect.topLeft());
         layers_.paintArea(painter, QRectF(area));
     }
-    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
-    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-            const QRect rect = tileRect(column, row);
-            const QRect part = rect & area;
-            Tile &tile = tileAt(column, row);
-            QPainter painter(&tile.image);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(part.topLeft() - rect.topLeft(), scratch,
-                              part.translated(-scratchRect.topLeft()));
-            tile.stale -= part;
-        }
+    forEachTile(area, [&](int column, int row) {
+        const QRect rect = tileRect(column, row);
+        const QRect part = rect & area;
+        Tile &tile = tileAt(column, row);
+        QPainter painter(&tile.image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(part.topLeft() - rect.topLeft(), scratch,
+                          part.translated(-scratchRect.topLeft()));
+        tile.stale -= part;
+        return false;
+    });
 }
 
 void SchemeTiles::freshen(const QRect &area) {
     if (area.isEmpty())
         return;
-    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
-    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
     QRect stale;
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column)
-            stale |= (tileAt(column, row).stale & area).boundingRect();
+    forEachTile(area, [&](int column, int row) {
+        stale |= (tileAt(column, row).stale & area).boundingRect();
+        return false;
+    });
     if (!stale.isEmpty())
         repaint(stale);
     bound(area.adjusted(-kTileSide, -kTileSide, kTileSide, kTileSide));
@@ -156,34 +164,31 @@ void SchemeTiles::paint(QPainter &painter, const QRect &area, const QPoint &targ
     if (area.isEmpty())
         return;
     freshen(area);
-    const int c0 = floorDiv(area.left(), kTileSide), c1 = floorDiv(area.right(), kTileSide);
-    const int r0 = floorDiv(area.top(), kTileSide), r1 = floorDiv(area.bottom(), kTileSide);
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-            const QRect rect = tileRect(column, row);
-            const QRect part = rect & area;
-            painter.drawImage(target + (part.topLeft() - area.topLeft()), tileAt(column, row).image,
-                              part.translated(-rect.topLeft()));
-        }
+    forEachTile(area, [&](int column, int row) {
+        const QRect rect = tileRect(column, row);
+        const QRect part = rect & area;
+        painter.drawImage(target + (part.topLeft() - area.topLeft()), tileAt(column, row).image,
+                          part.translated(-rect.topLeft()));
+        return false;
+    });
 }
 
 bool SchemeTiles::paintAhead(const QRect &around) {
     if (around.isEmpty())
         return false;
-    const int c0 = floorDiv(around.left(), kTileSide), c1 = floorDiv(around.right(), kTileSide);
-    const int r0 = floorDiv(around.top(), kTileSide), r1 = floorDiv(around.bottom(), kTileSide);
-    for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-            const QRegion wanted = tileAt(column, row).stale & around;
-            if (wanted.isEmpty())
-                continue;
-            // One block at a time, from the corner of one of the stale part's rectangles, so that
-            // every block takes something off the stale part.
-            const QRect first = *wanted.begin();
-            repaint(QRect(first.topLeft(), first.size().boundedTo(QSize(kBlockSide, kBlockSide))));
-            return true;
-        }
-    return false;
+    bool painted = false;
+    forEachTile(around, [&](int column, int row) {
+        const QRegion wanted = tileAt(column, row).stale & around;
+        if (wanted.isEmpty())
+            return false;
+        // One block at a time, from the corner of one of the stale part's rectangles, so that
+        // every block takes something off the stale part.
+        const QRect first = *wanted.begin();
+        repaint(QRect(first.topLeft(), first.size().boundedTo(QSize(kBlockSide, kBlockSide))));
+        painted = true;
+        return true;
+    });
+    return painted;
 }
 
 } // namespace strovik
