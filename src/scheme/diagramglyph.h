@@ -56,6 +56,8 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TEpur"; }
+    // The band lets the mouse through to the scheme beneath it.
+    bool takesPointer() const override { return false; }
 
     double ordinate(double t) const { return o0_ + t * (o1_ + t * o2_); }
     void placeOnNodes();
@@ -83,6 +85,8 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TDeform"; }
+    // The band lets the mouse through to the scheme beneath it.
+    bool takesPointer() const override { return false; }
 
     // The deflected point at t in scheme pixels, as last placed.
     QPointF pointAt(double t) const;

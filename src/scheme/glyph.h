@@ -162,6 +162,9 @@ public:
     void StyleChanged() { update(); }
 
     bool draggable() const { return draggable_; }
+    // Whether the glyph takes the mouse where it lies; one that does not lets the press through
+    // to the glyph beneath it, as a diagram's band over the scheme does.
+    virtual bool takesPointer() const { return true; }
 
     // The glyph's rectangle in its own coordinates.
     QRectF boundingRect() const;

@@ -264,6 +264,8 @@ Glyph *GlyphLayerItem::glyphAt(const QPointF &point) const {
         QRectF(std::floor(point.x()) - 1, std::floor(point.y()) - 1, 3, 3), found);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         Glyph *glyph = glyphs_[*it];
+        if (!glyph->takesPointer())
+            continue;
         const QRectF r = glyph->schemeRect();
         if (point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() &&
             point.y() < r.bottom())
@@ -293,7 +295,8 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
         return contains(area.topLeft());
     for (auto it = glyphs_.rbegin(); it != glyphs_.rend(); ++it) {
         const Glyph *glyph = *it;
-        if (glyph && glyph->isVisible() && glyph->schemeRect().intersects(area))
+        if (glyph && glyph->isVisible() && glyph->takesPointer() &&
+            glyph->schemeRect().intersects(area))
             return true;
     }
     return false;

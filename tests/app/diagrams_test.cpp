@@ -9,6 +9,7 @@
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
+#include "scheme/numberglyph.h"
 #include "support/viewmouse.h"
 
 #include <QAction>
@@ -251,6 +252,35 @@ TEST_F(Diagrams, ValuesFollowTheValueLabelSettingsAndCanBeDragged) {
     EXPECT_NEAR(reachAt(mid).first, kVysota / 2, 2);
     // The clamp end, where the value stands, stays where it was.
     EXPECT_EQ(QPoint(value.Left(), value.Top()), QPoint(left + 30, top - 20));
+}
+
+TEST_F(Diagrams, TheBandLetsThePointerThroughToTheNodeNumberBeneath) {
+    open("cantilever_tip_load.dat");
+    ASSERT_TRUE(window.showDiagram(DiagramKind::M));
+    ASSERT_FALSE(glyphs().arEpur.empty());
+    const QRectF band = glyphs().arEpur.front()->schemeRect();
+    // A node number with a pixel inside the band and outside every diagram value.
+    TNum *number = nullptr;
+    QPoint from;
+    for (TNum *candidate : window.layers().arNum) {
+        const QRect inBoth = candidate->schemeRect().intersected(band).toRect();
+        for (int y = inBoth.top(); !number && y <= inBoth.bottom(); ++y)
+            for (int x = inBoth.left(); !number && x <= inBoth.right(); ++x) {
+                bool free = true;
+                for (const TEpurZnac *value : glyphs().arEpurZnac)
+                    free = free && !value->schemeRect().contains(QPointF(x + 0.5, y + 0.5));
+                if (free) {
+                    number = candidate;
+                    from = QPoint(x, y);
+                }
+            }
+        if (number)
+            break;
+    }
+    ASSERT_NE(number, nullptr);
+    const QPoint before(number->Left(), number->Top());
+    ViewMouse(*window.surface()).drag(from, from + QPoint(15, 10));
+    EXPECT_EQ(QPoint(number->Left(), number->Top()), before + QPoint(15, 10));
 }
 
 TEST_F(Diagrams, ChangedModelIsSolvedAgainWhenADiagramIsAskedFor) {
