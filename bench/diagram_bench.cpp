@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include "support/peakmemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,14 +33,7 @@ namespace {
 
 using namespace strovik;
 
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using bench::peakResidentKiB;
 
 struct Grid {
     Model model;

@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
+#include "support/peakmemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -98,14 +100,7 @@ void fillLargestModel(Model &m) {
     m.Proekt = "largest.dat";
 }
 
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using bench::peakResidentKiB;
 
 struct Scheme {
     Model model;
