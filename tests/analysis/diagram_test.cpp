@@ -1,5 +1,6 @@
 #include "analysis/diagram.h"
 #include "analysis/frame.h"
+#include "analysis/framebuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,10 @@
 namespace strovik {
 namespace {
 
-struct Builder {
-    FrameInput in;
-    int node(double x, double y) {
-        in.X.push_back(x);
-        in.Y.push_back(y);
-        in.Nagr.insert(in.Nagr.end(), {0, 0, 0});
-        return int(in.X.size());
-    }
+// Bars of one section.
+struct Builder : FrameBuilder {
     void bar(int i, int j, int type, double qx = 0, double qy = 0) {
-        in.elements.push_back(FrameElement{i, j, type, 1, kA, kJ, kE, qx, qy});
-    }
-    void fix(int node, int direction) { in.supports.emplace_back(3 * (node - 1) + direction, 0); }
-    void clamp(int node) {
-        for (int d = 1; d <= 3; ++d)
-            fix(node, d);
-    }
-    void load(int node, double fx, double fy) {
-        in.Nagr[3 * std::size_t(node - 1)] = fx;
-        in.Nagr[3 * std::size_t(node - 1) + 1] = fy;
+        FrameBuilder::bar(i, j, type, kA, kJ, kE, qx, qy);
     }
     static constexpr double kA = 0.004, kJ = 3e-5, kE = 2.1e8;
 };

@@ -1,4 +1,5 @@
 #include "analysis/frame.h"
+#include "analysis/framebuilder.h"
 #include "mesh/gridtext.h"
 #include "model/projectfile.h"
 
@@ -11,34 +12,6 @@
 
 namespace strovik {
 namespace {
-
-// A plane frame put together in a few lines.
-struct FrameBuilder {
-    FrameInput in;
-    int node(double x, double y) {
-        in.X.push_back(x);
-        in.Y.push_back(y);
-        in.Nagr.insert(in.Nagr.end(), {0, 0, 0});
-        return int(in.X.size());
-    }
-    int bar(int i, int j, int type, double A, double J, double E, double qx = 0, double qy = 0) {
-        in.elements.push_back(FrameElement{i, j, type, 1, A, J, E, qx, qy});
-        return int(in.elements.size());
-    }
-    // direction 1 X, 2 Y, 3 rotation, as the codes number them
-    void fix(int node, int direction, double value = 0) {
-        in.supports.emplace_back(3 * (node - 1) + direction, value);
-    }
-    void clamp(int node) {
-        for (int d = 1; d <= 3; ++d)
-            fix(node, d);
-    }
-    void load(int node, double fx, double fy, double m) {
-        in.Nagr[3 * std::size_t(node - 1)] = fx;
-        in.Nagr[3 * std::size_t(node - 1) + 1] = fy;
-        in.Nagr[3 * std::size_t(node - 1) + 2] = m;
-    }
-};
 
 // One value a closed-form case checks, and where it reads it.
 struct Expected {
