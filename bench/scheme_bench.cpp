@@ -15,7 +15,11 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "scheme/elementglyph.h"
+#include "scheme/forceglyph.h"
 #include "scheme/numberglyph.h"
+#include "scheme/supportglyph.h"
+#include "scheme/valueglyph.h"
 #include "scheme/schemetiles.h"
 #include "settings/settingswindow.h"
 
@@ -351,6 +355,51 @@ void BM_StraightDrawing(benchmark::State &state) {
     reportMemory(state);
 }
 BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// The floor of one kind: its visible glyphs that meet the view painted straight into the image.
+// Arg: 0 elements, 1 node numbers, 2 forces, 3 supports, 4 value labels.
+template <typename G>
+std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
+    const QRect view(0, 0, 800, 400);
+    QStyleOptionGraphicsItem option;
+    QPainter painter(&image);
+    painter.fillRect(view, Qt::white);
+    std::size_t drawn = 0;
+    for (G *g : glyphs) {
+        if (!g || !g->isVisible() ||
+            !view.intersects(QRect(g->Left(), g->Top(), g->Width(), g->Height())))
+            continue;
+        ++drawn;
+        painter.save();
+        painter.translate(g->Left(), g->Top());
+        g->paint(&painter, &option, nullptr);
+        painter.restore();
+    }
+    return drawn;
+}
+
+void BM_StraightDrawingKind(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    const SchemeLayers &l = s.window->layers();
+    QImage image = viewImage();
+    std::size_t drawn = 0;
+    const char *const names[] = {"TElem", "TNum", "TSila", "TOpora", "TZnacenie"};
+    state.SetLabel(names[state.range(0)]);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: drawn = paintStraight(image, l.arElem); break;
+        case 1: drawn = paintStraight(image, l.arNum); break;
+        case 2: drawn = paintStraight(image, l.arSila); break;
+        case 3: drawn = paintStraight(image, l.arOpora); break;
+        default: drawn = paintStraight(image, l.arZnacenie); break;
+        }
+    }
+    state.counters["glyphs_in_view"] = double(drawn);
+}
+BENCHMARK(BM_StraightDrawingKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

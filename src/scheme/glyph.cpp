@@ -1,6 +1,7 @@
 #include "scheme/glyph.h"
 
 #include "scheme/glyphlayeritem.h"
+#include "scheme/rastertext.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -17,8 +18,10 @@
 
 namespace strovik {
 
+// Fonts, like the caches below, are kept per thread: a QFont shared between threads would have
+// its engine looked up by each in turn, and the scheme may be painted by several at once.
 const QFont &glyphFont() {
-    static const QFont font = [] {
+    static thread_local const QFont font = [] {
         QFont f(QStringLiteral("MS Sans Serif"));
         f.setStyleHint(QFont::SansSerif);
         f.setPixelSize(11);
@@ -28,7 +31,7 @@ const QFont &glyphFont() {
 }
 
 const QFontMetrics &glyphFontMetrics() {
-    static const QFontMetrics metrics(glyphFont());
+    static thread_local const QFontMetrics metrics(glyphFont());
     return metrics;
 }
 
@@ -65,13 +68,20 @@ struct PreparedText {
     int width = 0;
 };
 
-QHash<FigureKey, QImage> &figureSprites() {
-    static QHash<FigureKey, QImage> sprites;
+struct Sprite {
+    QImage image;
+    // Every pixel fully covered or untouched, as drawing without antialiasing leaves it: such a
+    // sprite can be written pixel by pixel.
+    bool twoLevel = false;
+};
+
+QHash<FigureKey, Sprite> &figureSprites() {
+    static thread_local QHash<FigureKey, Sprite> sprites;
     return sprites;
 }
 
 QHash<QString, PreparedText> &preparedTexts() {
-    static QHash<QString, PreparedText> texts;
+    static thread_local QHash<QString, PreparedText> texts;
     return texts;
 }
 
@@ -120,7 +130,7 @@ QPen newPen(const QColor &colour, int width) {
 
 QPen makePen(const QColor &colour, int width) {
     // Pens are few (a colour and width per glyph kind) and setting a copy costs no allocation.
-    static QHash<QPair<QRgb, int>, QPen> pens;
+    static thread_local QHash<QPair<QRgb, int>, QPen> pens;
     const QPair<QRgb, int> key(colour.rgba(), width);
     auto it = pens.constFind(key);
     if (it != pens.constEnd())
@@ -130,11 +140,90 @@ QPen makePen(const QColor &colour, int width) {
     return *pens.insert(key, newPen(colour, width));
 }
 
+// The pixels of a short line as Qt draws it from (0, 0) to `last` with the pen of a width: for
+// one-pixel pens `last` is the pixel before (dx, dy), as thinLine asks, for wider ones (dx, dy)
+// itself. Qt's lines are the same wherever they are moved by whole pixels, so the pixels are
+// found once for each shape and written at every line of that shape.
+struct LineShape {
+    std::vector<QPoint> pixels;
+    QRect bounds;
+};
+constexpr int kMaxShapeSide = 64;
+
+constexpr int kMaxShapePen = 4;
+
+const LineShape &lineShape(int dx, int dy, const QPoint &last, int width) {
+    constexpr int kSide = 2 * kMaxShapeSide + 1;
+    static thread_local std::vector<std::unique_ptr<LineShape>> shapes(
+        std::size_t(kSide * kSide * kMaxShapePen));
+    std::unique_ptr<LineShape> &slot = shapes[std::size_t(
+        ((width - 1) * kSide + dx + kMaxShapeSide) * kSide + dy + kMaxShapeSide)];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<LineShape>();
+    const int pad = 3 + width;
+    const int left = std::min(0, dx) - pad, top = std::min(0, dy) - pad;
+    QImage image(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(-left, -top);
+        painter.setPen(makePen(Qt::black, width));
+        painter.drawLine(QPoint(0, 0), last);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x])) {
+                const QPoint p(x + left, y + top);
+                slot->pixels.push_back(p);
+                slot->bounds |= QRect(p, QSize(1, 1));
+            }
+    }
+    return *slot;
+}
+
 } // namespace
 
-GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet)
-    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white), fontApplied_(fontSet) {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
+GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet, const RasterTarget *target)
+    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white), fontApplied_(fontSet),
+      target_(target && target->image ? target : nullptr), placed_(target_ == nullptr) {
+    if (!target_)
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPainter &GlyphCanvas::placed() {
+    if (!placed_ && target_->probe) {
+        // A probe only learns that the painter is needed; the painter draws nothing.
+        needsPainter_ = true;
+        painter_.setClipRect(QRect(), Qt::ReplaceClip);
+        placed_ = true;
+    }
+    if (!placed_) {
+        painter_.setWorldTransform(QTransform::fromTranslate(target_->origin.x(), target_->origin.y()));
+        painter_.setClipRect(target_->clip.translated(-target_->origin), Qt::ReplaceClip);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        placed_ = true;
+    }
+    return painter_;
+}
+
+bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &colour) {
+    if (!target_ || colour.alpha() != 255)
+        return false;
+    const QRect r = QRect(x + target_->origin.x(), y + target_->origin.y(), width, height) &
+                    target_->clip;
+    if (r.isEmpty() || target_->probe)
+        return true;
+    const QRgb pixel = colour.rgba();
+    QImage &image = *target_->image;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + r.left(), r.width(), pixel);
+    return true;
 }
 
 void GlyphCanvas::setPen(const QColor &colour, int width) {
@@ -157,14 +246,14 @@ void GlyphCanvas::setBrushClear() {
 void GlyphCanvas::applyPen() {
     if (penApplied_)
         return;
-    painter_.setPen(makePen(penColour_, penWidth_));
+    placed().setPen(makePen(penColour_, penWidth_));
     penApplied_ = true;
 }
 
 void GlyphCanvas::applyBrush() {
     if (brushApplied_)
         return;
-    painter_.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
+    placed().setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
     brushApplied_ = true;
 }
 
@@ -181,14 +270,15 @@ void GlyphCanvas::lineTo(int x, int y) {
         // line, without the curve stroker.
         if (y == penY_) {
             const int lo = std::min(x, penX_), hi = std::max(x, penX_);
-            painter_.fillRect(QRect(lo - 1, y - 2, hi - lo + 2, 4), penColour_);
-            painter_.fillRect(QRect(lo - 2, y - 1, hi - lo + 4, 2), penColour_);
+            fill(lo - 1, y - 2, hi - lo + 2, 4, penColour_);
+            fill(lo - 2, y - 1, hi - lo + 4, 2, penColour_);
         } else {
             const int lo = std::min(y, penY_), hi = std::max(y, penY_);
-            painter_.fillRect(QRect(x - 2, lo - 1, 4, hi - lo + 2), penColour_);
-            painter_.fillRect(QRect(x - 1, lo - 2, 2, hi - lo + 4), penColour_);
+            fill(x - 2, lo - 1, 4, hi - lo + 2, penColour_);
+            fill(x - 1, lo - 2, 2, hi - lo + 4, penColour_);
         }
-    } else if (x != penX_ || y != penY_) {
+    } else if ((x != penX_ || y != penY_) &&
+               !writeLine(penX_, penY_, x - penX_, y - penY_, QPoint(x - penX_, y - penY_))) {
         applyPen();
         painter_.drawLine(penX_, penY_, x, y);
     }
@@ -205,12 +295,12 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
     if (dy == 0) {
         // Most hatches and links are straight: filled spans are the fastest way to draw them.
         const int from = dx > 0 ? x0 : x1 + 1;
-        painter_.fillRect(QRect(from, y0, int(steps), 1), penColour_);
+        fill(from, y0, int(steps), 1, penColour_);
         return;
     }
     if (dx == 0) {
         const int from = dy > 0 ? y0 : y1 + 1;
-        painter_.fillRect(QRect(x0, from, 1, int(steps)), penColour_);
+        fill(x0, from, 1, int(steps), penColour_);
         return;
     }
     // The last pixel covered is the one a step before (x1, y1) along the longer axis.
@@ -218,8 +308,45 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
         const long double t = (long double)(delta) * (steps - 1) / steps;
         return int(start + std::llround(t));
     };
+    const QPoint last(before(x0, dx) - x0, before(y0, dy) - y0);
+    if (writeLine(x0, y0, int(dx), int(dy), last))
+        return;
     applyPen();
-    painter_.drawLine(x0, y0, before(x0, dx), before(y0, dy));
+    painter_.drawLine(x0, y0, x0 + last.x(), y0 + last.y());
+}
+
+void GlyphCanvas::fill(int x, int y, int width, int height, const QColor &colour) {
+    if (!writeFill(x, y, width, height, colour))
+        placed().fillRect(QRect(x, y, width, height), colour);
+}
+
+bool GlyphCanvas::writeLine(int x0, int y0, int dx, int dy, const QPoint &last) {
+    const int width = std::max(penWidth_, 1);
+    if (!target_ || penColour_.alpha() != 255 || std::abs(dx) > kMaxShapeSide ||
+        std::abs(dy) > kMaxShapeSide || width > kMaxShapePen)
+        return false;
+    const LineShape &shape = lineShape(dx, dy, last, width);
+    const QPoint start(x0 + target_->origin.x(), y0 + target_->origin.y());
+    const QRect &clip = target_->clip;
+    // A one-pixel line that leaves the glyph goes through the painter, which clips it to the
+    // glyph by moving its ends; a wide line is filled, and its fill is clipped pixel by pixel,
+    // as is any line by the edge of the image.
+    const QRect bounds = shape.bounds.translated(start);
+    if (width == 1 && !target_->glyph.contains(bounds))
+        return false;
+    if (target_->probe)
+        return true;
+    const bool inside = clip.contains(bounds);
+    const QRgb pixel = penColour_.rgba();
+    QImage &image = *target_->image;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QPoint &p : shape.pixels) {
+        const QPoint at = start + p;
+        if (inside || clip.contains(at))
+            reinterpret_cast<QRgb *>(bits + at.y() * stride)[at.x()] = pixel;
+    }
+    return true;
 }
 
 void GlyphCanvas::line(int x1, int y1, int x2, int y2) {
@@ -229,7 +356,7 @@ void GlyphCanvas::line(int x1, int y1, int x2, int y2) {
 
 void GlyphCanvas::fillRect(int x1, int y1, int x2, int y2, const QColor &colour) {
     if (x2 > x1 && y2 > y1)
-        painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), colour);
+        fill(x1, y1, x2 - x1, y2 - y1, colour);
 }
 
 void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
@@ -252,15 +379,15 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
                     QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_, h - penWidth_));
         }
     };
-    if (w > kMaxSpriteSide || h > kMaxSpriteSide || !wholePixelTranslation(painter_) ||
-        !spritesFit(painter_)) {
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide ||
+        (!target_ && (!wholePixelTranslation(painter_) || !spritesFit(painter_)))) {
         applyPen();
         applyBrush();
         draw(painter_, x1, y1);
         return;
     }
     const FigureKey key{kind, w, h, penColour_.rgba(), penWidth_, brushColour_.rgba(), brushClear_};
-    QHash<FigureKey, QImage> &sprites = figureSprites();
+    QHash<FigureKey, Sprite> &sprites = figureSprites();
     auto it = sprites.constFind(key);
     const int pad = std::max(penWidth_, 1) + 1;
     if (it == sprites.constEnd()) {
@@ -274,9 +401,38 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
         p.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
         draw(p, pad, pad);
         p.end();
-        it = sprites.insert(key, sprite);
+        bool twoLevel = true;
+        for (int y = 0; y < sprite.height() && twoLevel; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(sprite.constScanLine(y));
+            twoLevel = std::all_of(row, row + sprite.width(), [](QRgb px) {
+                return qAlpha(px) == 0 || qAlpha(px) == 255;
+            });
+        }
+        it = sprites.insert(key, Sprite{sprite, twoLevel});
     }
-    painter_.drawImage(QPoint(x1 - pad, y1 - pad), *it);
+    if (it->twoLevel && writeSprite(x1 - pad, y1 - pad, it->image))
+        return;
+    placed().drawImage(QPoint(x1 - pad, y1 - pad), it->image);
+}
+
+bool GlyphCanvas::writeSprite(int x, int y, const QImage &sprite) {
+    if (!target_)
+        return false;
+    if (target_->probe)
+        return true;
+    const QPoint at(x + target_->origin.x(), y + target_->origin.y());
+    const QRect r = QRect(at, sprite.size()) & target_->clip;
+    QImage &image = *target_->image;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        const auto *from = reinterpret_cast<const QRgb *>(sprite.constScanLine(row - at.y()));
+        auto *to = reinterpret_cast<QRgb *>(bits + row * stride);
+        for (int col = r.left(); col <= r.right(); ++col)
+            if (const QRgb px = from[col - at.x()]; qAlpha(px))
+                to[col] = px;
+    }
+    return true;
 }
 
 void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -290,9 +446,21 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void GlyphCanvas::textOut(int x, int y, const QString &text) {
+    if (target_) {
+        RasterText &raster = RasterText::forThisThread();
+        if (const std::optional<int> width = raster.covers(text) ? raster.width(text) : std::nullopt) {
+            if (!brushClear_)
+                fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
+            if (!target_->probe)
+                raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(), text,
+                        qRgb(0, 0, 0), target_->clip);
+            return;
+        }
+    }
     const PreparedText &p = prepared(text);
     if (!brushClear_)
-        painter_.fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
+        placed().fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
+    placed();
     if (!fontApplied_) {
         painter_.setFont(glyphFont());
         fontApplied_ = true;
@@ -303,6 +471,8 @@ void GlyphCanvas::textOut(int x, int y, const QString &text) {
 }
 
 QRectF GlyphCanvas::visibleArea() const {
+    if (target_)
+        return QRectF(target_->image->rect().translated(-target_->origin));
     const QPaintDevice *device = painter_.device();
     if (!device)
         return {};
@@ -410,6 +580,21 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setClipRect(boundingRect(), Qt::IntersectClip);
     GlyphCanvas canvas(*painter);
     paintGlyph(canvas);
+}
+
+void Glyph::paintInImage(QPainter &painter, const RasterTarget &target) {
+    if (Dragging)
+        return;
+    GlyphCanvas canvas(painter, true, &target);
+    paintGlyph(canvas);
+}
+
+bool Glyph::writableInImage(QPainter &painter, const RasterTarget &target) {
+    RasterTarget probe = target;
+    probe.probe = true;
+    GlyphCanvas canvas(painter, true, &probe);
+    paintGlyph(canvas);
+    return !canvas.needsPainter();
 }
 
 QPoint Glyph::pointInGlyph(const QGraphicsSceneMouseEvent *event) const {

@@ -33,7 +33,9 @@
 // - StyleChanged() asks for a repaint; call it after changing Transp from outside.
 
 #include <QGraphicsItem>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -41,6 +43,7 @@
 
 class QFont;
 class QFontMetrics;
+class QImage;
 class QPainter;
 
 namespace strovik {
@@ -66,6 +69,18 @@ enum GlyphTypes {
 const QFont &glyphFont();
 const QFontMetrics &glyphFontMetrics();
 
+// Where a glyph may be written straight into the pixels of a 32-bit opaque image rather than
+// through the painter: the image, the glyph's top-left corner in it, the clip and the glyph's
+// rectangle in image pixels. The painter is then placed (translated and clipped) only when a
+// drawing call needs it. A probe writes nothing and only finds out whether the painter is needed.
+struct RasterTarget {
+    QImage *image = nullptr;
+    QPoint origin;
+    QRect clip;
+    QRect glyph;
+    bool probe = false;
+};
+
 // A pen-and-brush canvas over a QPainter with the drawing rules the glyph pictures were designed
 // for: a line covers its start pixel up to, but not including, its end pixel; lineTo continues
 // from the last end point; a rectangle or an ellipse is given by its bounding box (x1, y1)-(x2, y2)
@@ -75,7 +90,8 @@ const QFontMetrics &glyphFontMetrics();
 class GlyphCanvas {
 public:
     // fontSet: the painter already holds the glyph font.
-    explicit GlyphCanvas(QPainter &painter, bool fontSet = false);
+    explicit GlyphCanvas(QPainter &painter, bool fontSet = false,
+                         const RasterTarget *target = nullptr);
 
     void setPen(const QColor &colour, int width = 1);
     void setBrush(const QColor &colour); // solid
@@ -97,9 +113,18 @@ public:
     // than the view can skip what nobody sees.
     QRectF visibleArea() const;
 
-    QPainter &painter() { return painter_; }
+    // The painter, placed on the glyph.
+    QPainter &painter() { return placed(); }
+    // Whether a drawing call went through the painter.
+    bool needsPainter() const { return needsPainter_; }
 
 private:
+    QPainter &placed();
+    // Straight pixel writes; false when the call must go through the painter.
+    bool writeFill(int x, int y, int width, int height, const QColor &colour);
+    bool writeLine(int x0, int y0, int dx, int dy, const QPoint &last);
+    void fill(int x, int y, int width, int height, const QColor &colour);
+    bool writeSprite(int x, int y, const QImage &sprite);
     void applyPen();
     void applyBrush();
     void thinLine(int x0, int y0, int x1, int y1);
@@ -114,6 +139,9 @@ private:
     bool penApplied_ = false;
     bool brushApplied_ = false;
     bool fontApplied_;
+    const RasterTarget *target_;
+    bool placed_;
+    bool needsPainter_ = false;
     int penX_ = 0;
     int penY_ = 0;
 };
@@ -202,6 +230,11 @@ private:
     // Paints for the layer item, which has translated the painter to the glyph and set its font;
     // the clip replaces the previous glyph's, limited to the layer item's own clip.
     void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip);
+    // Paints into the target's image, through the painter (on that image, font set) only where
+    // the pixels cannot be written straight.
+    void paintInImage(QPainter &painter, const RasterTarget &target);
+    // Whether paintInImage would write every pixel straight, the painter never needed.
+    bool writableInImage(QPainter &painter, const RasterTarget &target);
     void repaintArea(const QRectF &schemeArea);
 
     const Model *model_;

@@ -1,15 +1,14 @@
 #include "scheme/glyphhelpers.h"
 
 #include "scheme/glyph.h"
+#include "scheme/rastertext.h"
 
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
 #include <QPoint>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -41,51 +40,6 @@ float toSingle(Real v) {
 }
 
 namespace {
-// Glyph texts are numbers with a few letters around them. When the font gives each of these
-// characters a whole-pixel advance and kerns no pair of them, a text's width is the sum of its
-// characters' advances, which is far cheaper than laying the text out for every glyph; the table
-// finds out once whether that holds.
-class AdvanceTable {
-public:
-    AdvanceTable() {
-        advance_.fill(-1);
-        const QFontMetrics &metrics = glyphFontMetrics();
-        const QFontMetricsF exact(glyphFont());
-        const std::string_view chars = "0123456789.,-+E qXY=INFA";
-        bool additive = true;
-        for (char c : chars) {
-            const qreal width = exact.horizontalAdvance(QLatin1Char(c));
-            additive = additive && width == std::floor(width);
-            advance_[std::size_t(c)] = std::int16_t(metrics.horizontalAdvance(QLatin1Char(c)));
-        }
-        for (char a : chars)
-            for (char b : chars) {
-                const QString pair = QString(QLatin1Char(a)) + QLatin1Char(b);
-                additive = additive && exact.horizontalAdvance(pair) ==
-                                           advance_[std::size_t(a)] + advance_[std::size_t(b)];
-            }
-        additive_ = additive;
-    }
-
-    // Nothing when a character is not in the table or the font is not additive.
-    std::optional<int> width(std::string_view text) const {
-        if (!additive_)
-            return std::nullopt;
-        int sum = 0;
-        for (char c : text) {
-            const auto index = std::size_t(static_cast<unsigned char>(c));
-            if (index >= advance_.size() || advance_[index] < 0)
-                return std::nullopt;
-            sum += advance_[index];
-        }
-        return sum;
-    }
-
-private:
-    std::array<std::int16_t, 128> advance_{};
-    bool additive_ = false;
-};
-
 int measuredWidth(std::string_view latin1) {
     // Texts the table cannot sum are rare; their widths are remembered, with the memory bounded by
     // forgetting everything when it fills.
@@ -104,8 +58,8 @@ int measuredWidth(std::string_view latin1) {
 } // namespace
 
 int glyphTextWidth(std::string_view latin1) {
-    static const AdvanceTable table;
-    if (const std::optional<int> width = table.width(latin1))
+    // Numbers are measured from the table of pen steps, far cheaper than a layout per text.
+    if (const std::optional<int> width = RasterText::forThisThread().width(latin1))
         return *width;
     return measuredWidth(latin1);
 }

@@ -40,6 +40,8 @@ public:
     // whole-pixel translation and no clip, the glyphs cut by the image's edge are painted whole
     // on their own, so that every pixel inside the area is the one painting them uncut gives.
     void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
+    // Brings the grid index up to date, so that painting only reads it.
+    void prepareIndex();
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
@@ -91,7 +93,6 @@ private:
     std::vector<std::uint32_t> cellEntries_;
     std::vector<std::uint32_t> loose_;
     std::vector<std::uint32_t> moved_;
-    std::vector<std::uint64_t> hitBits_; // scratch of glyphsMeeting, one bit per slot
 };
 
 } // namespace strovik

@@ -210,6 +210,11 @@ void GlyphLayerItem::rebuildIndex() {
     }
 }
 
+void GlyphLayerItem::prepareIndex() {
+    if (indexStale_)
+        rebuildIndex();
+}
+
 void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t> &found) {
     found.clear();
     if (glyphs_.empty() || area.isEmpty())
@@ -217,12 +222,14 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
     if (indexStale_)
         rebuildIndex();
     // A glyph spanning several cells is listed in each: the hits are marked in a bit per slot,
-    // which then gives them in ascending order, once each, without sorting.
-    hitBits_.assign((glyphs_.size() + 63) / 64, 0);
+    // which then gives them in ascending order, once each, without sorting. The bits are the
+    // thread's own, as several threads may paint at once.
+    static thread_local std::vector<std::uint64_t> hitBits;
+    hitBits.assign((glyphs_.size() + 63) / 64, 0);
     const auto consider = [&](std::uint32_t slot) {
         const Glyph *glyph = slot < glyphs_.size() ? glyphs_[slot] : nullptr;
         if (glyph && glyph->isVisible() && glyph->schemeRect().intersects(area))
-            hitBits_[slot / 64] |= std::uint64_t(1) << (slot % 64);
+            hitBits[slot / 64] |= std::uint64_t(1) << (slot % 64);
     };
     if (gridColumns_ > 0) {
         const auto clampTo = [](double v, std::int64_t hi) {
@@ -245,8 +252,8 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
     for (std::uint32_t slot : moved_)
         consider(slot);
     // Glyphs beyond the grid's last build are all in moved_.
-    for (std::size_t word = 0; word < hitBits_.size(); ++word)
-        for (std::uint64_t bits = hitBits_[word]; bits; bits &= bits - 1)
+    for (std::size_t word = 0; word < hitBits.size(); ++word)
+        for (std::uint64_t bits = hitBits[word]; bits; bits &= bits - 1)
             found.push_back(std::uint32_t(word * 64 + std::size_t(std::countr_zero(bits))));
 }
 
@@ -328,12 +335,26 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     const QPoint shift(int(base.dx()), int(base.dy()));
     const bool copyable = device && base.type() <= QTransform::TxTranslate &&
                           base.dx() == shift.x() && base.dy() == shift.y();
+    const bool writable = copyable && (device->format() == QImage::Format_RGB32 ||
+                                       device->format() == QImage::Format_ARGB32_Premultiplied);
     const QRectF deviceArea =
         device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
     constexpr int kMaxScratchSide = 2048;
     for (std::uint32_t slot : found) {
         Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
+        if (writable && !clipped && !glyph->Dragging) {
+            // Its pixels are written straight, clipped to the image pixel by pixel, as painting
+            // it whole and keeping what falls inside would give; a glyph cut by the image's edge
+            // only when nothing of it needs the painter.
+            const QRect own = r.toRect().translated(shift);
+            const QRect inImage = own & device->rect();
+            const RasterTarget target{device, own.topLeft(), inImage, own};
+            if (inImage == own || glyph->writableInImage(painter, target)) {
+                glyph->paintInImage(painter, target);
+                continue;
+            }
+        }
         if (copyable && !deviceArea.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
             const QRect own = r.toRect();
@@ -423,6 +444,12 @@ void SchemeLayers::addGlyph(Glyph *glyph) {
 
 void SchemeLayers::destroyGlyph(Glyph *glyph) {
     delete glyph;
+}
+
+void SchemeLayers::prepareIndexes() {
+    for (GlyphLayerItem *item : layerItems_)
+        if (item)
+            item->prepareIndex();
 }
 
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {

@@ -71,6 +71,9 @@ public:
     // scene would paint that area (without the white background); the pixels inside the area are
     // those of painting every glyph whole, when the painter draws on an image.
     void paintArea(QPainter &painter, const QRectF &area);
+    // After this and until the next change of a glyph, paintArea only reads the layers, so that
+    // several threads may paint areas at once, each into its own image.
+    void prepareIndexes();
 
     // Whether the layer items are all the scene holds, so that the layers alone make its picture.
     bool holdEverySceneItem() const;

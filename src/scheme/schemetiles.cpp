@@ -5,6 +5,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <algorithm>
+#include <latch>
 #include <cmath>
 
 namespace strovik {
@@ -16,6 +22,9 @@ constexpr int kMaxTiles = 128;
 // Glyphs crossing the edge of a stale part by up to this much are painted whole straight into the
 // scratch image; larger ones go through an image of their own (layers.h).
 constexpr int kMargin = 48;
+// The least area worth a thread of its own, in pixels: about a hundredth of a second of painting
+// on the densest scheme, against a few tens of microseconds to start a thread.
+constexpr qint64 kBandPixels = 128 * 128;
 
 int floorDiv(std::int64_t value, int side) {
     return int(value >= 0 ? value / side : -((-value + side - 1) / side));
@@ -38,6 +47,10 @@ template <class Visit> void forEachTile(const QRect &area, Visit visit) {
 
 SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
     layers_.setAreaListener([this](const QRectF &area) { invalidate(area); });
+    // The helpers stay for the tiles' life: each keeps its own fonts and glyph caches, which
+    // take a while to fill.
+    helpers_.setExpiryTimeout(-1);
+    helpers_.setMaxThreadCount(qEnvironmentVariableIsSet("ONE") ? 0 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1);
 }
 
 SchemeTiles::~SchemeTiles() {
@@ -123,28 +136,61 @@ void SchemeTiles::bound(const QRect &keep) {
     }
 }
 
-void SchemeTiles::repaint(const QRect &area) {
+QImage SchemeTiles::paintScratch(const QRect &area) const {
     // The scratch image reaches past the area, so that the glyphs crossing its edge are painted
     // whole rather than clipped there; only the area is copied into the tiles.
-    const QRect scratchRect = area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    QImage scratch(scratchRect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage scratch(area.size() + QSize(2 * kMargin, 2 * kMargin),
+                   QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::white);
-    {
-        QPainter painter(&scratch);
-        painter.translate(-scratchRect.topLeft());
-        layers_.paintArea(painter, QRectF(area));
+    QPainter painter(&scratch);
+    painter.translate(-area.topLeft() + QPoint(kMargin, kMargin));
+    layers_.paintArea(painter, QRectF(area));
+    return scratch;
+}
+
+void SchemeTiles::repaint(const QRect &area) {
+    // A large area (a first paint, a rebuild, a scale change) is cut into bands painted at once
+    // by the cores there are, each into a scratch image of its own; the layers are only read.
+    const int threads = helpers_.maxThreadCount() + 1;
+    const int bands = std::min<qint64>(threads, qint64(area.width()) * area.height() / kBandPixels);
+    std::vector<QRect> parts;
+    if (bands <= 1) {
+        parts.push_back(area);
+    } else {
+        const int side = area.height() >= area.width() / 2 ? area.height() : area.width();
+        for (int k = 0; k < bands; ++k) {
+            const int from = side * k / bands, to = side * (k + 1) / bands;
+            parts.push_back(area.height() >= area.width() / 2
+                                ? QRect(area.left(), area.top() + from, area.width(), to - from)
+                                : QRect(area.left() + from, area.top(), to - from, area.height()));
+        }
     }
-    forEachTile(area, [&](int column, int row) {
-        const QRect rect = tileRect(column, row);
-        const QRect part = rect & area;
-        Tile &tile = tileAt(column, row);
-        QPainter painter(&tile.image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(part.topLeft() - rect.topLeft(), scratch,
-                          part.translated(-scratchRect.topLeft()));
-        tile.stale -= part;
-        return false;
-    });
+    std::vector<QImage> scratches(parts.size());
+    layers_.prepareIndexes();
+    // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
+    std::latch done(std::ptrdiff_t(parts.size()) - 1);
+    for (std::size_t k = 1; k < parts.size(); ++k)
+        helpers_.start([&, k] {
+            scratches[k] = paintScratch(parts[k]);
+            done.count_down();
+        });
+    scratches[0] = paintScratch(parts[0]);
+    done.wait();
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const QRect &partArea = parts[k];
+        const QPoint scratchOrigin = partArea.topLeft() - QPoint(kMargin, kMargin);
+        forEachTile(partArea, [&](int column, int row) {
+            const QRect rect = tileRect(column, row);
+            const QRect part = rect & partArea;
+            Tile &tile = tileAt(column, row);
+            QPainter painter(&tile.image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(part.topLeft() - rect.topLeft(), scratches[k],
+                              part.translated(-scratchOrigin));
+            tile.stale -= part;
+            return false;
+        });
+    }
 }
 
 void SchemeTiles::freshen(const QRect &area) {

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QThreadPool>
 
 #include <cstdint>
 
@@ -79,10 +80,13 @@ private:
     Tile &tileAt(int column, int row);
     // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
     void repaint(const QRect &area);
+    QImage paintScratch(const QRect &area) const;
     // Drops tiles outside the rectangle once there are too many.
     void bound(const QRect &keep);
 
     SchemeLayers &layers_;
+    // Threads that paint bands of a large area beside the calling one.
+    QThreadPool helpers_;
     QHash<std::int64_t, Tile> tiles_;
 };
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace strovik;
@@ -360,4 +361,105 @@ TEST(SchemeLayers, SceneGoingFirstTakesTheGlyphsAlong) {
     layers.addGlyph(new ProbeGlyph(model, settings, 10, 10, [](GlyphCanvas &) {}));
     scene.reset();
     EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
+}
+
+namespace {
+
+// A random picture: pens of one to five pixels, lines of any slope (some reaching past the
+// glyph), fills, rectangles and ellipses with and without a brush, number texts and other texts
+// on a cell or clear.
+std::function<void(GlyphCanvas &)> randomPicture(std::mt19937 &random, int w, int h) {
+    struct Step {
+        int op, a, b, c, d, width;
+        QColor colour;
+        bool clear;
+        QString text;
+    };
+    const QColor colours[] = {Qt::black, QColor(200, 0, 0), QColor(0, 128, 255),
+                              QColor(255, 255, 160)};
+    const QString texts[] = {QStringLiteral("12"), QStringLiteral("-1.5E+3"),
+                             QStringLiteral("0,25"), QStringLiteral("Эпюра M"),
+                             QStringLiteral("q=4")};
+    const auto coordinate = [&random](int size) { return int(random() % (size + 12)) - 6; };
+    std::vector<Step> steps;
+    const int count = 1 + int(random() % 6);
+    for (int i = 0; i < count; ++i) {
+        Step s{int(random() % 5),     coordinate(w),
+               coordinate(h),         coordinate(w),
+               coordinate(h),         1 + int(random() % 5),
+               colours[random() % 4], random() % 2 == 0,
+               texts[random() % 5]};
+        if (random() % 3 == 0) { // short, as arrow heads and support links are
+            s.c = s.a + int(random() % 15) - 7;
+            s.d = s.b + int(random() % 15) - 7;
+        }
+        steps.push_back(s);
+    }
+    return [steps](GlyphCanvas &canvas) {
+        for (const Step &s : steps) {
+            canvas.setPen(s.colour, s.width);
+            if (s.clear)
+                canvas.setBrushClear();
+            else
+                canvas.setBrush(s.colour.lighter(150));
+            switch (s.op) {
+            case 0:
+                canvas.line(s.a, s.b, s.c, s.d);
+                break;
+            case 1:
+                canvas.fillRect(s.a, s.b, s.c, s.d, s.colour);
+                break;
+            case 2:
+                canvas.rectangle(s.a, s.b, s.c, s.d);
+                break;
+            case 3:
+                canvas.ellipse(s.a, s.b, s.c, s.d);
+                break;
+            default:
+                canvas.textOut(s.a, s.b, s.text);
+                break;
+            }
+        }
+    };
+}
+
+} // namespace
+
+TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
+    // The layers paint into an image by writing pixels where they can; painting every glyph
+    // through its own painter must give the same picture, glyphs cut by the image edge included.
+    Model model;
+    DisplaySettings settings;
+    QGraphicsScene scene;
+    SchemeLayers layers(scene);
+    std::mt19937 random(11);
+    std::vector<ProbeGlyph *> glyphs;
+    for (int i = 0; i < 400; ++i) {
+        const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h));
+        g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+        layers.addGlyph(g);
+        glyphs.push_back(g);
+    }
+    const QRect area(0, 0, 400, 300);
+    QImage expected(area.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        for (ProbeGlyph *g : glyphs) {
+            painter.save();
+            painter.translate(g->Left(), g->Top());
+            g->paint(&painter);
+            painter.restore();
+        }
+    }
+    QImage written(area.size(), QImage::Format_ARGB32_Premultiplied);
+    written.fill(Qt::white);
+    {
+        QPainter painter(&written);
+        layers.paintArea(painter, QRectF(area));
+    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ASSERT_EQ(written.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
 }

@@ -1,0 +1,285 @@
+#include "scheme/rastertext.h"
+
+#include "scheme/glyph.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace strovik {
+
+namespace {
+
+// Qt's blend of a text pixel of the given coverage over an opaque pixel: both colours weighted
+// and rounded together, channel pair by channel pair.
+inline QRgb blendCoverage(QRgb x, unsigned a, QRgb y) {
+    const unsigned b = 255 - a;
+    unsigned t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    unsigned u = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080);
+    u &= 0xff00ff00;
+    return u | t;
+}
+
+QStaticText preparedText(const QString &text) {
+    QStaticText s(text);
+    s.setTextFormat(Qt::PlainText);
+    s.setPerformanceHint(QStaticText::AggressiveCaching);
+    s.prepare(QTransform(), glyphFont());
+    return s;
+}
+
+int toSixtyFourths(qreal v) { return int(std::lround(v * 64)); }
+
+} // namespace
+
+RasterText &RasterText::forThisThread() {
+    static thread_local RasterText table;
+    return table;
+}
+
+RasterText::RasterText() {
+    index_.fill(-1);
+    const int n = int(kChars.size());
+    for (int i = 0; i < n; ++i)
+        index_[std::size_t(kChars[std::size_t(i)])] = std::int8_t(i);
+    coverages_.resize(std::size_t(n) * kPhases);
+    step_.assign(std::size_t(n) * std::size_t(n), -1);
+    advance_.assign(std::size_t(n), 0);
+
+    // Every ordered pair of characters stands next to each other somewhere in this text.
+    QString pairs;
+    for (char a : kChars)
+        for (char b : kChars) {
+            pairs += QLatin1Char(a);
+            pairs += QLatin1Char(b);
+        }
+    QTextLayout layout(pairs, glyphFont());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return;
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    if (layout.lineCount() != 1)
+        return;
+    std::vector<qreal> positions;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        if (run.rawFont().familyName() != layout.glyphRuns().front().rawFont().familyName())
+            return; // a character from a fallback font
+        for (const QPointF &p : run.positions())
+            positions.push_back(p.x());
+    }
+    if (positions.size() != std::size_t(pairs.size()))
+        return; // ligatures or split characters: no one-to-one positions
+    std::sort(positions.begin(), positions.end());
+    for (qsizetype i = 0; i + 1 < pairs.size(); ++i) {
+        const auto a = std::size_t(indexOf(pairs[i].unicode()));
+        const auto b = std::size_t(indexOf(pairs[i + 1].unicode()));
+        const int step = toSixtyFourths(positions[std::size_t(i) + 1] - positions[std::size_t(i)]);
+        std::int32_t &known = step_[a * std::size_t(n) + b];
+        if (known >= 0 && known != step)
+            return; // the step depends on more than the pair
+        known = step;
+    }
+    const QFontMetricsF metrics(glyphFont());
+    for (int i = 0; i < n; ++i)
+        advance_[std::size_t(i)] =
+            toSixtyFourths(metrics.horizontalAdvance(QLatin1Char(kChars[std::size_t(i)])));
+    usable_ = selfCheck();
+}
+
+bool RasterText::covers(const QString &text) const {
+    if (!usable_)
+        return false;
+    for (QChar c : text)
+        if (indexOf(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+std::optional<int> RasterText::width(std::string_view latin1) const {
+    if (!usable_)
+        return std::nullopt;
+    return widthOf(latin1);
+}
+
+std::optional<int> RasterText::width(const QString &text) const {
+    if (!usable_ || text.isEmpty() || text.size() > 4096)
+        return std::nullopt;
+    char latin1[4096];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128)
+            return std::nullopt;
+        latin1[i] = char(c);
+    }
+    return widthOf(std::string_view(latin1, std::size_t(text.size())));
+}
+
+std::optional<int> RasterText::widthOf(std::string_view latin1) const {
+    if (latin1.empty())
+        return std::nullopt;
+    const int n = int(kChars.size());
+    std::int64_t sum = 0;
+    int previous = -1;
+    for (char c : latin1) {
+        const int index = indexOf(char16_t(static_cast<unsigned char>(c)));
+        if (index < 0)
+            return std::nullopt;
+        if (previous >= 0)
+            sum += step_[std::size_t(previous * n + index)];
+        previous = index;
+    }
+    sum += advance_[std::size_t(previous)];
+    // Rounded as Qt rounds its fixed-point widths: halves up.
+    return int((sum + 32) >> 6);
+}
+
+const RasterText::Coverage &RasterText::coverage(int index, int phase) {
+    std::unique_ptr<Coverage> &slot = coverages_[std::size_t(index) * kPhases + std::size_t(phase)];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Coverage>();
+    constexpr int kPadX = 8, kPadY = 4;
+    const int advance = (advance_[std::size_t(index)] + 63) / 64;
+    QImage image(advance + 2 * kPadX + 2, glyphFontMetrics().height() + 2 * kPadY,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(glyphFont());
+        painter.setPen(Qt::black);
+        painter.drawStaticText(QPointF(kPadX + phase / qreal(kPhases), kPadY),
+                               preparedText(QString(QLatin1Char(kChars[std::size_t(index)]))));
+    }
+    // Black drawn over transparent leaves the coverage in the alpha channel, exactly.
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return *slot; // a blank
+    Coverage &c = *slot;
+    c.dx = left - kPadX;
+    c.dy = top - kPadY;
+    c.width = right - left + 1;
+    c.height = bottom - top + 1;
+    c.alpha.resize(std::size_t(c.width) * std::size_t(c.height));
+    c.first.assign(std::size_t(c.height), c.width);
+    c.last.assign(std::size_t(c.height), -1);
+    for (int y = 0; y < c.height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(top + y));
+        for (int x = 0; x < c.width; ++x) {
+            const auto a = std::uint8_t(qAlpha(row[left + x]));
+            c.alpha[std::size_t(y * c.width + x)] = a;
+            if (a) {
+                c.first[std::size_t(y)] = std::min(c.first[std::size_t(y)], x);
+                c.last[std::size_t(y)] = x;
+            }
+        }
+    }
+    return c;
+}
+
+void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb colour,
+                      const QRect &clip) {
+    const QRect bounds = clip & image.rect();
+    if (bounds.isEmpty() || text.isEmpty())
+        return;
+    const int n = int(kChars.size());
+    colour |= 0xff000000u;
+    std::int64_t pen = 0; // 1/64 pixel from x
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QChar *const chars = text.constData();
+    const qsizetype count = text.size();
+    int index = indexOf(chars[0].unicode());
+    for (qsizetype i = 0; i < count; ++i) {
+        const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
+        const int left = x + int(pen >> 6) + c.dx;
+        const int top = y + c.dy;
+        const int x0 = std::max(left, bounds.left()), x1 = std::min(left + c.width, bounds.right() + 1);
+        const int y0 = std::max(top, bounds.top()), y1 = std::min(top + c.height, bounds.bottom() + 1);
+        for (int row = y0; row < y1; ++row) {
+            auto *dst = reinterpret_cast<QRgb *>(bits + row * stride);
+            const std::uint8_t *alpha = c.alpha.data() + std::size_t((row - top) * c.width - left);
+            const int from = std::max(x0, left + c.first[std::size_t(row - top)]);
+            const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
+            for (int col = from; col < to; ++col) {
+                const unsigned a = alpha[col];
+                if (a == 255)
+                    dst[col] = colour;
+                else if (a)
+                    dst[col] = blendCoverage(colour, a, dst[col]);
+            }
+        }
+        if (i + 1 < count) {
+            const int following = indexOf(chars[i + 1].unicode());
+            pen += step_[std::size_t(index * n + following)];
+            index = following;
+        }
+    }
+}
+
+bool RasterText::selfCheck() {
+    QStringList texts;
+    QString pairs;
+    for (char a : kChars)
+        for (char b : kChars) {
+            pairs += QLatin1Char(a);
+            pairs += QLatin1Char(b);
+        }
+    for (qsizetype i = 0; i < pairs.size(); i += 97)
+        texts << pairs.mid(i, 97);
+    texts << QStringLiteral("-1.2345678E+123") << QStringLiteral("65535") << QStringLiteral("0,5")
+          << QStringLiteral("1") << QStringLiteral(" ");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const int height = glyphFontMetrics().height() + 12;
+    for (const QString &text : texts) {
+        const QByteArray latin1 = text.toLatin1();
+        const std::optional<int> w = widthOf(std::string_view(latin1.constData(), latin1.size()));
+        if (!w || *w != glyphFontMetrics().horizontalAdvance(text))
+            return false;
+        QImage direct(*w + 40, height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < direct.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(direct.scanLine(y));
+            for (int x = 0; x < direct.width(); ++x)
+                row[x] = 0xff000000u | (next() >> 8);
+        }
+        QImage mine = direct.copy();
+        {
+            QPainter painter(&direct);
+            painter.setFont(glyphFont());
+            painter.setPen(Qt::black);
+            painter.drawStaticText(QPointF(13, 5), preparedText(text));
+        }
+        draw(mine, 13, 5, text, qRgb(0, 0, 0), mine.rect());
+        if (mine != direct)
+            return false;
+    }
+    return true;
+}
+
+} // namespace strovik
