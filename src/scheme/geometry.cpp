@@ -32,6 +32,9 @@ std::optional<std::int32_t> roundToPixel(Real v) {
 }
 
 std::int32_t roundPixel(Real v) {
+    // The common case in one conversion, rounding half to even as rint does.
+    if (v > kInt32Min && v < kInt32Max)
+        return std::int32_t(std::lrint(v));
     if (std::isnan(v))
         return 0;
     const Real r = roundHalfEven(v);

@@ -42,6 +42,9 @@ public:
     void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
     // Brings the grid index up to date, so that painting only reads it.
     void prepareIndex();
+    // Adds each visible glyph meeting the area to the bucket of the histogram its centre falls
+    // in, the buckets cutting the area into equal bands across the given axis (y or x).
+    void countCentres(const QRectF &area, bool alongY, std::vector<std::uint32_t> &histogram);
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;

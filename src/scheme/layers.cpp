@@ -215,6 +215,22 @@ void GlyphLayerItem::prepareIndex() {
         rebuildIndex();
 }
 
+void GlyphLayerItem::countCentres(const QRectF &area, bool alongY,
+                                  std::vector<std::uint32_t> &histogram) {
+    if (histogram.empty())
+        return;
+    std::vector<std::uint32_t> found;
+    glyphsMeeting(area, found);
+    const double from = alongY ? area.top() : area.left();
+    const double side = alongY ? area.height() : area.width();
+    const auto last = qsizetype(histogram.size()) - 1;
+    for (std::uint32_t slot : found) {
+        const QPointF centre = glyphs_[slot]->schemeRect().center();
+        const double at = ((alongY ? centre.y() : centre.x()) - from) / side;
+        ++histogram[std::size_t(std::clamp<qsizetype>(qsizetype(at * double(histogram.size())), 0, last))];
+    }
+}
+
 void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t> &found) {
     found.clear();
     if (glyphs_.empty() || area.isEmpty())
@@ -450,6 +466,15 @@ void SchemeLayers::prepareIndexes() {
     for (GlyphLayerItem *item : layerItems_)
         if (item)
             item->prepareIndex();
+}
+
+std::vector<std::uint32_t> SchemeLayers::glyphHistogram(const QRectF &area, bool alongY,
+                                                        int buckets) {
+    std::vector<std::uint32_t> histogram(std::size_t(std::max(buckets, 0)), 0);
+    for (GlyphLayerItem *item : layerItems_)
+        if (item)
+            item->countCentres(area, alongY, histogram);
+    return histogram;
 }
 
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {

@@ -74,6 +74,9 @@ public:
     // After this and until the next change of a glyph, paintArea only reads the layers, so that
     // several threads may paint areas at once, each into its own image.
     void prepareIndexes();
+    // How many visible glyphs have their centres in each of the equal bands the area is cut into
+    // across the axis (y or x): where painting the area costs the most.
+    std::vector<std::uint32_t> glyphHistogram(const QRectF &area, bool alongY, int buckets);
 
     // Whether the layer items are all the scene holds, so that the layers alone make its picture.
     bool holdEverySceneItem() const;

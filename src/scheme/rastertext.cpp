@@ -11,6 +11,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 
 namespace strovik {
@@ -28,6 +31,38 @@ inline QRgb blendCoverage(QRgb x, unsigned a, QRgb y) {
     u = (u + ((u >> 8) & 0xff00ff) + 0x800080);
     u &= 0xff00ff00;
     return u | t;
+}
+
+// Blends the colour over dst[from, to) with the coverages alpha[from, to). The weights of the
+// blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
+// a span is blended whole, two pixels at a time, without looking at each coverage.
+void blendSpan(QRgb *dst, const std::uint8_t *alpha, int from, int to, QRgb colour) {
+    int col = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourWords = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; col + 1 < to; col += 2) {
+        const short a0 = alpha[col], a1 = alpha[col + 1];
+        if ((a0 | a1) == 0)
+            continue;
+        const __m128i a = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
+        const __m128i pixels = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst + col)), zero);
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(colourWords, a),
+                                  _mm_mullo_epi16(pixels, _mm_sub_epi16(full, a)));
+        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + col), _mm_packus_epi16(t, zero));
+    }
+#endif
+    for (; col < to; ++col) {
+        const unsigned a = alpha[col];
+        if (a == 255)
+            dst[col] = colour;
+        else if (a)
+            dst[col] = blendCoverage(colour, a, dst[col]);
+    }
 }
 
 QStaticText preparedText(const QString &text) {
@@ -223,13 +258,7 @@ void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb col
             const std::uint8_t *alpha = c.alpha.data() + std::size_t((row - top) * c.width - left);
             const int from = std::max(x0, left + c.first[std::size_t(row - top)]);
             const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
-            for (int col = from; col < to; ++col) {
-                const unsigned a = alpha[col];
-                if (a == 255)
-                    dst[col] = colour;
-                else if (a)
-                    dst[col] = blendCoverage(colour, a, dst[col]);
-            }
+            blendSpan(dst, alpha, from, to, colour);
         }
         if (i + 1 < count) {
             const int following = indexOf(chars[i + 1].unicode());

@@ -157,12 +157,30 @@ void SchemeTiles::repaint(const QRect &area) {
     if (bands <= 1) {
         parts.push_back(area);
     } else {
-        const int side = area.height() >= area.width() / 2 ? area.height() : area.width();
-        for (int k = 0; k < bands; ++k) {
-            const int from = side * k / bands, to = side * (k + 1) / bands;
-            parts.push_back(area.height() >= area.width() / 2
-                                ? QRect(area.left(), area.top() + from, area.width(), to - from)
-                                : QRect(area.left() + from, area.top(), to - from, area.height()));
+        // Cut across the longer side where the glyphs, counted by their centres, divide evenly:
+        // a scheme rarely fills the view uniformly.
+        const bool alongY = area.height() >= area.width();
+        const int side = alongY ? area.height() : area.width();
+        layers_.prepareIndexes();
+        const std::vector<std::uint32_t> histogram =
+            layers_.glyphHistogram(QRectF(area), alongY, std::min(side, 256));
+        std::uint64_t total = 0;
+        for (std::uint32_t n : histogram)
+            total += n;
+        std::vector<int> cuts{0};
+        std::uint64_t sum = 0;
+        for (std::size_t b = 0; b < histogram.size() && int(cuts.size()) < bands; ++b) {
+            sum += histogram[b];
+            if (sum * std::uint64_t(bands) >= total * cuts.size())
+                cuts.push_back(int(std::int64_t(b + 1) * side / std::int64_t(histogram.size())));
+        }
+        cuts.push_back(side);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const int from = cuts[k], to = cuts[k + 1];
+            if (to <= from)
+                continue;
+            parts.push_back(alongY ? QRect(area.left(), area.top() + from, area.width(), to - from)
+                                   : QRect(area.left() + from, area.top(), to - from, area.height()));
         }
     }
     std::vector<QImage> scratches(parts.size());
