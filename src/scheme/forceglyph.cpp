@@ -75,7 +75,7 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
         canvas.setBrushClear();
     }
     canvas.setPen(Qt::black, 1);
-    const QString text = glyphText();
+    const std::string text = this->text();
     switch (sila_) {
     case stRight: {
         const int ym = 14 + (H - 14) / 2;

@@ -445,6 +445,22 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
         drawFigure(0, x1, y1, x2, y2);
 }
 
+void GlyphCanvas::textOut(int x, int y, std::string_view latin1) {
+    if (target_) {
+        RasterText &raster = RasterText::forThisThread();
+        if (const std::optional<int> width =
+                raster.covers(latin1) ? raster.width(latin1) : std::nullopt) {
+            if (!brushClear_)
+                fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
+            if (!target_->probe)
+                raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(),
+                            latin1, qRgb(0, 0, 0), target_->clip);
+            return;
+        }
+    }
+    textOut(x, y, QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+}
+
 void GlyphCanvas::textOut(int x, int y, const QString &text) {
     if (target_) {
         RasterText &raster = RasterText::forThisThread();

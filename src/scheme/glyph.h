@@ -40,6 +40,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 class QFont;
 class QFontMetrics;
@@ -105,6 +106,8 @@ public:
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
     void textOut(int x, int y, const QString &text);
+    // The same for a Latin-1 text, which a number glyph has at hand without a QString.
+    void textOut(int x, int y, std::string_view latin1);
 
     static int textWidth(const QString &text);
     static int textHeight(const QString &text);

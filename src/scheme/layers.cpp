@@ -242,9 +242,21 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
     // thread's own, as several threads may paint at once.
     static thread_local std::vector<std::uint64_t> hitBits;
     hitBits.assign((glyphs_.size() + 63) / 64, 0);
+    const double left = std::min(area.left(), area.right()),
+                 right = std::max(area.left(), area.right()),
+                 top = std::min(area.top(), area.bottom()),
+                 bottom = std::max(area.top(), area.bottom());
+    const auto meets = [&](const Glyph *glyph) {
+        // QRectF::intersects, inline for the usual glyph of positive size.
+        const int w = glyph->Width(), h = glyph->Height();
+        if (w <= 0 || h <= 0)
+            return glyph->schemeRect().intersects(area);
+        const double x = glyph->Left(), y = glyph->Top();
+        return x < right && left < x + w && y < bottom && top < y + h;
+    };
     const auto consider = [&](std::uint32_t slot) {
         const Glyph *glyph = slot < glyphs_.size() ? glyphs_[slot] : nullptr;
-        if (glyph && glyph->isVisible() && glyph->schemeRect().intersects(area))
+        if (glyph && glyph->isVisible() && meets(glyph))
             hitBits[slot / 64] |= std::uint64_t(1) << (slot % 64);
     };
     if (gridColumns_ > 0) {

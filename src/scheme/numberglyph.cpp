@@ -38,7 +38,7 @@ void TNum::paintGlyph(GlyphCanvas &canvas) {
         canvas.setBrushClear();
     else
         canvas.setBrush(kNumberBackground);
-    canvas.textOut(0, 0, glyphText());
+    canvas.textOut(0, 0, text());
 }
 
 void SozdatNum(SchemeContext &c) {

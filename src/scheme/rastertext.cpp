@@ -234,19 +234,39 @@ const RasterText::Coverage &RasterText::coverage(int index, int phase) {
     return c;
 }
 
+bool RasterText::covers(std::string_view latin1) const {
+    if (!usable_)
+        return false;
+    for (char c : latin1)
+        if (indexOf(char16_t(static_cast<unsigned char>(c))) < 0)
+            return false;
+    return true;
+}
+
 void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb colour,
                       const QRect &clip) {
+    drawChars(image, x, y, reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+              colour, clip);
+}
+
+void RasterText::draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
+                      const QRect &clip) {
+    drawChars(image, x, y, reinterpret_cast<const unsigned char *>(latin1.data()),
+              qsizetype(latin1.size()), colour, clip);
+}
+
+template <typename Char>
+void RasterText::drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count,
+                           QRgb colour, const QRect &clip) {
     const QRect bounds = clip & image.rect();
-    if (bounds.isEmpty() || text.isEmpty())
+    if (bounds.isEmpty() || count == 0)
         return;
     const int n = int(kChars.size());
     colour |= 0xff000000u;
     std::int64_t pen = 0; // 1/64 pixel from x
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const QChar *const chars = text.constData();
-    const qsizetype count = text.size();
-    int index = indexOf(chars[0].unicode());
+    int index = indexOf(char16_t(chars[0]));
     for (qsizetype i = 0; i < count; ++i) {
         const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
         const int left = x + int(pen >> 6) + c.dx;
@@ -261,7 +281,7 @@ void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb col
             blendSpan(dst, alpha, from, to, colour);
         }
         if (i + 1 < count) {
-            const int following = indexOf(chars[i + 1].unicode());
+            const int following = indexOf(char16_t(chars[i + 1]));
             pen += step_[std::size_t(index * n + following)];
             index = following;
         }

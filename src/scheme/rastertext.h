@@ -39,6 +39,7 @@ public:
     bool usable() const { return usable_; }
     // Whether every character of the text is in the table (and the table is usable).
     bool covers(const QString &text) const;
+    bool covers(std::string_view latin1) const;
     // The width QFontMetrics::horizontalAdvance gives, when the table covers the text.
     std::optional<int> width(std::string_view latin1) const;
     std::optional<int> width(const QString &text) const;
@@ -47,6 +48,8 @@ public:
     // (opaque), only inside clip. The image is 32-bit (RGB32 or premultiplied ARGB32, opaque) and
     // the table must cover the text.
     void draw(QImage &image, int x, int y, const QString &text, QRgb colour, const QRect &clip);
+    void draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
+              const QRect &clip);
 
     RasterText(const RasterText &) = delete;
     RasterText &operator=(const RasterText &) = delete;
@@ -66,6 +69,9 @@ private:
     int indexOf(char16_t c) const { return c < index_.size() ? index_[c] : -1; }
     const Coverage &coverage(int index, int phase);
     std::optional<int> widthOf(std::string_view latin1) const;
+    template <typename Char>
+    void drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count, QRgb colour,
+                   const QRect &clip);
     bool selfCheck();
 
     std::array<std::int8_t, 128> index_{};

@@ -76,7 +76,7 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
         canvas.setBrushClear();
     else
         canvas.setBrush(kValueBackground);
-    canvas.textOut(0, 0, glyphText());
+    canvas.textOut(0, 0, text());
 }
 
 void SozdatZnac(SchemeContext &c, char mode) {
