@@ -35,11 +35,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -185,21 +187,24 @@ void BM_Repaint(benchmark::State &state) {
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The repaint of the view after a change of every glyph (the whole picture stale), as a hide or
-// transparency check box causes; the texts are prepared by then, as in the window.
+// transparency check box causes. Arg: the threads that paint (0: as many as the program uses).
 void BM_RepaintAllStale(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     DrawingSurface *surface = s.window->surface();
+    if (state.range(0) > 0)
+        surface->tiles()->setPaintThreads(int(state.range(0)));
     QImage image = viewImage();
     surface->viewport()->render(&image);
     for (auto _ : state) {
         surface->tiles()->invalidateAll();
         surface->viewport()->render(&image);
     }
+    surface->tiles()->setPaintThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
     reportMemory(state);
 }
-BENCHMARK(BM_RepaintAllStale)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RepaintAllStale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The view painted by the scene itself, every glyph in view again: the repaint before the
 // raster picture.

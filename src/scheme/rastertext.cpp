@@ -14,6 +14,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstring>
 #include <cmath>
 
 namespace strovik {
@@ -36,24 +37,41 @@ inline QRgb blendCoverage(QRgb x, unsigned a, QRgb y) {
 // Blends the colour over dst[from, to) with the coverages alpha[from, to). The weights of the
 // blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
 // a span is blended whole, two pixels at a time, without looking at each coverage.
+#if defined(__SSE2__)
+// The blend on eight channel words: colour weighted by a, the pixels by 255 - a.
+inline __m128i blendWords(__m128i pixels, __m128i a, __m128i colourWords) {
+    const __m128i t =
+        _mm_add_epi16(_mm_mullo_epi16(colourWords, a),
+                      _mm_mullo_epi16(pixels, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)),
+                          8);
+}
+#endif
+
+// Blends the colour over dst[from, to) with the coverages alpha[from, to). The weights of the
+// blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
+// a span is blended whole, four pixels at a time, without looking at each coverage.
 void blendSpan(QRgb *dst, const std::uint8_t *alpha, int from, int to, QRgb colour) {
     int col = from;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourWords = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
-    for (; col + 1 < to; col += 2) {
-        const short a0 = alpha[col], a1 = alpha[col + 1];
-        if ((a0 | a1) == 0)
+    for (; col + 3 < to; col += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, alpha + col, sizeof four);
+        if (four == 0)
             continue;
-        const __m128i a = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
-        const __m128i pixels = _mm_unpacklo_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst + col)), zero);
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(colourWords, a),
-                                  _mm_mullo_epi16(pixels, _mm_sub_epi16(full, a)));
-        t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + col), _mm_packus_epi16(t, zero));
+        // Each coverage spread over the four channels of its pixel.
+        __m128i a = _mm_cvtsi32_si128(int(four));
+        a = _mm_unpacklo_epi8(a, a);
+        a = _mm_unpacklo_epi16(a, a);
+        auto *at = reinterpret_cast<__m128i *>(dst + col);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i low =
+            blendWords(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(a, zero), colourWords);
+        const __m128i high =
+            blendWords(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(a, zero), colourWords);
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
 #endif
     for (; col < to; ++col) {

@@ -50,7 +50,7 @@ SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
     // The helpers stay for the tiles' life: each keeps its own fonts and glyph caches, which
     // take a while to fill.
     helpers_.setExpiryTimeout(-1);
-    helpers_.setMaxThreadCount(qEnvironmentVariableIsSet("ONE") ? 0 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1);
+    setPaintThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
 }
 
 SchemeTiles::~SchemeTiles() {
@@ -134,6 +134,10 @@ void SchemeTiles::bound(const QRect &keep) {
         else
             it = tiles_.erase(it);
     }
+}
+
+void SchemeTiles::setPaintThreads(int threads) {
+    helpers_.setMaxThreadCount(std::max(threads, 1) - 1);
 }
 
 QImage SchemeTiles::paintScratch(const QRect &area) const {

@@ -36,6 +36,10 @@ public:
     SchemeTiles &operator=(const SchemeTiles &) = delete;
 
     static constexpr int kTileSide = 256;
+
+    // How many threads paint a large stale area, the calling one included: as many as the cores,
+    // up to four, unless set.
+    void setPaintThreads(int threads);
     // The side of a block painted ahead at a time: about a hundredth of a second of painting on
     // the densest scheme.
     static constexpr int kBlockSide = 64;
