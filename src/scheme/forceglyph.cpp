@@ -22,7 +22,9 @@ constexpr int kForceSize = 20;
 TSila::TSila(const Model &model, const DisplaySettings &settings, float value, int e, bool transp,
              char decimalSeparator)
     : Glyph(model, settings, e, transp, true), val2_(value), decimalSeparator_(decimalSeparator) {
-    const int tw = glyphTextWidth(text());
+    const std::string written = text();
+    label_.assign(written);
+    const int tw = glyphTextWidth(written);
     setSize(std::max(kForceSize, tw + 10), kForceSize);
     switch (e % 3) {
     case 0:
@@ -75,7 +77,8 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
         canvas.setBrushClear();
     }
     canvas.setPen(Qt::black, 1);
-    const std::string text = this->text();
+    std::string spare;
+    const std::string_view text = label_.kept() ? label_.view() : std::string_view(spare = this->text());
     switch (sila_) {
     case stRight: {
         const int ym = 14 + (H - 14) / 2;

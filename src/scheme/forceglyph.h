@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheme/glyph.h"
+#include "scheme/glyphhelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,8 @@ enum TSilaType : std::uint8_t { stRight, stUp, stCW };
 
 // The glyph of one non-zero nodal load component: an arrow for a horizontal or vertical force or
 // a step-shaped sign for a moment, with the load's magnitude beside it. Tag is the component's
-// index e in Nagr: node e div 3 + 1, component e mod 3 (Fx, Fy, M). The text is not kept: it is
-// written from val2 whenever it is needed, so a glyph holds no heap memory of its own.
+// index e in Nagr: node e div 3 + 1, component e mod 3 (Fx, Fy, M). The text is kept inside the
+// glyph when short (as numbers are), so a glyph holds no heap memory of its own.
 class TSila : public Glyph {
 public:
     enum { Type = kSilaGlyphType };
@@ -42,6 +43,7 @@ protected:
 
 private:
     float val2_;
+    ShortText label_;
     TSilaType sila_ = stRight;
     char decimalSeparator_;
 };

@@ -7,6 +7,8 @@
 #include "model/model.h"
 #include "platform/decimalseparator.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,5 +37,24 @@ float toSingle(Real v);
 
 // The width in pixels of a Latin-1 text in the glyph font, as QFontMetrics measures it.
 int glyphTextWidth(std::string_view latin1);
+
+// A short Latin-1 text kept inside a glyph, without heap memory, so that a number glyph need not
+// write its number anew on every repaint. A longer text is not kept (view() is then empty and
+// kept() false) and the glyph writes it when needed.
+class ShortText {
+public:
+    void assign(std::string_view text) {
+        size_ = text.size() <= chars_.size() ? std::uint8_t(text.size()) : kNone;
+        if (size_ != kNone)
+            std::copy(text.begin(), text.end(), chars_.begin());
+    }
+    bool kept() const { return size_ != kNone; }
+    std::string_view view() const { return kept() ? std::string_view(chars_.data(), size_) : std::string_view(); }
+
+private:
+    static constexpr std::uint8_t kNone = 0xff;
+    std::array<char, 23> chars_{};
+    std::uint8_t size_ = kNone;
+};
 
 } // namespace strovik

@@ -47,7 +47,9 @@ TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
                      bool transp, char decimalSeparator)
     : Glyph(model, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
       value_(value), axis_(axis), decimalSeparator_(decimalSeparator) {
-    setSize(glyphTextWidth(text()), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
+    const std::string written = text();
+    label_.assign(written);
+    setSize(glyphTextWidth(written), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
     smsX = 0;
     smsY = 0;
     if (const std::optional<ElementEnds> ends = elementEnds(model, k)) {
@@ -76,7 +78,10 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
         canvas.setBrushClear();
     else
         canvas.setBrush(kValueBackground);
-    canvas.textOut(0, 0, text());
+    if (label_.kept())
+        canvas.textOut(0, 0, label_.view());
+    else
+        canvas.textOut(0, 0, text());
 }
 
 void SozdatZnac(SchemeContext &c, char mode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheme/glyph.h"
+#include "scheme/glyphhelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,8 @@ namespace strovik {
 // element's load diagram, or "qX= " with the longitudinal load beside the bar. Tag is the element
 // number k (1-based). The label is anchored at the fraction dola of the bar from node NI, moved by
 // the shift its layer computed; it is never re-placed, as every scale change creates the labels
-// anew. The text is written from the stored value when needed, so a label holds no heap memory of
-// its own, and the glyph is given the text's size when it is created (a glyph of width 0 would
+// anew. The text is kept inside the glyph when short (as it is), so a label holds no heap memory
+// of its own, and the glyph is given the text's size when it is created (a glyph of width 0 would
 // never be painted by the scene).
 class TZnacenie : public Glyph {
 public:
@@ -44,6 +45,7 @@ protected:
 private:
     float dola_;
     float value_;
+    ShortText label_;
     char axis_;
     char decimalSeparator_;
 };
