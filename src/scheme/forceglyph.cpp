@@ -93,7 +93,7 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
             canvas.lineTo(6, H);
             canvas.lineTo(0, ym);
         }
-        canvas.textOut(0, 0, text);
+        canvas.textOut(0, 0, text, true);
         break;
     }
     case stUp:
@@ -108,7 +108,7 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
             canvas.lineTo(6, H - 6);
             canvas.lineTo(3, H);
         }
-        canvas.textOut(8, 0, text);
+        canvas.textOut(8, 0, text, true);
         break;
     case stCW:
         if (val2_ > 0) {
@@ -122,7 +122,7 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
             canvas.lineTo(6, H - 2);
             canvas.lineTo(0, H - 2);
         }
-        canvas.textOut(8, 2, text);
+        canvas.textOut(8, 2, text, true);
         break;
     }
 }

@@ -445,7 +445,7 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
         drawFigure(0, x1, y1, x2, y2);
 }
 
-void GlyphCanvas::textOut(int x, int y, std::string_view latin1) {
+void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
     if (target_) {
         RasterText &raster = RasterText::forThisThread();
         if (const std::optional<int> width =
@@ -454,7 +454,7 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1) {
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(),
-                            latin1, qRgb(0, 0, 0), target_->clip);
+                            latin1, qRgb(0, 0, 0), target_->clip, repeats);
             return;
         }
     }

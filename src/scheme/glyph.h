@@ -106,8 +106,9 @@ public:
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
     void textOut(int x, int y, const QString &text);
-    // The same for a Latin-1 text, which a number glyph has at hand without a QString.
-    void textOut(int x, int y, std::string_view latin1);
+    // The same for a Latin-1 text, which a number glyph has at hand without a QString; repeats
+    // tells that the same text is likely on many glyphs (a load value), which then draw faster.
+    void textOut(int x, int y, std::string_view latin1, bool repeats = false);
 
     static int textWidth(const QString &text);
     static int textHeight(const QString &text);

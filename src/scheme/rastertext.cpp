@@ -268,9 +268,102 @@ void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb col
 }
 
 void RasterText::draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-                      const QRect &clip) {
+                      const QRect &clip, bool repeats) {
+    if (const Coverage *whole = repeats ? textCoverage(latin1) : nullptr) {
+        const QRect bounds = clip & image.rect();
+        if (!bounds.isEmpty())
+            blendAt(image, bounds, x + whole->dx, y + whole->dy, *whole, colour | 0xff000000u);
+        return;
+    }
     drawChars(image, x, y, reinterpret_cast<const unsigned char *>(latin1.data()),
               qsizetype(latin1.size()), colour, clip);
+}
+
+void RasterText::blendAt(QImage &image, const QRect &bounds, int left, int top, const Coverage &c,
+                         QRgb colour) {
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int x0 = std::max(left, bounds.left()), x1 = std::min(left + c.width, bounds.right() + 1);
+    const int y0 = std::max(top, bounds.top()), y1 = std::min(top + c.height, bounds.bottom() + 1);
+    for (int row = y0; row < y1; ++row) {
+        auto *dst = reinterpret_cast<QRgb *>(bits + row * stride);
+        const std::uint8_t *alpha = c.alpha.data() + std::size_t((row - top) * c.width - left);
+        const int from = std::max(x0, left + c.first[std::size_t(row - top)]);
+        const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
+        blendSpan(dst, alpha, from, to, colour);
+    }
+}
+
+const RasterText::Coverage *RasterText::textCoverage(std::string_view latin1) {
+    constexpr std::size_t kMaxKept = 4096;
+    if (latin1.size() < 2 || latin1.size() > 32)
+        return nullptr;
+    auto found = texts_.find(latin1);
+    if (found != texts_.end())
+        return found->second.get();
+    if (texts_.size() >= kMaxKept)
+        return nullptr; // the texts kept first stay; the rest are drawn character by character
+    // The characters' coverages side by side; kept only when no two of them share a pixel, for
+    // then blending them at once is blending them one after another.
+    const int n = int(kChars.size());
+    struct Placed {
+        const Coverage *coverage;
+        int left, top;
+    };
+    std::vector<Placed> placed;
+    std::int64_t pen = 0;
+    QRect box;
+    for (std::size_t i = 0; i < latin1.size(); ++i) {
+        const int index = indexOf(char16_t(static_cast<unsigned char>(latin1[i])));
+        const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
+        const Placed p{&c, int(pen >> 6) + c.dx, c.dy};
+        if (c.width > 0)
+            box |= QRect(p.left, p.top, c.width, c.height);
+        placed.push_back(p);
+        if (i + 1 < latin1.size())
+            pen += step_[std::size_t(index * n +
+                                     indexOf(char16_t(static_cast<unsigned char>(latin1[i + 1]))))];
+    }
+    std::unique_ptr<Coverage> whole;
+    if (!box.isEmpty()) {
+        whole = std::make_unique<Coverage>();
+        whole->dx = box.left();
+        whole->dy = box.top();
+        whole->width = box.width();
+        whole->height = box.height();
+        whole->alpha.assign(std::size_t(box.width()) * std::size_t(box.height()), 0);
+        for (const Placed &p : placed) {
+            const Coverage &c = *p.coverage;
+            for (int y = 0; y < c.height && whole; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const std::uint8_t a = c.alpha[std::size_t(y * c.width + x)];
+                    if (!a)
+                        continue;
+                    std::uint8_t &to = whole->alpha[std::size_t((p.top + y - box.top()) * box.width() +
+                                                                p.left + x - box.left())];
+                    if (to) {
+                        whole.reset();
+                        break;
+                    }
+                    to = a;
+                }
+            if (!whole)
+                break;
+        }
+    }
+    if (whole) {
+        whole->first.assign(std::size_t(whole->height), whole->width);
+        whole->last.assign(std::size_t(whole->height), -1);
+        for (int y = 0; y < whole->height; ++y)
+            for (int x = 0; x < whole->width; ++x)
+                if (whole->alpha[std::size_t(y * whole->width + x)]) {
+                    whole->first[std::size_t(y)] = std::min(whole->first[std::size_t(y)], x);
+                    whole->last[std::size_t(y)] = x;
+                }
+    }
+    const Coverage *result = whole.get();
+    texts_.emplace(std::string(latin1), std::move(whole));
+    return result;
 }
 
 template <typename Char>
@@ -282,22 +375,10 @@ void RasterText::drawChars(QImage &image, int x, int y, const Char *chars, qsize
     const int n = int(kChars.size());
     colour |= 0xff000000u;
     std::int64_t pen = 0; // 1/64 pixel from x
-    uchar *const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     int index = indexOf(char16_t(chars[0]));
     for (qsizetype i = 0; i < count; ++i) {
         const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
-        const int left = x + int(pen >> 6) + c.dx;
-        const int top = y + c.dy;
-        const int x0 = std::max(left, bounds.left()), x1 = std::min(left + c.width, bounds.right() + 1);
-        const int y0 = std::max(top, bounds.top()), y1 = std::min(top + c.height, bounds.bottom() + 1);
-        for (int row = y0; row < y1; ++row) {
-            auto *dst = reinterpret_cast<QRgb *>(bits + row * stride);
-            const std::uint8_t *alpha = c.alpha.data() + std::size_t((row - top) * c.width - left);
-            const int from = std::max(x0, left + c.first[std::size_t(row - top)]);
-            const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
-            blendSpan(dst, alpha, from, to, colour);
-        }
+        blendAt(image, bounds, x + int(pen >> 6) + c.dx, y + c.dy, c, colour);
         if (i + 1 < count) {
             const int following = indexOf(char16_t(chars[i + 1]));
             pen += step_[std::size_t(index * n + following)];

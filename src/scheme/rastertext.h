@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -48,8 +50,10 @@ public:
     // (opaque), only inside clip. The image is 32-bit (RGB32 or premultiplied ARGB32, opaque) and
     // the table must cover the text.
     void draw(QImage &image, int x, int y, const QString &text, QRgb colour, const QRect &clip);
+    // A text that repeats (a load value rather than a node number) has its coverage kept whole,
+    // when its characters share no pixel, and is then blended in one pass.
     void draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-              const QRect &clip);
+              const QRect &clip, bool repeats = false);
 
     RasterText(const RasterText &) = delete;
     RasterText &operator=(const RasterText &) = delete;
@@ -68,6 +72,11 @@ private:
 
     int indexOf(char16_t c) const { return c < index_.size() ? index_[c] : -1; }
     const Coverage &coverage(int index, int phase);
+    // The coverage of a whole Latin-1 text, its offsets from the text's corner; nullptr where its
+    // characters share pixels (or it is too short or long to keep).
+    const Coverage *textCoverage(std::string_view latin1);
+    static void blendAt(QImage &image, const QRect &bounds, int left, int top, const Coverage &c,
+                        QRgb colour);
     std::optional<int> widthOf(std::string_view latin1) const;
     template <typename Char>
     void drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count, QRgb colour,
@@ -79,6 +88,12 @@ private:
     std::vector<std::int32_t> step_;
     std::vector<std::int32_t> advance_; // of a character standing last
     std::vector<std::unique_ptr<Coverage>> coverages_; // index * kPhases + phase
+    // Texts repeat (load values above all): their coverages are kept whole.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Coverage>, TextHash, std::equal_to<>> texts_;
     bool usable_ = false;
 };
 

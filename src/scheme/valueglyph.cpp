@@ -79,9 +79,9 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
     else
         canvas.setBrush(kValueBackground);
     if (label_.kept())
-        canvas.textOut(0, 0, label_.view());
+        canvas.textOut(0, 0, label_.view(), true);
     else
-        canvas.textOut(0, 0, text());
+        canvas.textOut(0, 0, text(), true);
 }
 
 void SozdatZnac(SchemeContext &c, char mode) {

@@ -71,6 +71,13 @@ TEST(RasterText, DrawsAndMeasuresAsQPainterDoes) {
         QImage drawn = background;
         table.draw(drawn, x, y, text, qRgb(0, 0, 0), clip);
         ASSERT_EQ(drawn, expected) << "\"" << text.toStdString() << "\" at " << x << ", " << y;
+        // The Latin-1 form keeps whole texts: drawn the first time and again from what it kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage fromLatin1 = background;
+            table.draw(fromLatin1, x, y, std::string_view(latin1.constData(), latin1.size()),
+                       qRgb(0, 0, 0), clip, true);
+            ASSERT_EQ(fromLatin1, expected) << "\"" << text.toStdString() << "\", pass " << pass;
+        }
     }
 }
 
