@@ -12,6 +12,7 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
 #include "model/model.h"
+#include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
@@ -37,11 +38,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -201,7 +204,7 @@ void BM_RepaintAllStale(benchmark::State &state) {
         surface->tiles()->invalidateAll();
         surface->viewport()->render(&image);
     }
-    surface->tiles()->setPaintThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    surface->tiles()->setPaintThreads(SchemeTiles::defaultPaintThreads());
     reportMemory(state);
 }
 BENCHMARK(BM_RepaintAllStale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -312,6 +315,44 @@ void BM_BuildAndPaint(benchmark::State &state) {
     reportMemory(state);
 }
 BENCHMARK(BM_BuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Opening the largest model's project file in a new window: the read, the build and the first
+// complete paint of the view (the window itself is made and freed outside the timing).
+void BM_OpenFile(benchmark::State &state) {
+    static const std::string path = [] {
+        Model model;
+        fillLargestModel(model);
+        const EntryFormTexts texts{kInitialTitle,
+                                   std::to_string(model.NUzl),
+                                   std::to_string(model.NJestk),
+                                   std::to_string(model.NElem),
+                                   std::to_string(model.NOpor),
+                                   std::to_string(model.NRaspr)};
+        const ProjectFileBytes file = projectFileBytes(model, texts);
+        const std::string name = "/tmp/scheme_bench_largest_" + std::to_string(::getpid()) + ".dat";
+        std::ofstream(name, std::ios::binary) << file.bytes;
+        std::atexit([] { std::remove(path.c_str()); });
+        return name;
+    }();
+    QImage image = viewImage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model model;
+        DisplaySettings settings;
+        ScriptedPlatform platform;
+        auto window = std::make_unique<MainWindow>(model, settings, platform);
+        window->show();
+        state.ResumeTiming();
+        if (!window->openProject(QString::fromStdString(path)))
+            state.SkipWithError("the project file was not read");
+        window->surface()->viewport()->render(&image);
+        state.PauseTiming();
+        state.counters["glyphs"] = double(window->layers().glyphsInStackingOrder().size());
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A scale change and the repaint of the view.
 void BM_ScaleChangeAndPaint(benchmark::State &state) {

@@ -2,16 +2,15 @@
 
 #include "scheme/layers.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <latch>
 #include <thread>
 #include <vector>
-
-#include <algorithm>
-#include <latch>
-#include <cmath>
 
 namespace strovik {
 
@@ -47,10 +46,7 @@ template <class Visit> void forEachTile(const QRect &area, Visit visit) {
 
 SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
     layers_.setAreaListener([this](const QRectF &area) { invalidate(area); });
-    // The helpers stay for the tiles' life: each keeps its own fonts and glyph caches, which
-    // take a while to fill.
-    helpers_.setExpiryTimeout(-1);
-    setPaintThreads(int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    setPaintThreads(defaultPaintThreads());
 }
 
 SchemeTiles::~SchemeTiles() {
@@ -136,8 +132,26 @@ void SchemeTiles::bound(const QRect &keep) {
     }
 }
 
+int SchemeTiles::defaultPaintThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 void SchemeTiles::setPaintThreads(int threads) {
-    helpers_.setMaxThreadCount(std::max(threads, 1) - 1);
+    paintThreads_ = std::clamp(threads, 1, defaultPaintThreads());
+}
+
+QThreadPool &SchemeTiles::helpers() {
+    // One pool for the program, whose threads stay: each keeps its own fonts and glyph caches,
+    // which take a while to fill. Its threads end before the application object goes, so that
+    // what they keep is released while Qt still stands.
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(defaultPaintThreads() - 1);
+        qAddPostRoutine([] { helpers().waitForDone(); });
+        return p;
+    }();
+    return *pool;
 }
 
 QImage SchemeTiles::paintScratch(const QRect &area) const {
@@ -155,7 +169,7 @@ QImage SchemeTiles::paintScratch(const QRect &area) const {
 void SchemeTiles::repaint(const QRect &area) {
     // A large area (a first paint, a rebuild, a scale change) is cut into bands painted at once
     // by the cores there are, each into a scratch image of its own; the layers are only read.
-    const int threads = helpers_.maxThreadCount() + 1;
+    const int threads = paintThreads_;
     const int bands = std::min<qint64>(threads, qint64(area.width()) * area.height() / kBandPixels);
     std::vector<QRect> parts;
     if (bands <= 1) {
@@ -192,7 +206,7 @@ void SchemeTiles::repaint(const QRect &area) {
     // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
     std::latch done(std::ptrdiff_t(parts.size()) - 1);
     for (std::size_t k = 1; k < parts.size(); ++k)
-        helpers_.start([&, k] {
+        helpers().start([&, k] {
             scratches[k] = paintScratch(parts[k]);
             done.count_down();
         });

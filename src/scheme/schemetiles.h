@@ -15,11 +15,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
-#include <QThreadPool>
 
 #include <cstdint>
 
 class QPainter;
+class QThreadPool;
 class QRectF;
 
 namespace strovik {
@@ -38,8 +38,9 @@ public:
     static constexpr int kTileSide = 256;
 
     // How many threads paint a large stale area, the calling one included: as many as the cores,
-    // up to four, unless set.
+    // up to four (defaultPaintThreads), unless set lower.
     void setPaintThreads(int threads);
+    static int defaultPaintThreads();
     // The side of a block painted ahead at a time: about a hundredth of a second of painting on
     // the densest scheme.
     static constexpr int kBlockSide = 64;
@@ -85,12 +86,13 @@ private:
     // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
     void repaint(const QRect &area);
     QImage paintScratch(const QRect &area) const;
+    // The threads that paint bands of a large area beside the calling one.
+    static QThreadPool &helpers();
     // Drops tiles outside the rectangle once there are too many.
     void bound(const QRect &keep);
 
     SchemeLayers &layers_;
-    // Threads that paint bands of a large area beside the calling one.
-    QThreadPool helpers_;
+    int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;
 };
 
