@@ -371,40 +371,8 @@ void BM_ScaleChangeAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The floor: every visible glyph that meets the view painted straight into the image, in
-// stacking order, with nothing but a translation between them.
-void BM_StraightDrawing(benchmark::State &state) {
-    Scheme &s = scheme();
-    if (s.window->layers().arElem.empty())
-        s.window->Zapusk();
-    const std::vector<Glyph *> glyphs = s.window->layers().glyphsInStackingOrder();
-    const QRect view(0, 0, 800, 400);
-    QImage image = viewImage();
-    QStyleOptionGraphicsItem option;
-    std::size_t drawn = 0;
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.fillRect(view, Qt::white);
-        drawn = 0;
-        for (Glyph *g : glyphs) {
-            if (!g->isVisible() ||
-                !view.intersects(QRect(g->Left(), g->Top(), g->Width(), g->Height())))
-                continue;
-            ++drawn;
-            painter.save();
-            painter.translate(g->Left(), g->Top());
-            g->paint(&painter, &option, nullptr);
-            painter.restore();
-        }
-    }
-    state.counters["glyphs_in_view"] = double(drawn);
-    reportMemory(state);
-}
-BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-
-// The floor of one kind: its visible glyphs that meet the view painted straight into the image.
-// Arg: 0 elements, 1 node numbers, 2 forces, 3 supports, 4 value labels.
+// Paints the visible glyphs that meet the view straight into the image, in the order given;
+// returns how many.
 template <typename G>
 std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
     const QRect view(0, 0, 800, 400);
@@ -425,6 +393,23 @@ std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
     return drawn;
 }
 
+// The floor: every visible glyph that meets the view painted straight into the image, in
+// stacking order, with nothing but a translation between them.
+void BM_StraightDrawing(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    const std::vector<Glyph *> glyphs = s.window->layers().glyphsInStackingOrder();
+    QImage image = viewImage();
+    std::size_t drawn = 0;
+    for (auto _ : state)
+        drawn = paintStraight(image, glyphs);
+    state.counters["glyphs_in_view"] = double(drawn);
+    reportMemory(state);
+}
+BENCHMARK(BM_StraightDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of one kind. Arg: 0 elements, 1 node numbers, 2 forces, 3 supports, 4 value labels.
 void BM_StraightDrawingKind(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -436,11 +421,21 @@ void BM_StraightDrawingKind(benchmark::State &state) {
     state.SetLabel(names[state.range(0)]);
     for (auto _ : state) {
         switch (state.range(0)) {
-        case 0: drawn = paintStraight(image, l.arElem); break;
-        case 1: drawn = paintStraight(image, l.arNum); break;
-        case 2: drawn = paintStraight(image, l.arSila); break;
-        case 3: drawn = paintStraight(image, l.arOpora); break;
-        default: drawn = paintStraight(image, l.arZnacenie); break;
+        case 0:
+            drawn = paintStraight(image, l.arElem);
+            break;
+        case 1:
+            drawn = paintStraight(image, l.arNum);
+            break;
+        case 2:
+            drawn = paintStraight(image, l.arSila);
+            break;
+        case 3:
+            drawn = paintStraight(image, l.arOpora);
+            break;
+        default:
+            drawn = paintStraight(image, l.arZnacenie);
+            break;
         }
     }
     state.counters["glyphs_in_view"] = double(drawn);
