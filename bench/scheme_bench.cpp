@@ -446,18 +446,8 @@ BENCHMARK(BM_StraightDrawingKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 
 namespace {
 
-// Counts the paints of the drawing surface, to show that a click's repaint ran in the pass.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// One click on a glyph check box of the settings window, on and off in turn, and the event pass
-// that repaints the view.
+// One click on a glyph check box of the settings window, on and off in turn, the event pass
+// that follows it and the repaint of the view.
 void BM_CheckBoxClick(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -468,11 +458,10 @@ void BM_CheckBoxClick(benchmark::State &state) {
                                 w->cbZnacHide,  w->cbZnacenTransp};
     QCheckBox *box = boxes[state.range(0)];
     state.SetLabel(box->objectName().toStdString());
-    PaintCounter counter;
     QWidget *viewport = s.window->surface()->viewport();
-    viewport->installEventFilter(&counter);
+    QImage image = viewImage();
     QCoreApplication::processEvents();
-    counter.paints = 0;
+    viewport->render(&image);
     double clickSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -480,15 +469,15 @@ void BM_CheckBoxClick(benchmark::State &state) {
         clickSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QCoreApplication::processEvents();
+        viewport->render(&image);
     }
-    // The click alone, before the event pass repaints.
+    // The click alone, before the repaint.
     state.counters["click_ms"] = 1000 * clickSeconds / double(state.iterations());
-    viewport->removeEventFilter(&counter);
     // Back to the state the other benchmarks expect.
     if (state.iterations() % 2)
         box->click();
     QCoreApplication::processEvents();
-    state.counters["paints_per_click"] = double(counter.paints) / double(state.iterations());
+    viewport->render(&image);
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
 
