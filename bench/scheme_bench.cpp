@@ -316,44 +316,6 @@ void BM_BuildAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Opening the largest model's project file in a new window: the read, the build and the first
-// complete paint of the view (the window itself is made and freed outside the timing).
-void BM_OpenFile(benchmark::State &state) {
-    static const std::string path = [] {
-        Model model;
-        fillLargestModel(model);
-        const EntryFormTexts texts{kInitialTitle,
-                                   std::to_string(model.NUzl),
-                                   std::to_string(model.NJestk),
-                                   std::to_string(model.NElem),
-                                   std::to_string(model.NOpor),
-                                   std::to_string(model.NRaspr)};
-        const ProjectFileBytes file = projectFileBytes(model, texts);
-        const std::string name = "/tmp/scheme_bench_largest_" + std::to_string(::getpid()) + ".dat";
-        std::ofstream(name, std::ios::binary) << file.bytes;
-        std::atexit([] { std::remove(path.c_str()); });
-        return name;
-    }();
-    QImage image = viewImage();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Model model;
-        DisplaySettings settings;
-        ScriptedPlatform platform;
-        auto window = std::make_unique<MainWindow>(model, settings, platform);
-        window->show();
-        state.ResumeTiming();
-        if (!window->openProject(QString::fromStdString(path)))
-            state.SkipWithError("the project file was not read");
-        window->surface()->viewport()->render(&image);
-        state.PauseTiming();
-        state.counters["glyphs"] = double(window->layers().glyphsInStackingOrder().size());
-        window.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 // A scale change and the repaint of the view.
 void BM_ScaleChangeAndPaint(benchmark::State &state) {
     Scheme &s = scheme();
@@ -480,5 +442,44 @@ void BM_CheckBoxClick(benchmark::State &state) {
     viewport->render(&image);
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Opening the largest model's project file in a new window: the read, the build and the first
+// complete paint of the view (the window itself is made and freed outside the timing). Last in
+// the program: a second scheme beside the first would raise the peak memory the others report.
+void BM_OpenFile(benchmark::State &state) {
+    static const std::string path = [] {
+        Model model;
+        fillLargestModel(model);
+        const EntryFormTexts texts{kInitialTitle,
+                                   std::to_string(model.NUzl),
+                                   std::to_string(model.NJestk),
+                                   std::to_string(model.NElem),
+                                   std::to_string(model.NOpor),
+                                   std::to_string(model.NRaspr)};
+        const ProjectFileBytes file = projectFileBytes(model, texts);
+        const std::string name = "/tmp/scheme_bench_largest_" + std::to_string(::getpid()) + ".dat";
+        std::ofstream(name, std::ios::binary) << file.bytes;
+        std::atexit([] { std::remove(path.c_str()); });
+        return name;
+    }();
+    QImage image = viewImage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model model;
+        DisplaySettings settings;
+        ScriptedPlatform platform;
+        auto window = std::make_unique<MainWindow>(model, settings, platform);
+        window->show();
+        state.ResumeTiming();
+        if (!window->openProject(QString::fromStdString(path)))
+            state.SkipWithError("the project file was not read");
+        window->surface()->viewport()->render(&image);
+        state.PauseTiming();
+        state.counters["glyphs"] = double(window->layers().glyphsInStackingOrder().size());
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
