@@ -1,13 +1,14 @@
 // The scheme of the largest model the counts allow: 65535 nodes with all three loads, 65535
 // elements each with both distributed loads, 65535 prescribed displacements. It reports the
 // build, a scale change, one repaint of the 800 x 400 view and the peak resident memory, and,
-// in the same run, the floor for the repaint: the glyphs in view painted straight into an image
-// with QPainter, without the scene. The drawing surface repaints from a raster picture of the
-// scheme; BM_RepaintUncached is the scene painted afresh, as before that picture, to compare.
-// Aims: a repaint after a scroll step, an expose or a drag of one glyph under 16 ms; a build with
-// the first complete paint under 0.5 s; a scale change with its repaint under 0.3 s; peak memory
-// no higher than 341 MiB; and each hide or transparency check box of the settings window, with
-// the repaint it causes, under 100 ms.
+// in the same run, what painting costs without the surface's own ways: the glyphs in view painted
+// through QPainter straight into an image, and the scene painted afresh (BM_RepaintUncached). The
+// surface repaints from a raster picture of the scheme, painted where stale by writing glyph
+// pixels straight into the image and by as many threads as there are cores (up to four).
+// Aims: a repaint after a scroll step, an expose or a drag of one glyph under 16 ms; opening the
+// file (read, build, first complete paint) under 0.5 s; a scale change with its repaint under
+// 0.3 s; peak memory no higher than 341 MiB; and each hide or transparency check box of the
+// settings window, with the repaint it causes, under 100 ms.
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
