@@ -448,8 +448,8 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
 void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
     if (target_) {
         RasterText &raster = RasterText::forThisThread();
-        if (const std::optional<int> width =
-                raster.covers(latin1) ? raster.width(latin1) : std::nullopt) {
+        // A width only for a text the table covers.
+        if (const std::optional<int> width = raster.width(latin1)) {
             if (!brushClear_)
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
@@ -464,12 +464,12 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
 void GlyphCanvas::textOut(int x, int y, const QString &text) {
     if (target_) {
         RasterText &raster = RasterText::forThisThread();
-        if (const std::optional<int> width = raster.covers(text) ? raster.width(text) : std::nullopt) {
+        if (const std::optional<int> width = raster.width(text)) {
             if (!brushClear_)
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(), text,
-                        qRgb(0, 0, 0), target_->clip);
+                            qRgb(0, 0, 0), target_->clip);
             return;
         }
     }

@@ -252,15 +252,6 @@ const RasterText::Coverage &RasterText::coverage(int index, int phase) {
     return c;
 }
 
-bool RasterText::covers(std::string_view latin1) const {
-    if (!usable_)
-        return false;
-    for (char c : latin1)
-        if (indexOf(char16_t(static_cast<unsigned char>(c))) < 0)
-            return false;
-    return true;
-}
-
 void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb colour,
                       const QRect &clip) {
     drawChars(image, x, y, reinterpret_cast<const char16_t *>(text.constData()), text.size(),

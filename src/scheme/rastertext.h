@@ -41,7 +41,6 @@ public:
     bool usable() const { return usable_; }
     // Whether every character of the text is in the table (and the table is usable).
     bool covers(const QString &text) const;
-    bool covers(std::string_view latin1) const;
     // The width QFontMetrics::horizontalAdvance gives, when the table covers the text.
     std::optional<int> width(std::string_view latin1) const;
     std::optional<int> width(const QString &text) const;

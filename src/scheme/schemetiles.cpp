@@ -179,7 +179,6 @@ void SchemeTiles::repaint(const QRect &area) {
         // a scheme rarely fills the view uniformly.
         const bool alongY = area.height() >= area.width();
         const int side = alongY ? area.height() : area.width();
-        layers_.prepareIndexes();
         const std::vector<std::uint32_t> histogram =
             layers_.glyphHistogram(QRectF(area), alongY, std::min(side, 256));
         std::uint64_t total = 0;
