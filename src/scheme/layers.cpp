@@ -69,7 +69,7 @@ void GlyphLayerItem::repaint(const QRectF &rect) {
         return;
     }
     if (owner_)
-        owner_->areaChanged(rect);
+        owner_->areaChanged(this, rect);
     update(rect);
 }
 
@@ -77,7 +77,7 @@ void GlyphLayerItem::releaseRepaints() {
     holdingRepaints_ = false;
     if (std::exchange(repaintHeld_, false)) {
         if (owner_)
-            owner_->areaChanged(boundingRect());
+            owner_->areaChanged(this, boundingRect());
         update();
     }
 }
@@ -457,6 +457,8 @@ void SchemeLayers::layerItemGone(GlyphLayerItem *item) {
     for (GlyphLayerItem *&slot : layerItems_)
         if (slot == item)
             slot = nullptr;
+    for (std::uint64_t &version : kindVersions_)
+        ++version;
     arElem.clear();
     arNum.clear();
     arSila.clear();
@@ -490,9 +492,13 @@ std::vector<std::uint32_t> SchemeLayers::glyphHistogram(const QRectF &area, bool
 }
 
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
-    for (GlyphLayerItem *item : layerItems_)
-        if (item)
-            item->paintArea(painter, area, true);
+    for (int kind = 0; kind < kindCount(); ++kind)
+        paintKind(painter, area, kind);
+}
+
+void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind) {
+    if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
+        item->paintArea(painter, area, true);
 }
 
 bool SchemeLayers::holdEverySceneItem() const {
@@ -501,7 +507,10 @@ bool SchemeLayers::holdEverySceneItem() const {
     return scene_.items().size() == present;
 }
 
-void SchemeLayers::areaChanged(const QRectF &area) {
+void SchemeLayers::areaChanged(const GlyphLayerItem *item, const QRectF &area) {
+    for (std::size_t kind = 0; kind < layerItems_.size(); ++kind)
+        if (layerItems_[kind] == item)
+            ++kindVersions_[kind];
     if (areaListener_ && !area.isEmpty())
         areaListener_(area);
 }

@@ -31,6 +31,8 @@ class TZnacenie;
 // node numbers, forces, supports, value labels from the bottom up (glyphlayeritem.h). A slot may
 // hold nullptr (a value label slot that was never filled, say). Freeing goes through freeGlyphs.
 class SchemeLayers {
+    static constexpr int kKinds = 7;
+
 public:
     explicit SchemeLayers(QGraphicsScene &scene);
     ~SchemeLayers();
@@ -71,6 +73,13 @@ public:
     // scene would paint that area (without the white background); the pixels inside the area are
     // those of painting every glyph whole, when the painter draws on an image.
     void paintArea(QPainter &painter, const QRectF &area);
+    // The same for one kind (0 to kindCount() - 1, bottom first): painting every kind in turn is
+    // paintArea.
+    void paintKind(QPainter &painter, const QRectF &area, int kind);
+    static constexpr int kindCount() { return kKinds; }
+    // Grows whenever a glyph of the kind changes (as the area listener is told) or the layers go;
+    // a picture kept of the kinds beneath a kind stays good while their numbers stay.
+    std::uint64_t kindVersion(int kind) const { return kindVersions_[std::size_t(kind)]; }
     // After this and until the next change of a glyph, paintArea only reads the layers, so that
     // several threads may paint areas at once, each into its own image.
     void prepareIndexes();
@@ -109,12 +118,13 @@ private:
     void holdRepaints();
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
-    void areaChanged(const QRectF &area);
+    void areaChanged(const GlyphLayerItem *item, const QRectF &area);
 
     QGraphicsScene &scene_;
     // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order, 6 the
     // diagrams of a solve.
-    std::array<GlyphLayerItem *, 7> layerItems_{};
+    std::array<GlyphLayerItem *, kKinds> layerItems_{};
+    std::array<std::uint64_t, kKinds> kindVersions_{};
     std::function<void(const QRectF &)> areaListener_;
 };
 

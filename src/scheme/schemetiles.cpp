@@ -24,6 +24,9 @@ constexpr int kMargin = 48;
 // The least area worth a thread of its own, in pixels: about a hundredth of a second of painting
 // on the densest scheme, against a few tens of microseconds to start a thread.
 constexpr qint64 kBandPixels = 128 * 128;
+// The least area whose pictures of the kinds are kept: a view's worth, not the small blocks
+// painted ahead or the rectangles a drag uncovers.
+constexpr qint64 kKeptKindsPixels = 256 * 256;
 
 int floorDiv(std::int64_t value, int side) {
     return int(value >= 0 ? value / side : -((-value + side - 1) / side));
@@ -58,6 +61,7 @@ bool SchemeTiles::standsForScene() const {
 }
 
 void SchemeTiles::invalidateAll() {
+    kindPictures_.reset();
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
         it->stale = tileRect(columnOf(it.key()), rowOf(it.key()));
 }
@@ -154,62 +158,113 @@ QThreadPool &SchemeTiles::helpers() {
     return *pool;
 }
 
-QImage SchemeTiles::paintScratch(const QRect &area) const {
+QImage SchemeTiles::paintScratch(const QRect &area, int fromKind, const QImage *start,
+                                 std::vector<QImage> *below) const {
     // The scratch image reaches past the area, so that the glyphs crossing its edge are painted
     // whole rather than clipped there; only the area is copied into the tiles.
-    QImage scratch(area.size() + QSize(2 * kMargin, 2 * kMargin),
-                   QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::white);
-    QPainter painter(&scratch);
-    painter.translate(-area.topLeft() + QPoint(kMargin, kMargin));
-    layers_.paintArea(painter, QRectF(area));
+    QImage scratch;
+    if (start) {
+        scratch = *start; // shared until the painter writes
+    } else {
+        scratch = QImage(area.size() + QSize(2 * kMargin, 2 * kMargin),
+                         QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::white);
+    }
+    const QPoint shift = -area.topLeft() + QPoint(kMargin, kMargin);
+    const int kinds = SchemeLayers::kindCount();
+    if (below)
+        below->resize(std::size_t(kinds - 1));
+    for (int kind = fromKind; kind < kinds; ++kind) {
+        {
+            // A painter of its own for each kind: the picture kept of the kinds so far is a
+            // shallow copy, and the next painter's first write parts the two.
+            QPainter painter(&scratch);
+            painter.translate(shift);
+            layers_.paintKind(painter, QRectF(area), kind);
+        }
+        if (below && kind + 1 < kinds)
+            (*below)[std::size_t(kind)] = scratch;
+    }
     return scratch;
 }
 
-void SchemeTiles::repaint(const QRect &area) {
-    // A large area (a first paint, a rebuild, a scale change) is cut into bands painted at once
-    // by the cores there are, each into a scratch image of its own; the layers are only read.
+std::vector<QRect> SchemeTiles::bandsOf(const QRect &area) const {
     const int threads = paintThreads_;
     const int bands = std::min<qint64>(threads, qint64(area.width()) * area.height() / kBandPixels);
     std::vector<QRect> parts;
     if (bands <= 1) {
         parts.push_back(area);
-    } else {
-        // Cut across the longer side where the glyphs, counted by their centres, divide evenly:
-        // a scheme rarely fills the view uniformly.
-        const bool alongY = area.height() >= area.width();
-        const int side = alongY ? area.height() : area.width();
-        const std::vector<std::uint32_t> histogram =
-            layers_.glyphHistogram(QRectF(area), alongY, std::min(side, 256));
-        std::uint64_t total = 0;
-        for (std::uint32_t n : histogram)
-            total += n;
-        std::vector<int> cuts{0};
-        std::uint64_t sum = 0;
-        for (std::size_t b = 0; b < histogram.size() && int(cuts.size()) < bands; ++b) {
-            sum += histogram[b];
-            if (sum * std::uint64_t(bands) >= total * cuts.size())
-                cuts.push_back(int(std::int64_t(b + 1) * side / std::int64_t(histogram.size())));
-        }
-        cuts.push_back(side);
-        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-            const int from = cuts[k], to = cuts[k + 1];
-            if (to <= from)
-                continue;
-            parts.push_back(alongY ? QRect(area.left(), area.top() + from, area.width(), to - from)
-                                   : QRect(area.left() + from, area.top(), to - from, area.height()));
-        }
+        return parts;
+    }
+    // Cut across the longer side where the glyphs, counted by their centres, divide evenly: a
+    // scheme rarely fills the view uniformly.
+    const bool alongY = area.height() >= area.width();
+    const int side = alongY ? area.height() : area.width();
+    const std::vector<std::uint32_t> histogram =
+        layers_.glyphHistogram(QRectF(area), alongY, std::min(side, 256));
+    std::uint64_t total = 0;
+    for (std::uint32_t n : histogram)
+        total += n;
+    std::vector<int> cuts{0};
+    std::uint64_t sum = 0;
+    for (std::size_t b = 0; b < histogram.size() && int(cuts.size()) < bands; ++b) {
+        sum += histogram[b];
+        if (sum * std::uint64_t(bands) >= total * cuts.size())
+            cuts.push_back(int(std::int64_t(b + 1) * side / std::int64_t(histogram.size())));
+    }
+    cuts.push_back(side);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int from = cuts[k], to = cuts[k + 1];
+        if (to <= from)
+            continue;
+        parts.push_back(alongY ? QRect(area.left(), area.top() + from, area.width(), to - from)
+                               : QRect(area.left() + from, area.top(), to - from, area.height()));
+    }
+    return parts;
+}
+
+void SchemeTiles::repaint(const QRect &area) {
+    // A large area (a first paint, a rebuild, a scale change) is cut into bands painted at once
+    // by the cores there are, each into a scratch image of its own; the layers are only read.
+    // The same large area painted again after a change of some kinds only (a hide or
+    // transparency check box) starts from the pictures kept of the kinds beneath them.
+    const int kinds = SchemeLayers::kindCount();
+    std::vector<std::uint64_t> versions(static_cast<std::size_t>(kinds));
+    for (int kind = 0; kind < kinds; ++kind)
+        versions[std::size_t(kind)] = layers_.kindVersion(kind);
+    const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
+    int fromKind = 0;
+    if (large && kindPictures_ && kindPictures_->area == area) {
+        while (fromKind < kinds && versions[std::size_t(fromKind)] ==
+                                       kindPictures_->versions[std::size_t(fromKind)])
+            ++fromKind;
+        if (fromKind == kinds)
+            fromKind = 0; // stale for another reason: painted afresh
+    }
+    if (fromKind == 0 && large)
+        kindPictures_ = KindPictures{area, bandsOf(area), versions, {}};
+    const std::vector<QRect> parts = large ? kindPictures_->parts : bandsOf(area);
+    if (large) {
+        lastFirstKind_ = fromKind;
+        kindPictures_->versions = versions;
+        kindPictures_->below.resize(parts.size());
     }
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();
+    const auto paintPart = [&](std::size_t k) {
+        std::vector<QImage> *below = large ? &kindPictures_->below[k] : nullptr;
+        const QImage *start =
+            fromKind > 0 ? &(*below)[std::size_t(fromKind - 1)] : nullptr;
+        scratches[k] = paintScratch(parts[k], fromKind, start, below);
+    };
     // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
     std::latch done(std::ptrdiff_t(parts.size()) - 1);
     for (std::size_t k = 1; k < parts.size(); ++k)
         helpers().start([&, k] {
-            scratches[k] = paintScratch(parts[k]);
+            paintPart(k);
             done.count_down();
         });
-    scratches[0] = paintScratch(parts[0]);
+    paintPart(0);
     done.wait();
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const QRect &partArea = parts[k];

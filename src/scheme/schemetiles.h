@@ -17,6 +17,8 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QThreadPool;
@@ -66,6 +68,8 @@ public:
     // For the tests: the number of tiles kept and what is stale of a scheme rectangle (in no tile
     // counts as stale).
     int tileCount() const { return int(tiles_.size()); }
+    // For the tests: the lowest kind the last large repaint painted (0: every kind, afresh).
+    int lastFirstKindPainted() const { return lastFirstKind_; }
     QRegion staleIn(const QRect &area) const;
 
 private:
@@ -85,13 +89,31 @@ private:
     Tile &tileAt(int column, int row);
     // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
     void repaint(const QRect &area);
-    QImage paintScratch(const QRect &area) const;
+    // Paints the kinds from fromKind up over start (white when null) into a scratch image with
+    // the margin; below, when given, receives the image as it stands after each kind but the
+    // last.
+    QImage paintScratch(const QRect &area, int fromKind, const QImage *start,
+                        std::vector<QImage> *below) const;
     // The threads that paint bands of a large area beside the calling one.
     static QThreadPool &helpers();
     // Drops tiles outside the rectangle once there are too many.
     void bound(const QRect &keep);
 
+    // The scratch images of the last large repaint as they stood after each kind, and the kinds'
+    // versions then: a hide or transparency change of one kind repaints the same area, and only
+    // that kind and those above it need painting again (the kinds beneath are as they were).
+    struct KindPictures {
+        QRect area;
+        std::vector<QRect> parts;
+        std::vector<std::uint64_t> versions;
+        std::vector<std::vector<QImage>> below; // [part][kind]: kinds 0 to kind painted
+    };
+    // The parts (bands) a large area is cut into for the threads.
+    std::vector<QRect> bandsOf(const QRect &area) const;
+
     SchemeLayers &layers_;
+    std::optional<KindPictures> kindPictures_;
+    int lastFirstKind_ = 0;
     int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;
 };

@@ -192,6 +192,40 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
     }
 }
 
+// A hide or transparency check box changes one kind of glyph: the view is painted again from the
+// picture kept of the kinds beneath it, and must still be the fresh paint. A change of a lower kind
+// in between (a drag) makes the next repaint start from that kind.
+TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
+    struct Case {
+        QCheckBox *SettingsWindow::*box;
+        int firstKind; // elements 1, node numbers 2, forces 3, supports 4, value labels 5
+    };
+    const Case cases[] = {
+        {&SettingsWindow::cbZnacHide, 5},   {&SettingsWindow::cbOporaTransp, 4},
+        {&SettingsWindow::cbSilaHide, 3},   {&SettingsWindow::cbNumTransp, 2},
+        {&SettingsWindow::cbElemsHide, 1},  {&SettingsWindow::cbZnacenTransp, 5},
+    };
+    open(kExamples + QStringLiteral("rama.dat"));
+    expectSameAsFresh("opened");
+    SchemeTiles &tiles = *surface().tiles();
+    for (const Case &c : cases) {
+        QCheckBox *box = window.settingsWindow()->*c.box;
+        const std::string name = box->objectName().toStdString();
+        for (int click = 0; click < 2; ++click) {
+            box->click();
+            QCoreApplication::processEvents();
+            expectSameAsFresh(name.c_str());
+            EXPECT_EQ(tiles.lastFirstKindPainted(), c.firstKind) << name;
+        }
+    }
+    dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
+    QCoreApplication::processEvents();
+    (window.settingsWindow()->cbZnacHide)->click();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("value labels hidden after a drag of a node number");
+    EXPECT_EQ(tiles.lastFirstKindPainted(), 2);
+}
+
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
     open(kExamples + QStringLiteral("rama.dat"));
     shown();
