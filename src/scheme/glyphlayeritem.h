@@ -46,6 +46,9 @@ public:
     // in, the buckets cutting the area into equal bands across the given axis (y or x).
     void countCentres(const QRectF &area, bool alongY, std::vector<std::uint32_t> &histogram);
 
+    // Whether the layer holds no glyph at all.
+    bool empty() const { return glyphs_.size() == holes_; }
+
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
     // The topmost visible glyph whose rectangle holds the scheme point.

@@ -496,6 +496,11 @@ void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
         paintKind(painter, area, kind);
 }
 
+bool SchemeLayers::holdsKind(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item && !item->empty();
+}
+
 void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
         item->paintArea(painter, area, true);

@@ -175,7 +175,7 @@ QImage SchemeTiles::paintScratch(const QRect &area, int fromKind, const QImage *
     if (below)
         below->resize(std::size_t(kinds - 1));
     for (int kind = fromKind; kind < kinds; ++kind) {
-        {
+        if (layers_.holdsKind(kind)) {
             // A painter of its own for each kind: the picture kept of the kinds so far is a
             // shallow copy, and the next painter's first write parts the two.
             QPainter painter(&scratch);
