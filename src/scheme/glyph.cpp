@@ -223,6 +223,8 @@ bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &c
     const qsizetype stride = image.bytesPerLine();
     for (int row = r.top(); row <= r.bottom(); ++row)
         std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + r.left(), r.width(), pixel);
+    if (target_->marks)
+        target_->marks->markRect(r);
     return true;
 }
 
@@ -341,10 +343,14 @@ bool GlyphCanvas::writeLine(int x0, int y0, int dx, int dy, const QPoint &last) 
     QImage &image = *target_->image;
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    PixelMask *const marks = target_->marks;
     for (const QPoint &p : shape.pixels) {
         const QPoint at = start + p;
-        if (inside || clip.contains(at))
+        if (inside || clip.contains(at)) {
             reinterpret_cast<QRgb *>(bits + at.y() * stride)[at.x()] = pixel;
+            if (marks)
+                marks->mark(at.x(), at.y());
+        }
     }
     return true;
 }
@@ -429,8 +435,11 @@ bool GlyphCanvas::writeSprite(int x, int y, const QImage &sprite) {
         const auto *from = reinterpret_cast<const QRgb *>(sprite.constScanLine(row - at.y()));
         auto *to = reinterpret_cast<QRgb *>(bits + row * stride);
         for (int col = r.left(); col <= r.right(); ++col)
-            if (const QRgb px = from[col - at.x()]; qAlpha(px))
+            if (const QRgb px = from[col - at.x()]; qAlpha(px)) {
                 to[col] = px;
+                if (target_->marks && qAlpha(px) == 255)
+                    target_->marks->mark(col, row);
+            }
     }
     return true;
 }
@@ -454,7 +463,7 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(),
-                            latin1, qRgb(0, 0, 0), target_->clip, repeats);
+                            latin1, qRgb(0, 0, 0), target_->clip, repeats, target_->marks);
             return;
         }
     }
@@ -469,7 +478,7 @@ void GlyphCanvas::textOut(int x, int y, const QString &text) {
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(), text,
-                            qRgb(0, 0, 0), target_->clip);
+                            qRgb(0, 0, 0), target_->clip, target_->marks);
             return;
         }
     }

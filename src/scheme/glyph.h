@@ -39,6 +39,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "scheme/pixelmask.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -74,12 +76,15 @@ const QFontMetrics &glyphFontMetrics();
 // through the painter: the image, the glyph's top-left corner in it, the clip and the glyph's
 // rectangle in image pixels. The painter is then placed (translated and clipped) only when a
 // drawing call needs it. A probe writes nothing and only finds out whether the painter is needed.
+// With marks, every pixel written straight with an opaque colour is also marked there (the marks
+// stand for the image); what goes through the painter marks nothing.
 struct RasterTarget {
     QImage *image = nullptr;
     QPoint origin;
     QRect clip;
     QRect glyph;
     bool probe = false;
+    PixelMask *marks = nullptr;
 };
 
 // A pen-and-brush canvas over a QPainter with the drawing rules the glyph pictures were designed

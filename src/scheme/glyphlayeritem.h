@@ -16,6 +16,7 @@
 namespace strovik {
 
 class Glyph;
+class PixelMask;
 class SchemeLayers;
 
 class GlyphLayerItem : public QGraphicsItem {
@@ -39,7 +40,11 @@ public:
     // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
     // whole-pixel translation and no clip, the glyphs cut by the image's edge are painted whole
     // on their own, so that every pixel inside the area is the one painting them uncut gives.
-    void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false);
+    // With marks (standing for the image), the pixels written opaque straight are marked
+    // (RasterTarget); with skip, on such an image, a glyph whose pixels there are all marked in
+    // skip is left out.
+    void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false,
+                   PixelMask *marks = nullptr, const PixelMask *skip = nullptr);
     // Brings the grid index up to date, so that painting only reads it.
     void prepareIndex();
     // Adds each visible glyph meeting the area to the bucket of the histogram its centre falls

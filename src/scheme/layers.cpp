@@ -341,7 +341,8 @@ void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     paintArea(*painter, option ? option->exposedRect : boundingRect());
 }
 
-void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges) {
+void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges,
+                               PixelMask *marks, const PixelMask *skip) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
     if (found.empty())
@@ -368,16 +369,24 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     const QRectF deviceArea =
         device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
     constexpr int kMaxScratchSide = 2048;
+    if (!copyable || clipped)
+        skip = nullptr;
     for (std::uint32_t slot : found) {
         Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
+        // A glyph writes only inside its rectangle, whichever way it is painted.
+        if (skip) {
+            const QRect inImage = r.toRect().translated(shift) & device->rect();
+            if (inImage.isEmpty() || skip->allMarked(inImage))
+                continue;
+        }
         if (writable && !clipped && !glyph->Dragging) {
             // Its pixels are written straight, clipped to the image pixel by pixel, as painting
             // it whole and keeping what falls inside would give; a glyph cut by the image's edge
             // only when nothing of it needs the painter.
             const QRect own = r.toRect().translated(shift);
             const QRect inImage = own & device->rect();
-            const RasterTarget target{device, own.topLeft(), inImage, own};
+            const RasterTarget target{device, own.topLeft(), inImage, own, false, marks};
             if (inImage == own || glyph->writableInImage(painter, target)) {
                 glyph->paintInImage(painter, target);
                 continue;
@@ -501,9 +510,10 @@ bool SchemeLayers::holdsKind(int kind) const {
     return item && !item->empty();
 }
 
-void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind) {
+void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks,
+                             const PixelMask *skip) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
-        item->paintArea(painter, area, true);
+        item->paintArea(painter, area, true, marks, skip);
 }
 
 bool SchemeLayers::holdEverySceneItem() const {

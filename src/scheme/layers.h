@@ -20,6 +20,7 @@ namespace strovik {
 
 class Glyph;
 class GlyphLayerItem;
+class PixelMask;
 class Platform;
 class TElem;
 class TNum;
@@ -74,8 +75,9 @@ public:
     // those of painting every glyph whole, when the painter draws on an image.
     void paintArea(QPainter &painter, const QRectF &area);
     // The same for one kind (0 to kindCount() - 1, bottom first): painting every kind in turn is
-    // paintArea.
-    void paintKind(QPainter &painter, const QRectF &area, int kind);
+    // paintArea. On an image, marks and skip are as GlyphLayerItem::paintArea takes them.
+    void paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks = nullptr,
+                   const PixelMask *skip = nullptr);
     static constexpr int kindCount() { return kKinds; }
     // Whether the layers hold a glyph of the kind (which paintKind would then paint).
     bool holdsKind(int kind) const;

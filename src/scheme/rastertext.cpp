@@ -253,25 +253,26 @@ const RasterText::Coverage &RasterText::coverage(int index, int phase) {
 }
 
 void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb colour,
-                      const QRect &clip) {
+                      const QRect &clip, PixelMask *marks) {
     drawChars(image, x, y, reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-              colour, clip);
+              colour, clip, marks);
 }
 
 void RasterText::draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-                      const QRect &clip, bool repeats) {
+                      const QRect &clip, bool repeats, PixelMask *marks) {
     if (const Coverage *whole = repeats ? textCoverage(latin1) : nullptr) {
         const QRect bounds = clip & image.rect();
         if (!bounds.isEmpty())
-            blendAt(image, bounds, x + whole->dx, y + whole->dy, *whole, colour | 0xff000000u);
+            blendAt(image, bounds, x + whole->dx, y + whole->dy, *whole, colour | 0xff000000u,
+                    marks);
         return;
     }
     drawChars(image, x, y, reinterpret_cast<const unsigned char *>(latin1.data()),
-              qsizetype(latin1.size()), colour, clip);
+              qsizetype(latin1.size()), colour, clip, marks);
 }
 
 void RasterText::blendAt(QImage &image, const QRect &bounds, int left, int top, const Coverage &c,
-                         QRgb colour) {
+                         QRgb colour, PixelMask *marks) {
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int x0 = std::max(left, bounds.left()), x1 = std::min(left + c.width, bounds.right() + 1);
@@ -282,6 +283,12 @@ void RasterText::blendAt(QImage &image, const QRect &bounds, int left, int top, 
         const int from = std::max(x0, left + c.first[std::size_t(row - top)]);
         const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
         blendSpan(dst, alpha, from, to, colour);
+        if (marks) {
+            std::uint8_t *marked = marks->row(row);
+            for (int col = from; col < to; ++col)
+                if (alpha[col] == 255)
+                    marked[col] = 1;
+        }
     }
 }
 
@@ -359,7 +366,7 @@ const RasterText::Coverage *RasterText::textCoverage(std::string_view latin1) {
 
 template <typename Char>
 void RasterText::drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count,
-                           QRgb colour, const QRect &clip) {
+                           QRgb colour, const QRect &clip, PixelMask *marks) {
     const QRect bounds = clip & image.rect();
     if (bounds.isEmpty() || count == 0)
         return;
@@ -369,7 +376,7 @@ void RasterText::drawChars(QImage &image, int x, int y, const Char *chars, qsize
     int index = indexOf(char16_t(chars[0]));
     for (qsizetype i = 0; i < count; ++i) {
         const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
-        blendAt(image, bounds, x + int(pen >> 6) + c.dx, y + c.dy, c, colour);
+        blendAt(image, bounds, x + int(pen >> 6) + c.dx, y + c.dy, c, colour, marks);
         if (i + 1 < count) {
             const int following = indexOf(char16_t(chars[i + 1]));
             pen += step_[std::size_t(index * n + following)];

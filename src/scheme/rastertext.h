@@ -19,6 +19,8 @@
 #include <QRgb>
 #include <QString>
 
+#include "scheme/pixelmask.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,11 +50,14 @@ public:
     // Draws the text with the top-left corner of its line at (x, y) of the image, in the colour
     // (opaque), only inside clip. The image is 32-bit (RGB32 or premultiplied ARGB32, opaque) and
     // the table must cover the text.
-    void draw(QImage &image, int x, int y, const QString &text, QRgb colour, const QRect &clip);
+    // With marks (standing for the image), the pixels set to the colour whatever lay beneath
+    // them (full coverage) are marked.
+    void draw(QImage &image, int x, int y, const QString &text, QRgb colour, const QRect &clip,
+              PixelMask *marks = nullptr);
     // A text that repeats (a load value rather than a node number) has its coverage kept whole,
     // when its characters share no pixel, and is then blended in one pass.
     void draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-              const QRect &clip, bool repeats = false);
+              const QRect &clip, bool repeats = false, PixelMask *marks = nullptr);
 
     RasterText(const RasterText &) = delete;
     RasterText &operator=(const RasterText &) = delete;
@@ -75,11 +80,11 @@ private:
     // characters share pixels (or it is too short or long to keep).
     const Coverage *textCoverage(std::string_view latin1);
     static void blendAt(QImage &image, const QRect &bounds, int left, int top, const Coverage &c,
-                        QRgb colour);
+                        QRgb colour, PixelMask *marks);
     std::optional<int> widthOf(std::string_view latin1) const;
     template <typename Char>
     void drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count, QRgb colour,
-                   const QRect &clip);
+                   const QRect &clip, PixelMask *marks);
     bool selfCheck();
 
     std::array<std::int8_t, 128> index_{};

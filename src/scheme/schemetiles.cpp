@@ -158,33 +158,67 @@ QThreadPool &SchemeTiles::helpers() {
     return *pool;
 }
 
-QImage SchemeTiles::paintScratch(const QRect &area, int fromKind, const QImage *start,
-                                 std::vector<QImage> *below) const {
+QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
+                                 BandPictures *keep) const {
     // The scratch image reaches past the area, so that the glyphs crossing its edge are painted
     // whole rather than clipped there; only the area is copied into the tiles.
+    const QSize size = area.size() + QSize(2 * kMargin, 2 * kMargin);
+    const int kinds = SchemeLayers::kindCount();
     QImage scratch;
-    if (start) {
-        scratch = *start; // shared until the painter writes
+    if (plan.fromKind > 0) {
+        scratch = keep->below[std::size_t(plan.fromKind - 1)]; // shared until the painter writes
     } else {
-        scratch = QImage(area.size() + QSize(2 * kMargin, 2 * kMargin),
-                         QImage::Format_ARGB32_Premultiplied);
+        scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
         scratch.fill(Qt::white);
     }
+    // What the kinds above the changed one painted opaque: nothing beneath can change it.
+    PixelMask settled;
+    if (plan.onlyKindChanged) {
+        settled.reset(size.width(), size.height());
+        for (int kind = plan.fromKind + 1; kind < kinds; ++kind)
+            if (keep->opaque[std::size_t(kind)].rect() == settled.rect())
+                settled.add(keep->opaque[std::size_t(kind)]);
+    }
+    if (keep) {
+        keep->below.resize(std::size_t(kinds - 1));
+        keep->opaque.resize(std::size_t(kinds));
+    }
     const QPoint shift = -area.topLeft() + QPoint(kMargin, kMargin);
-    const int kinds = SchemeLayers::kindCount();
-    if (below)
-        below->resize(std::size_t(kinds - 1));
-    for (int kind = fromKind; kind < kinds; ++kind) {
+    for (int kind = plan.fromKind; kind < kinds; ++kind) {
+        // With onlyKindChanged the kinds above keep their marks: they paint as they did.
+        PixelMask *marks = nullptr;
+        if (keep && (!plan.onlyKindChanged || kind == plan.fromKind)) {
+            marks = &keep->opaque[std::size_t(kind)];
+            *marks = PixelMask();
+        }
         if (layers_.holdsKind(kind)) {
+            if (marks)
+                marks->reset(size.width(), size.height());
             // A painter of its own for each kind: the picture kept of the kinds so far is a
             // shallow copy, and the next painter's first write parts the two.
             QPainter painter(&scratch);
             painter.translate(shift);
-            layers_.paintKind(painter, QRectF(area), kind);
+            layers_.paintKind(painter, QRectF(area), kind, marks,
+                              plan.onlyKindChanged ? &settled : nullptr);
         }
-        if (below && kind + 1 < kinds)
-            (*below)[std::size_t(kind)] = scratch;
+        // Glyphs left out would make these pictures wrong where they lie (validBelow).
+        if (keep && !plan.onlyKindChanged && kind + 1 < kinds)
+            keep->below[std::size_t(kind)] = scratch;
     }
+    if (plan.onlyKindChanged) {
+        // The settled pixels are those of the last whole picture.
+        const QImage &whole = keep->whole;
+        for (int y = 0; y < size.height(); ++y) {
+            const std::uint8_t *marked = settled.row(y);
+            const auto *from = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(scratch.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                if (marked[x])
+                    to[x] = from[x];
+        }
+    }
+    if (keep)
+        keep->whole = scratch;
     return scratch;
 }
 
@@ -233,29 +267,38 @@ void SchemeTiles::repaint(const QRect &area) {
     for (int kind = 0; kind < kinds; ++kind)
         versions[std::size_t(kind)] = layers_.kindVersion(kind);
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
-    int fromKind = 0;
+    BandPlan plan;
     if (large && kindPictures_ && kindPictures_->area == area) {
-        while (fromKind < kinds && versions[std::size_t(fromKind)] ==
-                                       kindPictures_->versions[std::size_t(fromKind)])
-            ++fromKind;
-        if (fromKind == kinds)
-            fromKind = 0; // stale for another reason: painted afresh
+        int changed = 0;
+        int lowest = kinds;
+        for (int kind = kinds - 1; kind >= 0; --kind)
+            if (versions[std::size_t(kind)] != kindPictures_->versions[std::size_t(kind)]) {
+                ++changed;
+                lowest = kind;
+            }
+        if (changed == 0)
+            kindPictures_.reset(); // stale for another reason: painted afresh
+        else if (changed == 1 && lowest <= kindPictures_->validBelow)
+            plan = {lowest, true};
+        else
+            plan = {std::min(lowest, kindPictures_->validBelow), false};
+    } else if (large) {
+        kindPictures_.reset();
     }
-    if (fromKind == 0 && large)
-        kindPictures_ = KindPictures{area, bandsOf(area), versions, {}};
+    if (large && !kindPictures_)
+        kindPictures_ = KindPictures{area, bandsOf(area), versions, {}, 0};
     const std::vector<QRect> parts = large ? kindPictures_->parts : bandsOf(area);
     if (large) {
-        lastFirstKind_ = fromKind;
+        lastFirstKind_ = plan.fromKind;
         kindPictures_->versions = versions;
-        kindPictures_->below.resize(parts.size());
+        kindPictures_->bands.resize(parts.size());
+        kindPictures_->validBelow =
+            plan.onlyKindChanged ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
     }
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();
     const auto paintPart = [&](std::size_t k) {
-        std::vector<QImage> *below = large ? &kindPictures_->below[k] : nullptr;
-        const QImage *start =
-            fromKind > 0 ? &(*below)[std::size_t(fromKind - 1)] : nullptr;
-        scratches[k] = paintScratch(parts[k], fromKind, start, below);
+        scratches[k] = paintScratch(parts[k], plan, large ? &kindPictures_->bands[k] : nullptr);
     };
     // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
     std::latch done(std::ptrdiff_t(parts.size()) - 1);

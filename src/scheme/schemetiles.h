@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include "scheme/pixelmask.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,11 +91,23 @@ private:
     Tile &tileAt(int column, int row);
     // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
     void repaint(const QRect &area);
-    // Paints the kinds from fromKind up over start (white when null) into a scratch image with
-    // the margin; below, when given, receives the image as it stands after each kind but the
-    // last.
-    QImage paintScratch(const QRect &area, int fromKind, const QImage *start,
-                        std::vector<QImage> *below) const;
+    // The pictures kept of one band of a large area.
+    struct BandPictures {
+        std::vector<QImage> below;     // [kind]: the kinds up to this one painted
+        std::vector<PixelMask> opaque; // [kind]: the pixels the kind painted opaque
+        QImage whole;                  // every kind painted
+    };
+    // How a band is painted: every kind from fromKind up over the picture kept of the kinds
+    // beneath (white from kind 0). With onlyKindChanged, the kinds above fromKind are as they
+    // were when whole was painted: what they painted opaque is taken from whole, and their
+    // glyphs lying wholly there are not painted again.
+    struct BandPlan {
+        int fromKind = 0;
+        bool onlyKindChanged = false;
+    };
+    // Paints the band (a scheme rectangle) into a scratch image with the margin; keep, when
+    // given, is brought up to date with the new picture.
+    QImage paintScratch(const QRect &area, const BandPlan &plan, BandPictures *keep) const;
     // The threads that paint bands of a large area beside the calling one.
     static QThreadPool &helpers();
     // Drops tiles outside the rectangle once there are too many.
@@ -106,7 +120,10 @@ private:
         QRect area;
         std::vector<QRect> parts;
         std::vector<std::uint64_t> versions;
-        std::vector<std::vector<QImage>> below; // [part][kind]: kinds 0 to kind painted
+        std::vector<BandPictures> bands; // one for each part
+        // below[0] to below[validBelow - 1] of every band are good: a repaint that left out
+        // glyphs leaves those from its first kind up wrong where the glyphs lie.
+        int validBelow = 0;
     };
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;

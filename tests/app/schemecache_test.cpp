@@ -193,37 +193,44 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
 }
 
 // A hide or transparency check box changes one kind of glyph: the view is painted again from the
-// picture kept of the kinds beneath it, and must still be the fresh paint. A change of a lower kind
-// in between (a drag) makes the next repaint start from that kind.
+// picture kept of the kinds beneath it (with what the kinds above painted opaque taken from the
+// picture before), and must still be the fresh paint. After a change of two kinds, or of a kind
+// above one repainted that way, the repaint starts lower.
 TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
-    struct Case {
+    // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5.
+    struct Step {
         QCheckBox *SettingsWindow::*box;
-        int firstKind; // elements 1, node numbers 2, forces 3, supports 4, value labels 5
+        int firstKind;
+        bool dragNumberBefore = false;
     };
-    const Case cases[] = {
-        {&SettingsWindow::cbZnacHide, 5},   {&SettingsWindow::cbOporaTransp, 4},
-        {&SettingsWindow::cbSilaHide, 3},   {&SettingsWindow::cbNumTransp, 2},
-        {&SettingsWindow::cbElemsHide, 1},  {&SettingsWindow::cbZnacenTransp, 5},
+    const Step steps[] = {
+        {&SettingsWindow::cbZnacHide, 2, true}, // the drag changed node numbers too
+        {&SettingsWindow::cbZnacHide, 5},
+        {&SettingsWindow::cbZnacenTransp, 5},
+        {&SettingsWindow::cbOporaTransp, 4},
+        {&SettingsWindow::cbSilaHide, 3},
+        {&SettingsWindow::cbNumTransp, 2},
+        {&SettingsWindow::cbElemsHide, 1},
+        {&SettingsWindow::cbElemsHide, 1},
+        // The pictures above elements were left wrong by that repaint.
+        {&SettingsWindow::cbZnacenTransp, 1},
+        {&SettingsWindow::cbZnacenTransp, 5},
     };
     open(kExamples + QStringLiteral("rama.dat"));
     expectSameAsFresh("opened");
     SchemeTiles &tiles = *surface().tiles();
-    for (const Case &c : cases) {
-        QCheckBox *box = window.settingsWindow()->*c.box;
-        const std::string name = box->objectName().toStdString();
-        for (int click = 0; click < 2; ++click) {
-            box->click();
+    for (const Step &step : steps) {
+        if (step.dragNumberBefore) {
+            dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
             QCoreApplication::processEvents();
-            expectSameAsFresh(name.c_str());
-            EXPECT_EQ(tiles.lastFirstKindPainted(), c.firstKind) << name;
         }
+        QCheckBox *box = window.settingsWindow()->*step.box;
+        const std::string name = box->objectName().toStdString();
+        box->click();
+        QCoreApplication::processEvents();
+        expectSameAsFresh(name.c_str());
+        EXPECT_EQ(tiles.lastFirstKindPainted(), step.firstKind) << name;
     }
-    dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
-    QCoreApplication::processEvents();
-    (window.settingsWindow()->cbZnacHide)->click();
-    QCoreApplication::processEvents();
-    expectSameAsFresh("value labels hidden after a drag of a node number");
-    EXPECT_EQ(tiles.lastFirstKindPainted(), 2);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {

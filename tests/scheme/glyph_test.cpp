@@ -463,3 +463,45 @@ TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
         for (int x = 0; x < area.width(); ++x)
             ASSERT_EQ(written.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
 }
+
+TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
+    // The marks a paint leaves claim that nothing beneath can change those pixels: the same
+    // glyphs painted over white and over random colours must agree wherever they marked.
+    Model model;
+    DisplaySettings settings;
+    QGraphicsScene scene;
+    SchemeLayers layers(scene);
+    std::mt19937 random(23);
+    for (int i = 0; i < 300; ++i) {
+        const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h));
+        g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+        layers.addGlyph(g);
+    }
+    const QRect area(0, 0, 400, 300);
+    QImage overWhite(area.size(), QImage::Format_ARGB32_Premultiplied);
+    overWhite.fill(Qt::white);
+    QImage overNoise(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            overNoise.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
+    PixelMask marks[2];
+    QImage *images[2] = {&overWhite, &overNoise};
+    for (int k = 0; k < 2; ++k) {
+        marks[k].reset(area.width(), area.height());
+        QPainter painter(images[k]);
+        for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
+            layers.paintKind(painter, QRectF(area), kind, &marks[k]);
+    }
+    int marked = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            ASSERT_EQ(marks[0].row(y)[x], marks[1].row(y)[x]) << "at " << x << ", " << y;
+            if (!marks[0].row(y)[x])
+                continue;
+            ++marked;
+            ASSERT_EQ(overWhite.pixel(x, y), overNoise.pixel(x, y)) << "at " << x << ", " << y;
+        }
+    // Lines, fills and text strokes mark a good part of a picture this dense (a fifth here).
+    EXPECT_GT(marked, area.width() * area.height() / 10);
+}
