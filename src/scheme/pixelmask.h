@@ -17,8 +17,10 @@ public:
     void reset(int width, int height) {
         width_ = width;
         height_ = height;
-        bits_.assign(std::size_t(width) * std::size_t(height), 0);
+        bits_.assign(std::size_t(width) * std::size_t(height), 0); // no new memory when it fits
     }
+    // Of no size, keeping the memory for the next reset.
+    void clear() { width_ = height_ = 0; }
     QRect rect() const { return QRect(0, 0, width_, height_); }
 
     void mark(int x, int y) { bits_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = 1; }

@@ -284,10 +284,10 @@ void RasterText::blendAt(QImage &image, const QRect &bounds, int left, int top, 
         const int to = std::min(x1, left + c.last[std::size_t(row - top)] + 1);
         blendSpan(dst, alpha, from, to, colour);
         if (marks) {
+            // Branch-free, so that the compiler does it sixteen pixels at a time.
             std::uint8_t *marked = marks->row(row);
             for (int col = from; col < to; ++col)
-                if (alpha[col] == 255)
-                    marked[col] = 1;
+                marked[col] |= std::uint8_t(alpha[col] == 255);
         }
     }
 }

@@ -185,11 +185,10 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
     }
     const QPoint shift = -area.topLeft() + QPoint(kMargin, kMargin);
     for (int kind = plan.fromKind; kind < kinds; ++kind) {
-        // With onlyKindChanged the kinds above keep their marks: they paint as they did.
         PixelMask *marks = nullptr;
-        if (keep && (!plan.onlyKindChanged || kind == plan.fromKind)) {
+        if (keep && plan.mark[std::size_t(kind)]) {
             marks = &keep->opaque[std::size_t(kind)];
-            *marks = PixelMask();
+            marks->clear();
         }
         if (layers_.holdsKind(kind)) {
             if (marks)
@@ -268,6 +267,7 @@ void SchemeTiles::repaint(const QRect &area) {
         versions[std::size_t(kind)] = layers_.kindVersion(kind);
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
     BandPlan plan;
+    plan.mark.assign(std::size_t(kinds), false);
     if (large && kindPictures_ && kindPictures_->area == area) {
         int changed = 0;
         int lowest = kinds;
@@ -276,17 +276,35 @@ void SchemeTiles::repaint(const QRect &area) {
                 ++changed;
                 lowest = kind;
             }
-        if (changed == 0)
+        const std::vector<bool> &known = kindPictures_->opaqueKnown;
+        if (changed == 0) {
             kindPictures_.reset(); // stale for another reason: painted afresh
-        else if (changed == 1 && lowest <= kindPictures_->validBelow)
-            plan = {lowest, true};
-        else
-            plan = {std::min(lowest, kindPictures_->validBelow), false};
+        } else if (changed == 1 && lowest <= kindPictures_->validBelow &&
+                   std::all_of(known.begin() + lowest + 1, known.end(), [](bool k) { return k; })) {
+            // The kinds above keep their marks: they paint as they did.
+            plan.fromKind = lowest;
+            plan.onlyKindChanged = true;
+            plan.mark[std::size_t(lowest)] = true;
+        } else {
+            plan.fromKind = std::min(lowest, kindPictures_->validBelow);
+            std::fill(plan.mark.begin() + plan.fromKind, plan.mark.end(), true);
+        }
     } else if (large) {
         kindPictures_.reset();
     }
-    if (large && !kindPictures_)
-        kindPictures_ = KindPictures{area, bandsOf(area), versions, {}, 0};
+    if (large && !kindPictures_) {
+        kindPictures_ = KindPictures{area, bandsOf(area), versions, {}, 0, {}};
+        kindPictures_->opaqueKnown.assign(std::size_t(kinds), true);
+        // Marking costs a tenth of a paint; the lowest kind's marks only serve a change beneath it.
+        int lowestHeld = 0;
+        while (lowestHeld < kinds && !layers_.holdsKind(lowestHeld))
+            ++lowestHeld;
+        std::fill(plan.mark.begin(), plan.mark.end(), true);
+        if (lowestHeld < kinds) {
+            plan.mark[std::size_t(lowestHeld)] = false;
+            kindPictures_->opaqueKnown[std::size_t(lowestHeld)] = false;
+        }
+    }
     const std::vector<QRect> parts = large ? kindPictures_->parts : bandsOf(area);
     if (large) {
         lastFirstKind_ = plan.fromKind;
@@ -294,6 +312,9 @@ void SchemeTiles::repaint(const QRect &area) {
         kindPictures_->bands.resize(parts.size());
         kindPictures_->validBelow =
             plan.onlyKindChanged ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
+        for (int kind = plan.fromKind; kind < kinds; ++kind)
+            if (plan.mark[std::size_t(kind)])
+                kindPictures_->opaqueKnown[std::size_t(kind)] = true;
     }
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();

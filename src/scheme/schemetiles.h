@@ -104,6 +104,8 @@ private:
     struct BandPlan {
         int fromKind = 0;
         bool onlyKindChanged = false;
+        // The kinds whose opaque pixels are marked anew (BandPictures::opaque).
+        std::vector<bool> mark;
     };
     // Paints the band (a scheme rectangle) into a scratch image with the margin; keep, when
     // given, is brought up to date with the new picture.
@@ -124,6 +126,9 @@ private:
         // below[0] to below[validBelow - 1] of every band are good: a repaint that left out
         // glyphs leaves those from its first kind up wrong where the glyphs lie.
         int validBelow = 0;
+        // Whether the opaque marks of each kind are those of its last paint. The lowest kind's
+        // are never needed after a fresh paint, which leaves them out.
+        std::vector<bool> opaqueKnown;
     };
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;
