@@ -426,6 +426,7 @@ void BM_CheckBoxClick(benchmark::State &state) {
     QCoreApplication::processEvents();
     viewport->render(&image);
     double clickSeconds = 0;
+    double slowestSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         box->click();
@@ -433,9 +434,15 @@ void BM_CheckBoxClick(benchmark::State &state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QCoreApplication::processEvents();
         viewport->render(&image);
+        slowestSeconds = std::max(
+            slowestSeconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     // The click alone, before the repaint.
     state.counters["click_ms"] = 1000 * clickSeconds / double(state.iterations());
+    // The slowest click with its repaint: the first after another box's clicks repaints from
+    // the lower of the two kinds.
+    state.counters["slowest_ms"] = 1000 * slowestSeconds;
     // Back to the state the other benchmarks expect.
     if (state.iterations() % 2)
         box->click();
