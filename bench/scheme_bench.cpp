@@ -317,11 +317,14 @@ void BM_BuildAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A scale change and the repaint of the view.
+// A scale change and the repaint of the view. Arg 1: with the settings window open, where the
+// repaint also marks what each kind paints opaque, for its check boxes.
 void BM_ScaleChangeAndPaint(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
+    if (state.range(0) == 1)
+        s.window->Nastroi2Click();
     QImage image = viewImage();
     bool larger = false;
     for (auto _ : state) {
@@ -330,9 +333,10 @@ void BM_ScaleChangeAndPaint(benchmark::State &state) {
         s.window->MastabClick();
         s.window->surface()->viewport()->render(&image);
     }
+    s.window->settingsWindow()->hide();
     reportMemory(state);
 }
-BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScaleChangeAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Paints the visible glyphs that meet the view straight into the image, in the order given;
 // returns how many.
@@ -421,6 +425,8 @@ void BM_CheckBoxClick(benchmark::State &state) {
                                 w->cbZnacHide,  w->cbZnacenTransp};
     QCheckBox *box = boxes[state.range(0)];
     state.SetLabel(box->objectName().toStdString());
+    // Open, as the check boxes are in it.
+    s.window->Nastroi2Click();
     QWidget *viewport = s.window->surface()->viewport();
     QImage image = viewImage();
     QCoreApplication::processEvents();

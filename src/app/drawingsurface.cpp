@@ -32,9 +32,19 @@ DrawingSurface::~DrawingSurface() = default;
 void DrawingSurface::cacheLayers(SchemeLayers *layers) {
     paintAheadTimer_.stop();
     tiles_.reset();
-    if (layers)
+    if (layers) {
         tiles_ = std::make_unique<SchemeTiles>(*layers);
+        tiles_->keepOpaqueMarks(keepOpaqueMarks_);
+    }
     viewport()->update();
+}
+
+void DrawingSurface::keepOpaqueMarks(bool keep) {
+    keepOpaqueMarks_ = keep;
+    if (tiles_) {
+        tiles_->keepOpaqueMarks(keep);
+        viewport()->update();
+    }
 }
 
 // QGraphicsView sets the arrow-key step to a twentieth of the viewport whenever it recomputes its

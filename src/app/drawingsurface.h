@@ -23,6 +23,8 @@ public:
     // layers must outlive the surface or be detached with nullptr first.
     void cacheLayers(SchemeLayers *layers);
     SchemeTiles *tiles() const { return tiles_.get(); }
+    // SchemeTiles::keepOpaqueMarks, for the tiles kept now and later; repaints what it asks.
+    void keepOpaqueMarks(bool keep);
     // While busy() says so (a build running), tiles are not painted ahead of need.
     void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Whether blocks around the view wait to be painted ahead.
@@ -57,6 +59,7 @@ private:
     void paintAhead();
 
     std::unique_ptr<SchemeTiles> tiles_;
+    bool keepOpaqueMarks_ = false;
     QTimer paintAheadTimer_;
     std::function<bool()> busy_;
     bool wipePending_ = false;

@@ -126,6 +126,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
     entryForm_->setTables(entryTables_.get());
     settingsHost_ = std::make_unique<MainSettingsHost>(*this);
     settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
+    settingsWindow_->installEventFilter(this);
     setAcceptDrops(true);
 
     setHelpContext(this, helpcontext::kMainWindow);
@@ -139,6 +140,7 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
 }
 
 MainWindow::~MainWindow() {
+    settingsWindow_->removeEventFilter(this);
     // The layers go before the surface (a child widget), and the surface's picture listens to them.
     surface_->cacheLayers(nullptr);
 }
@@ -528,6 +530,15 @@ void MainWindow::Nastroi2Click() {
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    // While the settings window is open, its check boxes hide kinds of glyph or make them
+    // opaque one at a time; the surface keeps what makes such a change quick to repaint.
+    if (watched == settingsWindow_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        surface()->keepOpaqueMarks(event->type() == QEvent::Show);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::mmiWriteClick() {

@@ -60,6 +60,23 @@ bool SchemeTiles::standsForScene() const {
     return layers_.holdEverySceneItem();
 }
 
+void SchemeTiles::keepOpaqueMarks(bool keep) {
+    keepMarks_ = keep;
+    if (!keep || !kindPictures_)
+        return;
+    const std::vector<bool> &known = kindPictures_->opaqueKnown;
+    // The lowest kind's marks are never needed (the pictures beneath it are white).
+    int lowestHeld = 0;
+    while (lowestHeld < SchemeLayers::kindCount() && !layers_.holdsKind(lowestHeld))
+        ++lowestHeld;
+    if (std::all_of(known.begin() + std::min(lowestHeld + 1, int(known.size())), known.end(),
+                    [](bool k) { return k; }))
+        return;
+    const QRect area = kindPictures_->area;
+    kindPictures_.reset();
+    invalidate(QRectF(area));
+}
+
 void SchemeTiles::invalidateAll() {
     kindPictures_.reset();
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
@@ -287,23 +304,21 @@ void SchemeTiles::repaint(const QRect &area) {
             plan.mark[std::size_t(lowest)] = true;
         } else {
             plan.fromKind = std::min(lowest, kindPictures_->validBelow);
-            std::fill(plan.mark.begin() + plan.fromKind, plan.mark.end(), true);
+            std::fill(plan.mark.begin() + plan.fromKind, plan.mark.end(), keepMarks_);
         }
     } else if (large) {
         kindPictures_.reset();
     }
     if (large && !kindPictures_) {
         kindPictures_ = KindPictures{area, bandsOf(area), versions, {}, 0, {}};
-        kindPictures_->opaqueKnown.assign(std::size_t(kinds), true);
+        kindPictures_->opaqueKnown.assign(std::size_t(kinds), false);
         // Marking costs a tenth of a paint; the lowest kind's marks only serve a change beneath it.
         int lowestHeld = 0;
         while (lowestHeld < kinds && !layers_.holdsKind(lowestHeld))
             ++lowestHeld;
-        std::fill(plan.mark.begin(), plan.mark.end(), true);
-        if (lowestHeld < kinds) {
+        std::fill(plan.mark.begin(), plan.mark.end(), keepMarks_);
+        if (lowestHeld < kinds)
             plan.mark[std::size_t(lowestHeld)] = false;
-            kindPictures_->opaqueKnown[std::size_t(lowestHeld)] = false;
-        }
     }
     const std::vector<QRect> parts = large ? kindPictures_->parts : bandsOf(area);
     if (large) {
@@ -312,9 +327,13 @@ void SchemeTiles::repaint(const QRect &area) {
         kindPictures_->bands.resize(parts.size());
         kindPictures_->validBelow =
             plan.onlyKindChanged ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
+        lastTookSettled_ = plan.onlyKindChanged;
+        // A kind painted without marks has none that can be trusted; one that holds no glyph
+        // paints nothing.
         for (int kind = plan.fromKind; kind < kinds; ++kind)
-            if (plan.mark[std::size_t(kind)])
-                kindPictures_->opaqueKnown[std::size_t(kind)] = true;
+            if (!plan.onlyKindChanged || kind == plan.fromKind)
+                kindPictures_->opaqueKnown[std::size_t(kind)] =
+                    plan.mark[std::size_t(kind)] || !layers_.holdsKind(kind);
     }
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();

@@ -49,6 +49,12 @@ public:
     // the densest scheme.
     static constexpr int kBlockSide = 64;
 
+    // Whether a large repaint also marks what each kind of glyph paints opaque (BandPlan), which
+    // makes a later change of one kind repaint little: worth its cost (a tenth of a paint) while
+    // the check boxes that hide a kind or make it opaque are at hand. Turned on, the pictures
+    // kept without marks are marked stale, to be painted again with them.
+    void keepOpaqueMarks(bool keep);
+
     // Paints the scheme rectangle area at device point target (its top-left corner) with painter,
     // whose transformation must be at most a whole-pixel translation. Stale parts are painted
     // first; call freshen with the whole exposed area beforehand to paint them in one pass.
@@ -70,8 +76,10 @@ public:
     // For the tests: the number of tiles kept and what is stale of a scheme rectangle (in no tile
     // counts as stale).
     int tileCount() const { return int(tiles_.size()); }
-    // For the tests: the lowest kind the last large repaint painted (0: every kind, afresh).
+    // For the tests: the lowest kind the last large repaint painted (0: every kind, afresh), and
+    // whether it took what the kinds above that one painted opaque from the picture before.
     int lastFirstKindPainted() const { return lastFirstKind_; }
+    bool lastTookSettledPixels() const { return lastTookSettled_; }
     QRegion staleIn(const QRect &area) const;
 
 private:
@@ -136,6 +144,8 @@ private:
     SchemeLayers &layers_;
     std::optional<KindPictures> kindPictures_;
     int lastFirstKind_ = 0;
+    bool lastTookSettled_ = false;
+    bool keepMarks_ = false;
     int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;
 };

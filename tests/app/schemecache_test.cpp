@@ -193,44 +193,64 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
 }
 
 // A hide or transparency check box changes one kind of glyph: the view is painted again from the
-// picture kept of the kinds beneath it (with what the kinds above painted opaque taken from the
-// picture before), and must still be the fresh paint. After a change of two kinds, or of a kind
-// above one repainted that way, the repaint starts lower.
+// picture kept of the kinds beneath it, with what the kinds above painted opaque taken from the
+// picture before while the settings window is open, and must still be the fresh paint. After a
+// change of two kinds, or of a kind above one repainted that way, the repaint starts lower.
 TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5.
     struct Step {
         QCheckBox *SettingsWindow::*box;
         int firstKind;
+        bool settled;
         bool dragNumberBefore = false;
     };
     const Step steps[] = {
-        {&SettingsWindow::cbZnacHide, 2, true}, // the drag changed node numbers too
-        {&SettingsWindow::cbZnacHide, 5},
-        {&SettingsWindow::cbZnacenTransp, 5},
-        {&SettingsWindow::cbOporaTransp, 4},
-        {&SettingsWindow::cbSilaHide, 3},
-        {&SettingsWindow::cbNumTransp, 2},
-        {&SettingsWindow::cbElemsHide, 1},
-        {&SettingsWindow::cbElemsHide, 1},
+        {&SettingsWindow::cbZnacHide, 2, false, true}, // the drag changed node numbers too
+        {&SettingsWindow::cbZnacHide, 5, true},
+        {&SettingsWindow::cbZnacenTransp, 5, true},
+        {&SettingsWindow::cbOporaTransp, 4, true},
+        {&SettingsWindow::cbSilaHide, 3, true},
+        {&SettingsWindow::cbNumTransp, 2, true},
+        {&SettingsWindow::cbElemsHide, 1, true},
+        {&SettingsWindow::cbElemsHide, 1, true},
         // The pictures above elements were left wrong by that repaint.
-        {&SettingsWindow::cbZnacenTransp, 1},
-        {&SettingsWindow::cbZnacenTransp, 5},
+        {&SettingsWindow::cbZnacenTransp, 1, false},
+        {&SettingsWindow::cbZnacenTransp, 5, true},
     };
     open(kExamples + QStringLiteral("rama.dat"));
-    expectSameAsFresh("opened");
+    window.Nastroi2Click();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("settings window opened");
     SchemeTiles &tiles = *surface().tiles();
+    const auto click = [&](QCheckBox *SettingsWindow::*member, int firstKind, bool settled) {
+        QCheckBox *box = window.settingsWindow()->*member;
+        const std::string name = box->objectName().toStdString();
+        box->click();
+        QCoreApplication::processEvents();
+        expectSameAsFresh(name.c_str());
+        EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
+        EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
+    };
     for (const Step &step : steps) {
         if (step.dragNumberBefore) {
             dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
             QCoreApplication::processEvents();
         }
-        QCheckBox *box = window.settingsWindow()->*step.box;
-        const std::string name = box->objectName().toStdString();
-        box->click();
-        QCoreApplication::processEvents();
-        expectSameAsFresh(name.c_str());
-        EXPECT_EQ(tiles.lastFirstKindPainted(), step.firstKind) << name;
+        click(step.box, step.firstKind, step.settled);
     }
+    // With the settings window closed a build paints without marks, and a change of node numbers
+    // repaints the kinds above them; opened again, the window has them marked. (The first click
+    // after the build repaints the whole view, wider than what the build repainted.)
+    window.settingsWindow()->hide();
+    window.Zapusk();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("built again");
+    click(&SettingsWindow::cbNumTransp, 0, false);
+    click(&SettingsWindow::cbNumTransp, 2, false);
+    window.Nastroi2Click();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("settings window opened again");
+    click(&SettingsWindow::cbNumTransp, 2, true);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
