@@ -188,11 +188,11 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
         scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
         scratch.fill(Qt::white);
     }
-    // What the kinds above the changed one painted opaque: nothing beneath can change it.
+    // What the kinds above the changed ones painted opaque: nothing beneath can change it.
     PixelMask settled;
-    if (plan.onlyKindChanged) {
+    if (plan.settled) {
         settled.reset(size.width(), size.height());
-        for (int kind = plan.fromKind + 1; kind < kinds; ++kind)
+        for (int kind = plan.settledFrom; kind < kinds; ++kind)
             if (keep->opaque[std::size_t(kind)].rect() == settled.rect())
                 settled.add(keep->opaque[std::size_t(kind)]);
     }
@@ -215,13 +215,13 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
             QPainter painter(&scratch);
             painter.translate(shift);
             layers_.paintKind(painter, QRectF(area), kind, marks,
-                              plan.onlyKindChanged ? &settled : nullptr);
+                              plan.settled ? &settled : nullptr);
         }
         // Glyphs left out would make these pictures wrong where they lie (validBelow).
-        if (keep && !plan.onlyKindChanged && kind + 1 < kinds)
+        if (keep && !plan.settled && kind + 1 < kinds)
             keep->below[std::size_t(kind)] = scratch;
     }
-    if (plan.onlyKindChanged) {
+    if (plan.settled) {
         // The settled pixels are those of the last whole picture.
         const QImage &whole = keep->whole;
         for (int y = 0; y < size.height(); ++y) {
@@ -286,22 +286,30 @@ void SchemeTiles::repaint(const QRect &area) {
     BandPlan plan;
     plan.mark.assign(std::size_t(kinds), false);
     if (large && kindPictures_ && kindPictures_->area == area) {
-        int changed = 0;
-        int lowest = kinds;
-        for (int kind = kinds - 1; kind >= 0; --kind)
+        std::vector<bool> changed(std::size_t(kinds), false);
+        int lowest = kinds, highest = -1;
+        for (int kind = 0; kind < kinds; ++kind)
             if (versions[std::size_t(kind)] != kindPictures_->versions[std::size_t(kind)]) {
-                ++changed;
-                lowest = kind;
+                changed[std::size_t(kind)] = true;
+                lowest = std::min(lowest, kind);
+                highest = kind;
             }
         const std::vector<bool> &known = kindPictures_->opaqueKnown;
-        if (changed == 0) {
+        const auto holdsAbove = [&](int kind) {
+            for (int above = kind + 1; above < kinds; ++above)
+                if (layers_.holdsKind(above))
+                    return true;
+            return false;
+        };
+        if (highest < 0) {
             kindPictures_.reset(); // stale for another reason: painted afresh
-        } else if (changed == 1 && lowest <= kindPictures_->validBelow &&
-                   std::all_of(known.begin() + lowest + 1, known.end(), [](bool k) { return k; })) {
-            // The kinds above keep their marks: they paint as they did.
+        } else if (lowest <= kindPictures_->validBelow && holdsAbove(highest) &&
+                   std::all_of(known.begin() + highest + 1, known.end(), [](bool k) { return k; })) {
+            // The kinds that did not change paint as they did and keep their marks.
             plan.fromKind = lowest;
-            plan.onlyKindChanged = true;
-            plan.mark[std::size_t(lowest)] = true;
+            plan.settled = true;
+            plan.settledFrom = highest + 1;
+            plan.mark = changed;
         } else {
             plan.fromKind = std::min(lowest, kindPictures_->validBelow);
             std::fill(plan.mark.begin() + plan.fromKind, plan.mark.end(), keepMarks_);
@@ -326,12 +334,12 @@ void SchemeTiles::repaint(const QRect &area) {
         kindPictures_->versions = versions;
         kindPictures_->bands.resize(parts.size());
         kindPictures_->validBelow =
-            plan.onlyKindChanged ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
-        lastTookSettled_ = plan.onlyKindChanged;
-        // A kind painted without marks has none that can be trusted; one that holds no glyph
-        // paints nothing.
+            plan.settled ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
+        lastTookSettled_ = plan.settled;
+        // A kind painted without marks has none that can be trusted, unless it paints as before
+        // (settled); one that holds no glyph paints nothing.
         for (int kind = plan.fromKind; kind < kinds; ++kind)
-            if (!plan.onlyKindChanged || kind == plan.fromKind)
+            if (!plan.settled || plan.mark[std::size_t(kind)])
                 kindPictures_->opaqueKnown[std::size_t(kind)] =
                     plan.mark[std::size_t(kind)] || !layers_.holdsKind(kind);
     }

@@ -106,12 +106,13 @@ private:
         QImage whole;                  // every kind painted
     };
     // How a band is painted: every kind from fromKind up over the picture kept of the kinds
-    // beneath (white from kind 0). With onlyKindChanged, the kinds above fromKind are as they
-    // were when whole was painted: what they painted opaque is taken from whole, and their
-    // glyphs lying wholly there are not painted again.
+    // beneath (white from kind 0). With settled, the kinds from settledFrom up are as they were
+    // when whole was painted: what they painted opaque is taken from whole, and the glyphs lying
+    // wholly there are not painted again.
     struct BandPlan {
         int fromKind = 0;
-        bool onlyKindChanged = false;
+        bool settled = false;
+        int settledFrom = 0;
         // The kinds whose opaque pixels are marked anew (BandPictures::opaque).
         std::vector<bool> mark;
     };

@@ -195,19 +195,20 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
 // A hide or transparency check box changes one kind of glyph: the view is painted again from the
 // picture kept of the kinds beneath it, with what the kinds above painted opaque taken from the
 // picture before while the settings window is open, and must still be the fresh paint. After a
-// change of two kinds, or of a kind above one repainted that way, the repaint starts lower.
+// change of a kind above one repainted that way, the repaint starts lower.
 TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5.
     struct Step {
         QCheckBox *SettingsWindow::*box;
         int firstKind;
-        bool settled;
+        bool settled; // false for value labels: no kind above them
         bool dragNumberBefore = false;
+        QCheckBox *SettingsWindow::*alsoBefore = nullptr; // clicked in the same event pass
     };
     const Step steps[] = {
         {&SettingsWindow::cbZnacHide, 2, false, true}, // the drag changed node numbers too
-        {&SettingsWindow::cbZnacHide, 5, true},
-        {&SettingsWindow::cbZnacenTransp, 5, true},
+        {&SettingsWindow::cbZnacHide, 5, false},
+        {&SettingsWindow::cbZnacenTransp, 5, false},
         {&SettingsWindow::cbOporaTransp, 4, true},
         {&SettingsWindow::cbSilaHide, 3, true},
         {&SettingsWindow::cbNumTransp, 2, true},
@@ -215,7 +216,11 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
         {&SettingsWindow::cbElemsHide, 1, true},
         // The pictures above elements were left wrong by that repaint.
         {&SettingsWindow::cbZnacenTransp, 1, false},
-        {&SettingsWindow::cbZnacenTransp, 5, true},
+        {&SettingsWindow::cbZnacenTransp, 5, false},
+        // Two kinds at once: what the kinds above both painted opaque is taken.
+        {&SettingsWindow::cbSilaHide, 2, true, false, &SettingsWindow::cbNumHide},
+        {&SettingsWindow::cbNumHide, 2, true},
+        {&SettingsWindow::cbSilaHide, 2, true, false, &SettingsWindow::cbNumHide},
     };
     open(kExamples + QStringLiteral("rama.dat"));
     window.Nastroi2Click();
@@ -236,21 +241,23 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
             dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
             QCoreApplication::processEvents();
         }
+        if (step.alsoBefore)
+            (window.settingsWindow()->*step.alsoBefore)->click();
         click(step.box, step.firstKind, step.settled);
     }
-    // With the settings window closed a build paints without marks, and a change of node numbers
-    // repaints the kinds above them; opened again, the window has them marked. (The first click
-    // after the build repaints the whole view, wider than what the build repainted.)
+    // With the settings window closed a build paints without marks, and a change of supports
+    // repaints the value labels above them; opened again, the window has them marked. (The first
+    // click after the build repaints the whole view, wider than what the build repainted.)
     window.settingsWindow()->hide();
     window.Zapusk();
     QCoreApplication::processEvents();
     expectSameAsFresh("built again");
-    click(&SettingsWindow::cbNumTransp, 0, false);
-    click(&SettingsWindow::cbNumTransp, 2, false);
+    click(&SettingsWindow::cbOporaTransp, 0, false);
+    click(&SettingsWindow::cbOporaTransp, 4, false);
     window.Nastroi2Click();
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened again");
-    click(&SettingsWindow::cbNumTransp, 2, true);
+    click(&SettingsWindow::cbOporaTransp, 4, true);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
