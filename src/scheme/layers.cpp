@@ -510,6 +510,13 @@ bool SchemeLayers::holdsKind(int kind) const {
     return item && !item->empty();
 }
 
+int SchemeLayers::lowestHeldKind() const {
+    int kind = 0;
+    while (kind < kindCount() && !holdsKind(kind))
+        ++kind;
+    return kind;
+}
+
 void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks,
                              const PixelMask *skip) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])

@@ -81,6 +81,8 @@ public:
     static constexpr int kindCount() { return kKinds; }
     // Whether the layers hold a glyph of the kind (which paintKind would then paint).
     bool holdsKind(int kind) const;
+    // The lowest kind the layers hold a glyph of; kindCount() when they hold none.
+    int lowestHeldKind() const;
     // Grows whenever a glyph of the kind changes (as the area listener is told) or the layers go;
     // a picture kept of the kinds beneath a kind stays good while their numbers stay.
     std::uint64_t kindVersion(int kind) const { return kindVersions_[std::size_t(kind)]; }

@@ -66,9 +66,7 @@ void SchemeTiles::keepOpaqueMarks(bool keep) {
         return;
     const std::vector<bool> &known = kindPictures_->opaqueKnown;
     // The lowest kind's marks are never needed (the pictures beneath it are white).
-    int lowestHeld = 0;
-    while (lowestHeld < SchemeLayers::kindCount() && !layers_.holdsKind(lowestHeld))
-        ++lowestHeld;
+    const int lowestHeld = layers_.lowestHeldKind();
     if (std::all_of(known.begin() + std::min(lowestHeld + 1, int(known.size())), known.end(),
                     [](bool k) { return k; }))
         return;
@@ -321,9 +319,7 @@ void SchemeTiles::repaint(const QRect &area) {
         kindPictures_ = KindPictures{area, bandsOf(area), versions, {}, 0, {}};
         kindPictures_->opaqueKnown.assign(std::size_t(kinds), false);
         // Marking costs a tenth of a paint; the lowest kind's marks only serve a change beneath it.
-        int lowestHeld = 0;
-        while (lowestHeld < kinds && !layers_.holdsKind(lowestHeld))
-            ++lowestHeld;
+        const int lowestHeld = layers_.lowestHeldKind();
         std::fill(plan.mark.begin(), plan.mark.end(), keepMarks_);
         if (lowestHeld < kinds)
             plan.mark[std::size_t(lowestHeld)] = false;
