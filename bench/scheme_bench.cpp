@@ -428,9 +428,13 @@ void BM_CheckBoxClick(benchmark::State &state) {
     // Open, as the check boxes are in it.
     s.window->Nastroi2Click();
     QWidget *viewport = s.window->surface()->viewport();
+    // Until the view stands still: a scale change before leaves layout events that move it
+    // once more, and the first click would repaint the whole view for that.
     QImage image = viewImage();
-    QCoreApplication::processEvents();
-    viewport->render(&image);
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        viewport->render(&image);
+    }
     double clickSeconds = 0;
     double slowestSeconds = 0;
     for (auto _ : state) {

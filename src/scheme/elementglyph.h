@@ -39,6 +39,7 @@ public:
     // True when both end nodes exist in the model; otherwise the glyph is empty and paints
     // nothing.
     bool hasNodes() const { return I_ != 0; }
+    bool fillsOwnRect() const override { return !Transp && hasNodes(); }
 
     std::uint8_t Elem = 0;
     char TypEpur = 'q';

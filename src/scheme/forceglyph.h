@@ -30,6 +30,7 @@ public:
 
     TSilaType Sila() const { return sila_; }
     float val2() const { return val2_; }
+    bool fillsOwnRect() const override { return !Transp && val2_ != 0; }
 
     // The 1-based node the load belongs to.
     std::int64_t node() const { return std::int64_t(Tag) / 3 + 1; }

@@ -221,10 +221,65 @@ bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &c
     QImage &image = *target_->image;
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (int row = r.top(); row <= r.bottom(); ++row)
-        std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + r.left(), r.width(), pixel);
-    if (target_->marks)
-        target_->marks->markRect(r);
+    const auto fillPart = [&](const QRect &part) {
+        for (int row = part.top(); row <= part.bottom(); ++row)
+            std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + part.left(), part.width(),
+                        pixel);
+        if (target_->marks)
+            target_->marks->markRect(part);
+    };
+    const FillCover *const cover = target_->cover;
+    if (!cover) {
+        fillPart(r);
+        return true;
+    }
+    // Block row by block row, the runs of blocks that no later glyph fills whole.
+    constexpr int kBlock = FillCover::kBlock;
+    const int c0 = r.left() / kBlock, c1 = r.right() / kBlock;
+    for (int blockRow = r.top() / kBlock; blockRow <= r.bottom() / kBlock; ++blockRow) {
+        const int top = std::max(r.top(), blockRow * kBlock);
+        const int bottom = std::min(r.bottom(), blockRow * kBlock + kBlock - 1);
+        for (int c = c0; c <= c1;) {
+            if (cover->coveredLater(c, blockRow, target_->order)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end + 1 <= c1 && !cover->coveredLater(end + 1, blockRow, target_->order))
+                ++end;
+            const int left = std::max(r.left(), c * kBlock);
+            const int right = std::min(r.right(), end * kBlock + kBlock - 1);
+            fillPart(QRect(QPoint(left, top), QPoint(right, bottom)));
+            c = end + 1;
+        }
+    }
+    return true;
+}
+
+void FillCover::reset(QSize image) {
+    columns = (std::max(image.width(), 0) + kBlock - 1) / kBlock;
+    rows = (std::max(image.height(), 0) + kBlock - 1) / kBlock;
+    top.assign(std::size_t(columns) * std::size_t(rows), 0);
+}
+
+void FillCover::cover(const QRect &r, std::uint32_t order) {
+    // Blocks from the first whose left (top) edge is in r to the last whose right (bottom) edge is.
+    const int c0 = (r.left() + kBlock - 1) / kBlock;
+    const int c1 = std::min((r.right() + 1) / kBlock, columns) - 1;
+    const int r0 = (r.top() + kBlock - 1) / kBlock;
+    const int r1 = std::min((r.bottom() + 1) / kBlock, rows) - 1;
+    if (c1 < c0)
+        return;
+    for (int row = r0; row <= r1; ++row)
+        std::fill(top.begin() + std::ptrdiff_t(row) * columns + c0,
+                  top.begin() + std::ptrdiff_t(row) * columns + c1 + 1, order);
+}
+
+bool FillCover::coversLater(const QRect &r, std::uint32_t order) const {
+    for (int row = r.top() / kBlock; row <= r.bottom() / kBlock; ++row)
+        for (int column = r.left() / kBlock; column <= r.right() / kBlock; ++column)
+            if (!coveredLater(column, row, order))
+                return false;
     return true;
 }
 

@@ -37,12 +37,14 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include "scheme/pixelmask.h"
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class QFont;
 class QFontMetrics;
@@ -78,6 +80,9 @@ const QFontMetrics &glyphFontMetrics();
 // drawing call needs it. A probe writes nothing and only finds out whether the painter is needed.
 // With marks, every pixel written straight with an opaque colour is also marked there (the marks
 // stand for the image); what goes through the painter marks nothing.
+// With cover, a fill leaves out the blocks that a glyph painted later fills whole (FillCover):
+// the glyph is the order-th one painted into the image.
+struct FillCover;
 struct RasterTarget {
     QImage *image = nullptr;
     QPoint origin;
@@ -85,6 +90,31 @@ struct RasterTarget {
     QRect glyph;
     bool probe = false;
     PixelMask *marks = nullptr;
+    const FillCover *cover = nullptr;
+    std::uint32_t order = 0;
+};
+
+// Square blocks of an image, each holding the order (from 1) of the last glyph of a layer's paint
+// whose opaque fill covers the whole block. Whatever a glyph painted earlier writes there is
+// painted over, so its fills may leave such blocks out, and a glyph lying wholly in them need not
+// be painted at all. Opaque elements or forces overlap hundreds deep on a dense scheme, and
+// filling each one's rectangle in full costs more than all the rest of their painting.
+struct FillCover {
+    static constexpr int kBlock = 8;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint32_t> top;
+
+    // No block covered, over an image of the size.
+    void reset(QSize image);
+    // The blocks lying wholly inside r (image pixels) are covered by the glyph of the order.
+    void cover(const QRect &r, std::uint32_t order);
+    bool coveredLater(int column, int row, std::uint32_t order) const {
+        return top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] > order;
+    }
+    // Whether every pixel of r (inside the image) lies in a block covered by a glyph painted
+    // after the one of the order.
+    bool coversLater(const QRect &r, std::uint32_t order) const;
 };
 
 // A pen-and-brush canvas over a QPainter with the drawing rules the glyph pictures were designed
@@ -202,6 +232,9 @@ public:
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through
     // to the glyph beneath it, as a diagram's band over the scheme does.
     virtual bool takesPointer() const { return true; }
+    // Whether painting it fills its whole rectangle with an opaque colour, written straight when
+    // it is painted into an image (FillCover).
+    virtual bool fillsOwnRect() const { return false; }
 
     // The glyph's rectangle in its own coordinates.
     QRectF boundingRect() const;

@@ -371,9 +371,33 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     constexpr int kMaxScratchSide = 2048;
     if (!copyable || clipped)
         skip = nullptr;
-    for (std::uint32_t slot : found) {
-        Glyph *glyph = glyphs_[slot];
+    // Which blocks the opaque fills of glyphs written straight cover, and by the last of them.
+    static thread_local FillCover cover;
+    bool covering = false;
+    if (writable && !clipped) {
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const Glyph *glyph = glyphs_[found[i]];
+            if (!glyph->fillsOwnRect() || glyph->Dragging)
+                continue;
+            const QRect own = glyph->schemeRect().toRect().translated(shift);
+            if (!device->rect().contains(own))
+                continue;
+            if (!covering) {
+                cover.reset(device->size());
+                covering = true;
+            }
+            cover.cover(own, std::uint32_t(i + 1));
+        }
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Glyph *glyph = glyphs_[found[i]];
         const QRectF r = glyph->schemeRect();
+        const auto order = std::uint32_t(i + 1);
+        if (covering) {
+            const QRect inImage = r.toRect().translated(shift) & device->rect();
+            if (!inImage.isEmpty() && cover.coversLater(inImage, order))
+                continue;
+        }
         // A glyph writes only inside its rectangle, whichever way it is painted.
         if (skip) {
             const QRect inImage = r.toRect().translated(shift) & device->rect();
@@ -386,7 +410,8 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
             // only when nothing of it needs the painter.
             const QRect own = r.toRect().translated(shift);
             const QRect inImage = own & device->rect();
-            const RasterTarget target{device, own.topLeft(), inImage, own, false, marks};
+            const RasterTarget target{device,         own.topLeft(), inImage, own, false,
+                                      marks,          covering ? &cover : nullptr, order};
             if (inImage == own || glyph->writableInImage(painter, target)) {
                 glyph->paintInImage(painter, target);
                 continue;

@@ -193,6 +193,7 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
         for (int kind = plan.settledFrom; kind < kinds; ++kind)
             if (keep->opaque[std::size_t(kind)].rect() == settled.rect())
                 settled.add(keep->opaque[std::size_t(kind)]);
+        settled.findRuns();
     }
     if (keep) {
         keep->below.resize(std::size_t(kinds - 1));

@@ -30,6 +30,7 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TOpora"; }
+    bool fillsOwnRect() const override { return !Transp; }
 
     TOporaType Opora() const { return opora_; }
     std::int32_t IndexKod() const { return indexKod_; }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -25,21 +26,29 @@ const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 
-// Paints whatever a test gives it on a canvas, in a rectangle of the given size.
+// Paints whatever a test gives it on a canvas, in a rectangle of the given size; a filling one
+// first fills the whole rectangle opaque and says so, as an opaque element does.
 class ProbeGlyph : public Glyph {
 public:
     ProbeGlyph(const Model &m, const DisplaySettings &s, int w, int h,
-               std::function<void(GlyphCanvas &)> draw, bool draggable = true)
-        : Glyph(m, s, 0, true, draggable), draw_(std::move(draw)) {
+               std::function<void(GlyphCanvas &)> draw, bool draggable = true,
+               std::optional<QColor> fill = std::nullopt)
+        : Glyph(m, s, 0, true, draggable), draw_(std::move(draw)), fill_(fill) {
         setSize(w, h);
     }
     const char *kindName() const override { return "Probe"; }
+    bool fillsOwnRect() const override { return fill_.has_value(); }
 
 protected:
-    void paintGlyph(GlyphCanvas &canvas) override { draw_(canvas); }
+    void paintGlyph(GlyphCanvas &canvas) override {
+        if (fill_)
+            canvas.fillRect(0, 0, Width(), Height(), *fill_);
+        draw_(canvas);
+    }
 
 private:
     std::function<void(GlyphCanvas &)> draw_;
+    std::optional<QColor> fill_;
 };
 
 class CanvasPicture : public ::testing::Test {
@@ -365,6 +374,14 @@ TEST(SchemeLayers, SceneGoingFirstTakesTheGlyphsAlong) {
 
 namespace {
 
+// For a third of the glyphs, an opaque colour to fill the whole rectangle with first: stacked
+// deep, they cover whole blocks of the glyphs beneath them, which then fill less or not at all.
+std::optional<QColor> randomFill(std::mt19937 &random) {
+    if (random() % 3)
+        return std::nullopt;
+    return QColor::fromRgb(0xff000000u | (random() & 0xffffffu));
+}
+
 // A random picture: pens of one to five pixels, lines of any slope (some reaching past the
 // glyph), fills, rectangles and ellipses with and without a brush, number texts and other texts
 // on a cell or clear.
@@ -436,7 +453,8 @@ TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
     std::vector<ProbeGlyph *> glyphs;
     for (int i = 0; i < 400; ++i) {
         const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h));
+        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
+                                 randomFill(random));
         g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
         layers.addGlyph(g);
         glyphs.push_back(g);
@@ -474,7 +492,8 @@ TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
     std::mt19937 random(23);
     for (int i = 0; i < 300; ++i) {
         const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h));
+        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
+                                 randomFill(random));
         g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
         layers.addGlyph(g);
     }
