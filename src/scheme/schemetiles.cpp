@@ -379,6 +379,11 @@ void SchemeTiles::freshen(const QRect &area) {
         stale |= (tileAt(column, row).stale & area).boundingRect();
         return false;
     });
+    // A large stale part is painted with the rest of the area: the pictures kept of the kinds
+    // belong to one rectangle, and a change of some kinds after a scale change or a build then
+    // finds them for the whole view rather than for the part the glyphs reached before.
+    if (qint64(stale.width()) * stale.height() >= kKeptKindsPixels)
+        stale = area;
     if (!stale.isEmpty())
         repaint(stale);
     bound(area.adjusted(-kTileSide, -kTileSide, kTileSide, kTileSide));

@@ -246,18 +246,25 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
         click(step.box, step.firstKind, step.settled);
     }
     // With the settings window closed a build paints without marks, and a change of supports
-    // repaints the value labels above them; opened again, the window has them marked. (The first
-    // click after the build repaints the whole view, wider than what the build repainted.)
+    // repaints the value labels above them; opened again, the window has them marked. The build
+    // repainted the whole view, not only where its glyphs reach, so the first click after it
+    // finds the pictures of the kinds.
     window.settingsWindow()->hide();
     window.Zapusk();
     QCoreApplication::processEvents();
     expectSameAsFresh("built again");
-    click(&SettingsWindow::cbOporaTransp, 0, false);
+    click(&SettingsWindow::cbOporaTransp, 4, false);
     click(&SettingsWindow::cbOporaTransp, 4, false);
     window.Nastroi2Click();
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened again");
     click(&SettingsWindow::cbOporaTransp, 4, true);
+    // The same after a scale change that leaves the glyphs in a smaller part of the view.
+    platform.inputAnswers.push_back(QStringLiteral("40"));
+    window.MastabClick();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("smaller scale");
+    click(&SettingsWindow::cbElemsHide, 1, true);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
