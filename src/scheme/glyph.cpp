@@ -13,8 +13,10 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace strovik {
 
@@ -183,6 +185,60 @@ const LineShape &lineShape(int dx, int dy, const QPoint &last, int width) {
             }
     }
     return *slot;
+}
+
+// The pixels of a one-pixel line from (0, 0) to last as Qt draws it clipped to the rectangle
+// clip (a glyph's, relative to the line's start): Qt clips a line by moving its ends to the clip's
+// edges, which can shift its pixels, so they are found once by drawing it. Only the edges near the
+// line matter; those further than kReach from its box are moved to that distance, so that one
+// shape serves every glyph that cuts the line the same way.
+const LineShape &clippedLineShape(const QPoint &last, const QRect &clip) {
+    constexpr int kReach = 4;
+    const int x0 = std::min(0, last.x()), x1 = std::max(0, last.x());
+    const int y0 = std::min(0, last.y()), y1 = std::max(0, last.y());
+    const int left = std::clamp(clip.left(), x0 - kReach, x1 + kReach);
+    const int right = std::clamp(clip.right(), x0 - kReach, x1 + kReach);
+    const int top = std::clamp(clip.top(), y0 - kReach, y1 + kReach);
+    const int bottom = std::clamp(clip.bottom(), y0 - kReach, y1 + kReach);
+    using Key = std::array<std::int16_t, 6>;
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const {
+            std::size_t h = 0;
+            for (std::int16_t v : k)
+                h = h * 1000003u + std::size_t(std::uint16_t(v));
+            return h;
+        }
+    };
+    static thread_local std::unordered_map<Key, LineShape, KeyHash> shapes;
+    const Key key{std::int16_t(last.x()), std::int16_t(last.y()), std::int16_t(left),
+                  std::int16_t(top),      std::int16_t(right),    std::int16_t(bottom)};
+    if (auto it = shapes.find(key); it != shapes.end())
+        return it->second;
+    if (shapes.size() >= 65536)
+        shapes.clear();
+    LineShape &shape = shapes[key];
+    constexpr int kPad = 2 * kReach;
+    QImage image(x1 - x0 + 2 * kPad + 1, y1 - y0 + 2 * kPad + 1,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(kPad - x0, kPad - y0);
+        painter.setClipRect(QRect(QPoint(left, top), QPoint(right, bottom)), Qt::ReplaceClip);
+        painter.setPen(makePen(Qt::black, 1));
+        painter.drawLine(QPoint(0, 0), last);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x])) {
+                const QPoint p(x + x0 - kPad, y + y0 - kPad);
+                shape.pixels.push_back(p);
+                shape.bounds |= QRect(p, QSize(1, 1));
+            }
+    }
+    return shape;
 }
 
 } // namespace
@@ -382,15 +438,16 @@ bool GlyphCanvas::writeLine(int x0, int y0, int dx, int dy, const QPoint &last) 
     if (!target_ || penColour_.alpha() != 255 || std::abs(dx) > kMaxShapeSide ||
         std::abs(dy) > kMaxShapeSide || width > kMaxShapePen)
         return false;
-    const LineShape &shape = lineShape(dx, dy, last, width);
     const QPoint start(x0 + target_->origin.x(), y0 + target_->origin.y());
     const QRect &clip = target_->clip;
-    // A one-pixel line that leaves the glyph goes through the painter, which clips it to the
-    // glyph by moving its ends; a wide line is filled, and its fill is clipped pixel by pixel,
-    // as is any line by the edge of the image.
+    // A one-pixel line that leaves the glyph is clipped to it as Qt clips it, by moving its ends;
+    // a wide line is filled, and its fill is clipped pixel by pixel, as is any line by the edge
+    // of the image.
+    const LineShape *found = &lineShape(dx, dy, last, width);
+    if (width == 1 && !target_->glyph.contains(found->bounds.translated(start)))
+        found = &clippedLineShape(last, target_->glyph.translated(-start));
+    const LineShape &shape = *found;
     const QRect bounds = shape.bounds.translated(start);
-    if (width == 1 && !target_->glyph.contains(bounds))
-        return false;
     if (target_->probe)
         return true;
     const bool inside = clip.contains(bounds);

@@ -419,18 +419,24 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
         }
         if (copyable && !deviceArea.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
+            // The image reaches past the glyph: a clip as large as the device is no clip to
+            // Qt, which then cuts lines at the device's edge, a pixel apart from where the
+            // glyph's own clip cuts them.
+            constexpr int kPad = 16;
             const QRect own = r.toRect();
-            QImage scratch(own.size(), device->format());
+            const QRect padded = own.adjusted(-kPad, -kPad, kPad, kPad);
+            QImage scratch(padded.size(), device->format());
             scratch.fill(Qt::white);
             QPainter sp(&scratch);
-            sp.drawImage(QPoint(0, 0), *device, own.translated(shift));
+            sp.drawImage(QPoint(0, 0), *device, padded.translated(shift));
             sp.setFont(glyphFont());
+            sp.translate(kPad, kPad);
             glyph->paintInLayer(sp, QRectF(), false);
             sp.end();
             painter.setWorldTransform(base);
             painter.setClipRect(area, Qt::ReplaceClip);
             const QRect back = own & area.toAlignedRect();
-            painter.drawImage(back.topLeft(), scratch, back.translated(-own.topLeft()));
+            painter.drawImage(back.topLeft(), scratch, back.translated(-padded.topLeft()));
             continue;
         }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);

@@ -444,42 +444,52 @@ std::function<void(GlyphCanvas &)> randomPicture(std::mt19937 &random, int w, in
 
 TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
     // The layers paint into an image by writing pixels where they can; painting every glyph
-    // through its own painter must give the same picture, glyphs cut by the image edge included.
+    // through its own painter must give the same picture. A glyph cut by the image's edge must
+    // come out as it does uncut, for the tiles paint a stale part with its neighbours beyond the
+    // edge: the picture to match is the middle of a larger one. Pictures differ from seed to
+    // seed in where lines leave their glyphs and the image, hence several.
     Model model;
     DisplaySettings settings;
-    QGraphicsScene scene;
-    SchemeLayers layers(scene);
-    std::mt19937 random(11);
-    std::vector<ProbeGlyph *> glyphs;
-    for (int i = 0; i < 400; ++i) {
-        const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
-                                 randomFill(random));
-        g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
-        layers.addGlyph(g);
-        glyphs.push_back(g);
-    }
     const QRect area(0, 0, 400, 300);
-    QImage expected(area.size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::white);
-    {
-        QPainter painter(&expected);
-        for (ProbeGlyph *g : glyphs) {
-            painter.save();
-            painter.translate(g->Left(), g->Top());
-            g->paint(&painter);
-            painter.restore();
+    constexpr int kBeyond = 100;
+    for (unsigned seed = 1; seed <= 26; ++seed) {
+        QGraphicsScene scene;
+        SchemeLayers layers(scene);
+        std::mt19937 random(seed);
+        std::vector<ProbeGlyph *> glyphs;
+        for (int i = 0; i < 400; ++i) {
+            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+            auto picture = randomPicture(random, w, h);
+            const std::optional<QColor> fill = randomFill(random);
+            auto *g = new ProbeGlyph(model, settings, w, h, std::move(picture), true, fill);
+            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+            layers.addGlyph(g);
+            glyphs.push_back(g);
         }
+        QImage larger(area.size() + QSize(2 * kBeyond, 2 * kBeyond),
+                      QImage::Format_ARGB32_Premultiplied);
+        larger.fill(Qt::white);
+        {
+            QPainter painter(&larger);
+            for (ProbeGlyph *g : glyphs) {
+                painter.save();
+                painter.translate(g->Left() + kBeyond, g->Top() + kBeyond);
+                g->paint(&painter);
+                painter.restore();
+            }
+        }
+        const QImage expected = larger.copy(area.translated(kBeyond, kBeyond));
+        QImage written(area.size(), QImage::Format_ARGB32_Premultiplied);
+        written.fill(Qt::white);
+        {
+            QPainter painter(&written);
+            layers.paintArea(painter, QRectF(area));
+        }
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                ASSERT_EQ(written.pixel(x, y), expected.pixel(x, y))
+                    << "seed " << seed << " at " << x << ", " << y;
     }
-    QImage written(area.size(), QImage::Format_ARGB32_Premultiplied);
-    written.fill(Qt::white);
-    {
-        QPainter painter(&written);
-        layers.paintArea(painter, QRectF(area));
-    }
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            ASSERT_EQ(written.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
 }
 
 TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
