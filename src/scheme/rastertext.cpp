@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <cmath>
 
@@ -34,9 +37,6 @@ inline QRgb blendCoverage(QRgb x, unsigned a, QRgb y) {
     return u | t;
 }
 
-// Blends the colour over dst[from, to) with the coverages alpha[from, to). The weights of the
-// blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
-// a span is blended whole, two pixels at a time, without looking at each coverage.
 #if defined(__SSE2__)
 // The blend on eight channel words: colour weighted by a, the pixels by 255 - a.
 inline __m128i blendWords(__m128i pixels, __m128i a, __m128i colourWords) {
@@ -51,8 +51,55 @@ inline __m128i blendWords(__m128i pixels, __m128i a, __m128i colourWords) {
 // Blends the colour over dst[from, to) with the coverages alpha[from, to). The weights of the
 // blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
 // a span is blended whole, four pixels at a time, without looking at each coverage.
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same blend eight pixels at a time, for processors that have AVX2: each 128-bit half holds
+// four pixels, unpacked to words and packed again within the half, so the order is kept.
+__attribute__((target("avx2"))) int blendEights(QRgb *dst, const std::uint8_t *alpha, int from,
+                                                 int to, QRgb colour) {
+    int col = from;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colourWords = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i spread = _mm256_set1_epi32(0x01010101);
+    for (; col + 7 < to; col += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, alpha + col, sizeof eight);
+        if (eight == 0)
+            continue;
+        // Each coverage in all four bytes of its pixel's place.
+        const __m256i a = _mm256_mullo_epi32(
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))), spread);
+        auto *at = reinterpret_cast<__m256i *>(dst + col);
+        const __m256i pixels = _mm256_loadu_si256(at);
+        __m256i low = _mm256_unpacklo_epi8(pixels, zero), high = _mm256_unpackhi_epi8(pixels, zero);
+        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+        // As blendWords: colour weighted by a, the pixels by 255 - a, rounded.
+        low = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aLow),
+                               _mm256_mullo_epi16(low, _mm256_sub_epi16(full, aLow)));
+        low = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 8)), half), 8);
+        high = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aHigh),
+                                _mm256_mullo_epi16(high, _mm256_sub_epi16(full, aHigh)));
+        high = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(high, 8)), half), 8);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+    return col;
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 void blendSpan(QRgb *dst, const std::uint8_t *alpha, int from, int to, QRgb colour) {
     int col = from;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (to - from >= 8 && haveAvx2())
+        col = blendEights(dst, alpha, from, to, colour);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourWords = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
