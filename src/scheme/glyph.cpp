@@ -677,6 +677,8 @@ void Glyph::setVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
+    if (layer_)
+        layer_->visibilityChanged(this);
     repaintArea(schemeRect());
 }
 

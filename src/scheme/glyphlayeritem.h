@@ -35,6 +35,8 @@ public:
     // Called by a glyph whose rectangle changed, visible or not, so that the glyph index finds it
     // at its new place.
     void glyphMoved(const Glyph *glyph);
+    // Called by a glyph shown or hidden.
+    void visibilityChanged(const Glyph *glyph);
 
     // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
     // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
@@ -82,6 +84,9 @@ private:
 
     SchemeLayers *owner_;
     std::vector<Glyph *> glyphs_; // creation order; freed glyphs leave nullptr until compacted
+    // A bit for each slot holding a visible glyph: the look-up need not visit the glyph.
+    std::vector<std::uint64_t> visibleBits_;
+    void setVisibleBit(std::uint32_t slot, bool visible);
     std::size_t holes_ = 0;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;

@@ -95,10 +95,26 @@ void GlyphLayerItem::glyphMoved(const Glyph *glyph) {
     moved_.push_back(glyph->slot_);
 }
 
+void GlyphLayerItem::setVisibleBit(std::uint32_t slot, bool visible) {
+    if (visibleBits_.size() <= slot / 64)
+        visibleBits_.resize(slot / 64 + 1, 0);
+    const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
+    if (visible)
+        visibleBits_[slot / 64] |= bit;
+    else
+        visibleBits_[slot / 64] &= ~bit;
+}
+
+void GlyphLayerItem::visibilityChanged(const Glyph *glyph) {
+    if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph)
+        setVisibleBit(glyph->slot_, glyph->isVisible());
+}
+
 void GlyphLayerItem::add(Glyph *glyph) {
     glyph->layer_ = this;
     glyph->slot_ = std::uint32_t(glyphs_.size());
     glyphs_.push_back(glyph);
+    setVisibleBit(glyph->slot_, glyph->isVisible());
     glyphMoved(glyph);
     if (glyph->isVisible())
         repaint(glyph->schemeRect());
@@ -107,6 +123,7 @@ void GlyphLayerItem::add(Glyph *glyph) {
 void GlyphLayerItem::remove(Glyph *glyph) {
     if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph) {
         glyphs_[glyph->slot_] = nullptr;
+        setVisibleBit(glyph->slot_, false);
         ++holes_;
     }
     if (pointerGlyph_ == glyph)
@@ -117,6 +134,7 @@ void GlyphLayerItem::remove(Glyph *glyph) {
     // Keeps removal O(1): the list is squeezed only when half of it is empty found.
     if (holes_ == glyphs_.size()) {
         glyphs_.clear();
+        visibleBits_.clear();
         holes_ = 0;
         indexStale_ = true;
         moved_.clear();
@@ -127,13 +145,16 @@ void GlyphLayerItem::remove(Glyph *glyph) {
 
 void GlyphLayerItem::compact() {
     std::size_t kept = 0;
+    visibleBits_.assign((glyphs_.size() + 63) / 64, 0);
     for (Glyph *glyph : glyphs_) {
         if (!glyph)
             continue;
         glyph->slot_ = std::uint32_t(kept);
+        setVisibleBit(glyph->slot_, glyph->isVisible());
         glyphs_[kept++] = glyph;
     }
     glyphs_.resize(kept);
+    visibleBits_.resize((kept + 63) / 64);
     holes_ = 0;
     indexStale_ = true;
     moved_.clear();
@@ -181,7 +202,10 @@ void GlyphLayerItem::rebuildIndex() {
         r0 = (glyph->Top() - gridTop_) / cellSide_;
         c1 = (glyph->Left() + std::max(glyph->Width(), 1) - 1 - gridLeft_) / cellSide_;
         r1 = (glyph->Top() + std::max(glyph->Height(), 1) - 1 - gridTop_) / cellSide_;
-        return c1 - c0 < kMaxSpanCells && r1 - r0 < kMaxSpanCells;
+        // Glyphs of no area meet nothing: they are tested one by one with the loose ones, as a
+        // cell wholly inside a look-up takes its glyphs untested.
+        return glyph->Width() > 0 && glyph->Height() > 0 && c1 - c0 < kMaxSpanCells &&
+               r1 - r0 < kMaxSpanCells;
     };
     cellStart_.assign(std::size_t(gridColumns_ * gridRows_ + 1), 0);
     std::int64_t c0, r0, c1, r1;
@@ -254,9 +278,12 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
         const double x = glyph->Left(), y = glyph->Top();
         return x < right && left < x + w && y < bottom && top < y + h;
     };
+    const auto visible = [this](std::uint32_t slot) {
+        return slot / 64 < visibleBits_.size() &&
+               (visibleBits_[slot / 64] >> (slot % 64) & 1) != 0;
+    };
     const auto consider = [&](std::uint32_t slot) {
-        const Glyph *glyph = slot < glyphs_.size() ? glyphs_[slot] : nullptr;
-        if (glyph && glyph->isVisible() && meets(glyph))
+        if (slot < glyphs_.size() && visible(slot) && meets(glyphs_[slot]))
             hitBits[slot / 64] |= std::uint64_t(1) << (slot % 64);
     };
     if (gridColumns_ > 0) {
@@ -271,14 +298,30 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
             for (std::int64_t c = std::max<std::int64_t>(c0, 0); c <= std::min(c1, gridColumns_ - 1);
                  ++c) {
                 const std::size_t cell = std::size_t(r * gridColumns_ + c);
+                const double cellLeft = double(gridLeft_ + c * cellSide_);
+                const double cellTop = double(gridTop_ + r * cellSide_);
+                // A glyph listed in a cell covers a pixel of it: in a cell wholly inside the
+                // area, every glyph meets the area, and only its visibility is asked.
+                if (cellLeft >= left && cellLeft + double(cellSide_) <= right && cellTop >= top &&
+                    cellTop + double(cellSide_) <= bottom) {
+                    for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+                        const std::uint32_t slot = cellEntries_[i];
+                        if (visible(slot))
+                            hitBits[slot / 64] |= std::uint64_t(1) << (slot % 64);
+                    }
+                    continue;
+                }
                 for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
                     consider(cellEntries_[i]);
             }
     }
     for (std::uint32_t slot : loose_)
         consider(slot);
-    for (std::uint32_t slot : moved_)
+    // A moved glyph may still be listed where it lay before: it is tested where it is now.
+    for (std::uint32_t slot : moved_) {
+        hitBits[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
         consider(slot);
+    }
     // Glyphs beyond the grid's last build are all in moved_.
     for (std::size_t word = 0; word < hitBits.size(); ++word)
         for (std::uint64_t bits = hitBits[word]; bits; bits &= bits - 1)

@@ -362,6 +362,57 @@ TEST(SchemeLayers, StackingFollowsCreationAndFreeingEmptiesTheArrays) {
     EXPECT_EQ(rest, (std::vector<Glyph *>{made[0], made[2], made[4]}));
 }
 
+TEST(SchemeLayers, PaintingFollowsVisibilityThroughFreeingAndSqueezing) {
+    // The look-up keeps its own record of what is visible; it must follow hiding and showing
+    // before and after the layer squeezes out freed glyphs (more than half of them here).
+    Model model;
+    DisplaySettings settings;
+    QGraphicsScene scene;
+    SchemeLayers layers(scene);
+    std::vector<ProbeGlyph *> glyphs;
+    for (int i = 0; i < 300; ++i) {
+        const QColor colour = QColor::fromRgb(0xff000000u | std::uint32_t(i * 2654435761u >> 8));
+        auto *g = new ProbeGlyph(model, settings, 40, 30, [](GlyphCanvas &) {}, true, colour);
+        g->placeAt(i % 20 * 19, i / 20 * 19);
+        layers.addGlyph(g);
+        glyphs.push_back(g);
+    }
+    const QRect area(0, 0, 400, 300);
+    const auto expectPainted = [&](const char *when) {
+        QImage expected(area.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            for (ProbeGlyph *g : glyphs)
+                if (g && g->isVisible()) {
+                    painter.save();
+                    painter.translate(g->Left(), g->Top());
+                    g->paint(&painter);
+                    painter.restore();
+                }
+        }
+        QImage painted(area.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            layers.paintArea(painter, QRectF(area));
+        }
+        EXPECT_EQ(painted, expected) << when;
+    };
+    for (std::size_t i = 1; i < glyphs.size(); i += 4)
+        glyphs[i]->setVisible(false);
+    expectPainted("some hidden");
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (i % 3) {
+            delete glyphs[i];
+            glyphs[i] = nullptr;
+        }
+    expectPainted("two thirds freed");
+    for (std::size_t i = 0; i < glyphs.size(); i += 6)
+        glyphs[i]->setVisible(!glyphs[i]->isVisible());
+    expectPainted("shown and hidden after the squeeze");
+}
+
 TEST(SchemeLayers, SceneGoingFirstTakesTheGlyphsAlong) {
     Model model;
     DisplaySettings settings;
