@@ -414,7 +414,8 @@ BENCHMARK(BM_StraightDrawingKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 namespace {
 
 // One click on a glyph check box of the settings window, on and off in turn, the event pass
-// that follows it and the repaint of the view.
+// that follows it and the repaint of the view. The first click paints the new state; the later
+// ones bring back states whose pictures are kept.
 void BM_CheckBoxClick(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -436,7 +437,8 @@ void BM_CheckBoxClick(benchmark::State &state) {
         viewport->render(&image);
     }
     double clickSeconds = 0;
-    double slowestSeconds = 0;
+    double firstSeconds = 0;
+    double againSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         box->click();
@@ -444,15 +446,17 @@ void BM_CheckBoxClick(benchmark::State &state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QCoreApplication::processEvents();
         viewport->render(&image);
-        slowestSeconds = std::max(
-            slowestSeconds,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (firstSeconds == 0 ? firstSeconds : againSeconds) += seconds;
     }
     // The click alone, before the repaint.
     state.counters["click_ms"] = 1000 * clickSeconds / double(state.iterations());
-    // The slowest click with its repaint: the first after another box's clicks repaints from
-    // the lower of the two kinds.
-    state.counters["slowest_ms"] = 1000 * slowestSeconds;
+    // The first click with its repaint: a state not painted before, after another box's clicks.
+    state.counters["first_ms"] = 1000 * firstSeconds;
+    // The later clicks, each bringing back a state painted before.
+    if (state.iterations() > 1)
+        state.counters["again_ms"] = 1000 * againSeconds / double(state.iterations() - 1);
     // Back to the state the other benchmarks expect.
     if (state.iterations() % 2)
         box->click();
@@ -460,6 +464,38 @@ void BM_CheckBoxClick(benchmark::State &state) {
     viewport->render(&image);
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A click on a box of a higher kind right after one on a box of a lower kind (elements hidden,
+// then supports): the repaint of the first left the pictures above elements out of date, so the
+// second paints every kind from elements up. Each round starts from a fresh paint of the view.
+void BM_CheckBoxAfterAnother(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    SettingsWindow *w = s.window->settingsWindow();
+    s.window->Nastroi2Click();
+    QWidget *viewport = s.window->surface()->viewport();
+    QImage image = viewImage();
+    const auto clickAndPaint = [&](QCheckBox *box) {
+        box->click();
+        QCoreApplication::processEvents();
+        viewport->render(&image);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.window->surface()->tiles()->invalidateAll();
+        QCoreApplication::processEvents();
+        viewport->render(&image);
+        clickAndPaint(w->cbElemsHide);
+        state.ResumeTiming();
+        clickAndPaint(w->cbOporaHide);
+        state.PauseTiming();
+        clickAndPaint(w->cbOporaHide);
+        clickAndPaint(w->cbElemsHide);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CheckBoxAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the largest model's project file in a new window: the read, the build and the first
 // complete paint of the view (the window itself is made and freed outside the timing). Last in

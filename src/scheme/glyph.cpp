@@ -682,6 +682,12 @@ void Glyph::setVisible(bool visible) {
     repaintArea(schemeRect());
 }
 
+void Glyph::StyleChanged() {
+    if (layer_)
+        layer_->styleChanged(this);
+    update();
+}
+
 void Glyph::update(const QRectF &rect) {
     if (!isVisible())
         return;

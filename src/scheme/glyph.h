@@ -226,7 +226,7 @@ public:
     virtual QString glyphText() const { return {}; }
 
     // Asks for a repaint, as after a change of Transp made from outside.
-    void StyleChanged() { update(); }
+    void StyleChanged();
 
     bool draggable() const { return draggable_; }
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through

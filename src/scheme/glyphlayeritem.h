@@ -35,8 +35,9 @@ public:
     // Called by a glyph whose rectangle changed, visible or not, so that the glyph index finds it
     // at its new place.
     void glyphMoved(const Glyph *glyph);
-    // Called by a glyph shown or hidden.
+    // Called by a glyph shown or hidden, and by one whose Transp may have changed.
     void visibilityChanged(const Glyph *glyph);
+    void styleChanged(const Glyph *glyph);
 
     // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
     // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
@@ -55,6 +56,10 @@ public:
 
     // Whether the layer holds no glyph at all.
     bool empty() const { return glyphs_.size() == holes_; }
+
+    // The visibility and transparency of the glyphs, slot by slot, as a hash kept up to date
+    // (SchemeLayers::kindStyle).
+    std::uint64_t styleKey() const { return styleKey_; }
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
@@ -84,8 +89,13 @@ private:
 
     SchemeLayers *owner_;
     std::vector<Glyph *> glyphs_; // creation order; freed glyphs leave nullptr until compacted
-    // A bit for each slot holding a visible glyph: the look-up need not visit the glyph.
+    // A bit for each slot holding a glyph, a visible one and a transparent one: the look-up need
+    // not visit the glyph, and the style key changes by the slot's share alone.
+    std::vector<std::uint64_t> presentBits_;
     std::vector<std::uint64_t> visibleBits_;
+    std::vector<std::uint64_t> transpBits_;
+    std::uint64_t styleKey_ = 0;
+    void setSlotStyle(std::uint32_t slot, bool present, bool visible, bool transparent);
     void setVisibleBit(std::uint32_t slot, bool visible);
     std::size_t holes_ = 0;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release

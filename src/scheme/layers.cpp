@@ -95,14 +95,48 @@ void GlyphLayerItem::glyphMoved(const Glyph *glyph) {
     moved_.push_back(glyph->slot_);
 }
 
-void GlyphLayerItem::setVisibleBit(std::uint32_t slot, bool visible) {
-    if (visibleBits_.size() <= slot / 64)
-        visibleBits_.resize(slot / 64 + 1, 0);
+namespace {
+
+bool bitOf(const std::vector<std::uint64_t> &bits, std::uint32_t slot) {
+    return slot / 64 < bits.size() && (bits[slot / 64] >> (slot % 64) & 1) != 0;
+}
+
+void setBit(std::vector<std::uint64_t> &bits, std::uint32_t slot, bool on) {
+    if (bits.size() <= slot / 64)
+        bits.resize(slot / 64 + 1, 0);
     const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
-    if (visible)
-        visibleBits_[slot / 64] |= bit;
+    if (on)
+        bits[slot / 64] |= bit;
     else
-        visibleBits_[slot / 64] &= ~bit;
+        bits[slot / 64] &= ~bit;
+}
+
+// What a glyph's slot, visibility and transparency add to the layer's style key (splitmix64).
+std::uint64_t styleShare(std::uint32_t slot, bool visible, bool transparent) {
+    std::uint64_t z = (std::uint64_t(slot) << 2 | std::uint64_t(visible) << 1 |
+                       std::uint64_t(transparent)) +
+                      0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+void GlyphLayerItem::setSlotStyle(std::uint32_t slot, bool present, bool visible,
+                                  bool transparent) {
+    // The key is the exclusive or of every glyph's share: the old share out, the new one in.
+    if (bitOf(presentBits_, slot))
+        styleKey_ ^= styleShare(slot, bitOf(visibleBits_, slot), bitOf(transpBits_, slot));
+    setBit(presentBits_, slot, present);
+    setBit(visibleBits_, slot, present && visible);
+    setBit(transpBits_, slot, present && transparent);
+    if (present)
+        styleKey_ ^= styleShare(slot, visible, transparent);
+}
+
+void GlyphLayerItem::setVisibleBit(std::uint32_t slot, bool visible) {
+    setSlotStyle(slot, bitOf(presentBits_, slot), visible, bitOf(transpBits_, slot));
 }
 
 void GlyphLayerItem::visibilityChanged(const Glyph *glyph) {
@@ -110,11 +144,16 @@ void GlyphLayerItem::visibilityChanged(const Glyph *glyph) {
         setVisibleBit(glyph->slot_, glyph->isVisible());
 }
 
+void GlyphLayerItem::styleChanged(const Glyph *glyph) {
+    if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph)
+        setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
+}
+
 void GlyphLayerItem::add(Glyph *glyph) {
     glyph->layer_ = this;
     glyph->slot_ = std::uint32_t(glyphs_.size());
     glyphs_.push_back(glyph);
-    setVisibleBit(glyph->slot_, glyph->isVisible());
+    setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
     glyphMoved(glyph);
     if (glyph->isVisible())
         repaint(glyph->schemeRect());
@@ -123,7 +162,7 @@ void GlyphLayerItem::add(Glyph *glyph) {
 void GlyphLayerItem::remove(Glyph *glyph) {
     if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph) {
         glyphs_[glyph->slot_] = nullptr;
-        setVisibleBit(glyph->slot_, false);
+        setSlotStyle(glyph->slot_, false, false, false);
         ++holes_;
     }
     if (pointerGlyph_ == glyph)
@@ -134,7 +173,10 @@ void GlyphLayerItem::remove(Glyph *glyph) {
     // Keeps removal O(1): the list is squeezed only when half of it is empty found.
     if (holes_ == glyphs_.size()) {
         glyphs_.clear();
+        presentBits_.clear();
         visibleBits_.clear();
+        transpBits_.clear();
+        styleKey_ = 0;
         holes_ = 0;
         indexStale_ = true;
         moved_.clear();
@@ -145,16 +187,21 @@ void GlyphLayerItem::remove(Glyph *glyph) {
 
 void GlyphLayerItem::compact() {
     std::size_t kept = 0;
-    visibleBits_.assign((glyphs_.size() + 63) / 64, 0);
+    presentBits_.assign((glyphs_.size() + 63) / 64, 0);
+    visibleBits_.assign(presentBits_.size(), 0);
+    transpBits_.assign(presentBits_.size(), 0);
+    styleKey_ = 0;
     for (Glyph *glyph : glyphs_) {
         if (!glyph)
             continue;
         glyph->slot_ = std::uint32_t(kept);
-        setVisibleBit(glyph->slot_, glyph->isVisible());
+        setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
         glyphs_[kept++] = glyph;
     }
     glyphs_.resize(kept);
-    visibleBits_.resize((kept + 63) / 64);
+    presentBits_.resize((kept + 63) / 64);
+    visibleBits_.resize(presentBits_.size());
+    transpBits_.resize(presentBits_.size());
     holes_ = 0;
     indexStale_ = true;
     moved_.clear();
@@ -579,6 +626,11 @@ void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
         paintKind(painter, area, kind);
 }
 
+std::uint64_t SchemeLayers::kindStyle(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item ? item->styleKey() : 0;
+}
+
 bool SchemeLayers::holdsKind(int kind) const {
     const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
     return item && !item->empty();
@@ -605,8 +657,10 @@ bool SchemeLayers::holdEverySceneItem() const {
 
 void SchemeLayers::areaChanged(const GlyphLayerItem *item, const QRectF &area) {
     for (std::size_t kind = 0; kind < layerItems_.size(); ++kind)
-        if (layerItems_[kind] == item)
-            ++kindVersions_[kind];
+        if (layerItems_[kind] == item) {
+            if (!restyling_)
+                ++kindVersions_[kind];
+        }
     if (areaListener_ && !area.isEmpty())
         areaListener_(area);
 }

@@ -83,9 +83,14 @@ public:
     bool holdsKind(int kind) const;
     // The lowest kind the layers hold a glyph of; kindCount() when they hold none.
     int lowestHeldKind() const;
-    // Grows whenever a glyph of the kind changes (as the area listener is told) or the layers go;
-    // a picture kept of the kinds beneath a kind stays good while their numbers stay.
+    // Grows whenever a glyph of the kind changes (as the area listener is told) or the layers go,
+    // other than by changeEachGlyph; a picture kept of the kinds beneath a kind stays good while
+    // their numbers stay.
     std::uint64_t kindVersion(int kind) const { return kindVersions_[std::size_t(kind)]; }
+    // What changeEachGlyph leaves of the kind's glyphs (which are shown, which transparent), as a
+    // hash: a check box clicked twice gives the kind its number before, and a picture kept of
+    // that state is good again.
+    std::uint64_t kindStyle(int kind) const;
     // After this and until the next change of a glyph, paintArea only reads the layers, so that
     // several threads may paint areas at once, each into its own image.
     void prepareIndexes();
@@ -110,12 +115,16 @@ public:
     // glyphs' repaint requests held back: the layer items they asked are repainted once, as a
     // whole, afterwards. A per-glyph request costs the scene a rectangle to merge, which across
     // the hundreds of thousands of glyphs of a large model takes longer than one repaint.
+    // The change may only show, hide or restyle (Transp) the glyphs: it is told to the pictures
+    // kept as a new kindStyle, not a new kindVersion.
     template <class G, class Change> void changeEachGlyph(std::vector<G *> &glyphs, Change change) {
         holdRepaints();
         for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
             if (glyphs[slot])
                 change(*glyphs[slot], slot);
+        restyling_ = true;
         releaseRepaints();
+        restyling_ = false;
     }
 
 private:
@@ -131,6 +140,7 @@ private:
     // diagrams of a solve.
     std::array<GlyphLayerItem *, kKinds> layerItems_{};
     std::array<std::uint64_t, kKinds> kindVersions_{};
+    bool restyling_ = false;
     std::function<void(const QRectF &)> areaListener_;
 };
 

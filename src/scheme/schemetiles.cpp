@@ -77,6 +77,7 @@ void SchemeTiles::keepOpaqueMarks(bool keep) {
 
 void SchemeTiles::invalidateAll() {
     kindPictures_.reset();
+    kept_.clear();
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
         it->stale = tileRect(columnOf(it.key()), rowOf(it.key()));
 }
@@ -278,12 +279,17 @@ void SchemeTiles::repaint(const QRect &area) {
     // The same large area painted again after a change of some kinds only (a hide or
     // transparency check box) starts from the pictures kept of the kinds beneath them.
     const int kinds = SchemeLayers::kindCount();
-    std::vector<std::uint64_t> versions(static_cast<std::size_t>(kinds));
+    std::vector<KindState> versions(static_cast<std::size_t>(kinds));
     for (int kind = 0; kind < kinds; ++kind)
-        versions[std::size_t(kind)] = layers_.kindVersion(kind);
+        versions[std::size_t(kind)] = {layers_.kindVersion(kind), layers_.kindStyle(kind)};
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
+    lastReused_ = false;
+    if (large && reuseKept(area, versions))
+        return;
     BandPlan plan;
     plan.mark.assign(std::size_t(kinds), false);
+    if (large && kindPictures_ && kindPictures_->area == area && kindPictures_->versions != versions)
+        keepForLater(*kindPictures_);
     if (large && kindPictures_ && kindPictures_->area == area) {
         std::vector<bool> changed(std::size_t(kinds), false);
         int lowest = kinds, highest = -1;
@@ -354,6 +360,50 @@ void SchemeTiles::repaint(const QRect &area) {
         });
     paintPart(0);
     done.wait();
+    copyIntoTiles(parts, scratches);
+}
+
+void SchemeTiles::keepForLater(const KindPictures &pictures) {
+    // A copy: the images are shared until the repaint writes its own, the marks are copied.
+    constexpr std::size_t kKept = 2;
+    kept_.insert(kept_.begin(), pictures);
+    if (kept_.size() > kKept)
+        kept_.pop_back();
+}
+
+bool SchemeTiles::reuseKept(const QRect &area, const std::vector<KindState> &now) {
+    // A kind's version only grows: pictures of another version, or of another area, can never
+    // be good again.
+    std::erase_if(kept_, [&](const KindPictures &pictures) {
+        if (pictures.area != area)
+            return true;
+        for (std::size_t kind = 0; kind < now.size(); ++kind)
+            if (pictures.versions[kind].version != now[kind].version)
+                return true;
+        return false;
+    });
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const KindPictures &pictures) {
+        return pictures.versions == now;
+    });
+    if (found == kept_.end())
+        return false;
+    KindPictures reused = std::move(*found);
+    kept_.erase(found);
+    if (kindPictures_ && kindPictures_->area == area)
+        keepForLater(*kindPictures_);
+    kindPictures_ = std::move(reused);
+    std::vector<QImage> wholes;
+    for (const BandPictures &band : kindPictures_->bands)
+        wholes.push_back(band.whole);
+    copyIntoTiles(kindPictures_->parts, wholes);
+    lastReused_ = true;
+    lastFirstKind_ = SchemeLayers::kindCount();
+    lastTookSettled_ = false;
+    return true;
+}
+
+void SchemeTiles::copyIntoTiles(const std::vector<QRect> &parts,
+                                const std::vector<QImage> &scratches) {
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const QRect &partArea = parts[k];
         const QPoint scratchOrigin = partArea.topLeft() - QPoint(kMargin, kMargin);

@@ -80,6 +80,9 @@ public:
     // whether it took what the kinds above that one painted opaque from the picture before.
     int lastFirstKindPainted() const { return lastFirstKind_; }
     bool lastTookSettledPixels() const { return lastTookSettled_; }
+    // For the tests: whether the last large repaint painted nothing, the pictures of its state
+    // having been kept from before.
+    bool lastReusedPictures() const { return lastReused_; }
     QRegion staleIn(const QRect &area) const;
 
 private:
@@ -124,13 +127,19 @@ private:
     // Drops tiles outside the rectangle once there are too many.
     void bound(const QRect &keep);
 
+    // What a kind's glyphs paint: SchemeLayers::kindVersion and kindStyle.
+    struct KindState {
+        std::uint64_t version = 0;
+        std::uint64_t style = 0;
+        bool operator==(const KindState &) const = default;
+    };
     // The scratch images of the last large repaint as they stood after each kind, and the kinds'
-    // versions then: a hide or transparency change of one kind repaints the same area, and only
+    // states then: a hide or transparency change of one kind repaints the same area, and only
     // that kind and those above it need painting again (the kinds beneath are as they were).
     struct KindPictures {
         QRect area;
         std::vector<QRect> parts;
-        std::vector<std::uint64_t> versions;
+        std::vector<KindState> versions;
         std::vector<BandPictures> bands; // one for each part
         // below[0] to below[validBelow - 1] of every band are good: a repaint that left out
         // glyphs leaves those from its first kind up wrong where the glyphs lie.
@@ -141,11 +150,21 @@ private:
     };
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;
+    // Copies the area of each band's scratch image into the tiles, which are then fresh there.
+    void copyIntoTiles(const std::vector<QRect> &parts, const std::vector<QImage> &scratches);
+    // The pictures of the states before the last few repaints of the same area: a check box
+    // clicked again brings back a state whose pictures are kept, and nothing is painted.
+    void keepForLater(const KindPictures &pictures);
+    // Takes kept pictures of the area in this state into the tiles and makes them the current
+    // ones; false when none are kept.
+    bool reuseKept(const QRect &area, const std::vector<KindState> &now);
 
     SchemeLayers &layers_;
     std::optional<KindPictures> kindPictures_;
+    std::vector<KindPictures> kept_; // the latest first
     int lastFirstKind_ = 0;
     bool lastTookSettled_ = false;
+    bool lastReused_ = false;
     bool keepMarks_ = false;
     int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;

@@ -195,28 +195,37 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
 // A hide or transparency check box changes one kind of glyph: the view is painted again from the
 // picture kept of the kinds beneath it, with what the kinds above painted opaque taken from the
 // picture before while the settings window is open, and must still be the fresh paint. After a
-// change of a kind above one repainted that way, the repaint starts lower.
+// change of a kind above one repainted that way, the repaint starts lower. A click that brings
+// back a state painted before (the same box clicked again) paints nothing: the pictures of that
+// state were kept.
 TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5.
+    constexpr int kReused = -1;
     struct Step {
         QCheckBox *SettingsWindow::*box;
-        int firstKind;
-        bool settled; // false for value labels: no kind above them
+        int firstKind; // kReused: nothing painted
+        bool settled;  // false for value labels: no kind above them
         bool dragNumberBefore = false;
         QCheckBox *SettingsWindow::*alsoBefore = nullptr; // clicked in the same event pass
     };
     const Step steps[] = {
         {&SettingsWindow::cbZnacHide, 2, false, true}, // the drag changed node numbers too
+        // Back, but to a state that was never painted whole: the drag repainted only its part.
         {&SettingsWindow::cbZnacHide, 5, false},
         {&SettingsWindow::cbZnacenTransp, 5, false},
         {&SettingsWindow::cbOporaTransp, 4, true},
         {&SettingsWindow::cbSilaHide, 3, true},
         {&SettingsWindow::cbNumTransp, 2, true},
         {&SettingsWindow::cbElemsHide, 1, true},
-        {&SettingsWindow::cbElemsHide, 1, true},
-        // The pictures above elements were left wrong by that repaint.
-        {&SettingsWindow::cbZnacenTransp, 1, false},
-        {&SettingsWindow::cbZnacenTransp, 5, false},
+        {&SettingsWindow::cbElemsHide, kReused, false},
+        {&SettingsWindow::cbElemsHide, kReused, false},
+        {&SettingsWindow::cbElemsHide, kReused, false},
+        // The pictures above node numbers were left wrong by the repaint of their change.
+        {&SettingsWindow::cbZnacenTransp, 2, false},
+        {&SettingsWindow::cbZnacenTransp, kReused, false},
+        // A drag changes what the kept pictures show: clicking back paints again.
+        {&SettingsWindow::cbOporaTransp, 2, false},
+        {&SettingsWindow::cbOporaTransp, 2, true, true},
         // Two kinds at once: what the kinds above both painted opaque is taken.
         {&SettingsWindow::cbSilaHide, 2, true, false, &SettingsWindow::cbNumHide},
         {&SettingsWindow::cbNumHide, 2, true},
@@ -233,7 +242,10 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
         box->click();
         QCoreApplication::processEvents();
         expectSameAsFresh(name.c_str());
-        EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
+        EXPECT_EQ(tiles.lastReusedPictures(), firstKind == kReused) << name;
+        if (firstKind != kReused) {
+            EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
+        }
         EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
     };
     for (const Step &step : steps) {
@@ -254,10 +266,11 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     QCoreApplication::processEvents();
     expectSameAsFresh("built again");
     click(&SettingsWindow::cbOporaTransp, 4, false);
-    click(&SettingsWindow::cbOporaTransp, 4, false);
+    click(&SettingsWindow::cbOporaTransp, kReused, false);
     window.Nastroi2Click();
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened again");
+    click(&SettingsWindow::cbZnacenTransp, 5, false);
     click(&SettingsWindow::cbOporaTransp, 4, true);
     // The same after a scale change that leaves the glyphs in a smaller part of the view.
     platform.inputAnswers.push_back(QStringLiteral("40"));
@@ -265,6 +278,7 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     QCoreApplication::processEvents();
     expectSameAsFresh("smaller scale");
     click(&SettingsWindow::cbElemsHide, 1, true);
+    click(&SettingsWindow::cbElemsHide, kReused, false);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
