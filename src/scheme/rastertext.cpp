@@ -88,6 +88,64 @@ __attribute__((target("avx2"))) int blendEights(QRgb *dst, const std::uint8_t *a
     return col;
 }
 
+// A whole coverage blended row by row, eight pixels at a time; the last pixels of a span are
+// read and written through a mask, so that nothing outside [x0, x1) is touched.
+__attribute__((target("avx2"))) void blendBox(uchar *bits, qsizetype stride, int left, int top,
+                                              const std::uint8_t *padded, int paddedWidth,
+                                              const int *first, const int *last, int x0, int x1,
+                                              int y0, int y1, QRgb colour, PixelMask *marks) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colourWords = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i spread = _mm256_set1_epi32(0x01010101);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int row = y0; row < y1; ++row) {
+        const int r = row - top;
+        const int from = std::max(x0, left + first[r]);
+        const int to = std::min(x1, left + last[r] + 1);
+        if (from >= to)
+            continue;
+        auto *dst = reinterpret_cast<QRgb *>(bits + row * stride);
+        const std::uint8_t *alpha = padded + std::ptrdiff_t(r) * paddedWidth - left;
+        for (int col = from; col < to; col += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, alpha + col, sizeof eight);
+            if (eight == 0)
+                continue;
+            const int n = std::min(8, to - col);
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes);
+            const __m256i a = _mm256_mullo_epi32(
+                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))), spread);
+            auto *at = reinterpret_cast<int *>(dst + col);
+            const __m256i pixels = n == 8 ? _mm256_loadu_si256(reinterpret_cast<__m256i *>(at))
+                                          : _mm256_maskload_epi32(at, mask);
+            __m256i low = _mm256_unpacklo_epi8(pixels, zero);
+            __m256i high = _mm256_unpackhi_epi8(pixels, zero);
+            const __m256i aLow = _mm256_unpacklo_epi8(a, zero);
+            const __m256i aHigh = _mm256_unpackhi_epi8(a, zero);
+            low = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aLow),
+                                   _mm256_mullo_epi16(low, _mm256_sub_epi16(full, aLow)));
+            low = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 8)), half), 8);
+            high = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aHigh),
+                                    _mm256_mullo_epi16(high, _mm256_sub_epi16(full, aHigh)));
+            high = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(high, 8)), half), 8);
+            const __m256i blended = _mm256_packus_epi16(low, high);
+            if (n == 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), blended);
+            else
+                _mm256_maskstore_epi32(at, mask, blended);
+        }
+        if (marks) {
+            std::uint8_t *marked = marks->row(row);
+            for (int col = from; col < to; ++col)
+                marked[col] |= std::uint8_t(alpha[col] == 255);
+        }
+    }
+}
+
 bool haveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
@@ -296,6 +354,7 @@ const RasterText::Coverage &RasterText::coverage(int index, int phase) {
             }
         }
     }
+    c.pad();
     return c;
 }
 
@@ -318,12 +377,27 @@ void RasterText::draw(QImage &image, int x, int y, std::string_view latin1, QRgb
               qsizetype(latin1.size()), colour, clip, marks);
 }
 
+void RasterText::Coverage::pad() {
+    const std::size_t paddedWidth = std::size_t(width) + 8;
+    padded.assign(paddedWidth * std::size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(alpha.begin() + std::ptrdiff_t(y) * width, width,
+                    padded.begin() + std::ptrdiff_t(std::size_t(y) * paddedWidth));
+}
+
 void RasterText::blendAt(QImage &image, const QRect &bounds, int left, int top, const Coverage &c,
                          QRgb colour, PixelMask *marks) {
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int x0 = std::max(left, bounds.left()), x1 = std::min(left + c.width, bounds.right() + 1);
     const int y0 = std::max(top, bounds.top()), y1 = std::min(top + c.height, bounds.bottom() + 1);
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (!c.padded.empty() && haveAvx2()) {
+        blendBox(bits, stride, left, top, c.padded.data(), c.width + 8, c.first.data(),
+                 c.last.data(), x0, x1, y0, y1, colour, marks);
+        return;
+    }
+#endif
     for (int row = y0; row < y1; ++row) {
         auto *dst = reinterpret_cast<QRgb *>(bits + row * stride);
         const std::uint8_t *alpha = c.alpha.data() + std::size_t((row - top) * c.width - left);
@@ -405,6 +479,7 @@ const RasterText::Coverage *RasterText::textCoverage(std::string_view latin1) {
                     whole->first[std::size_t(y)] = std::min(whole->first[std::size_t(y)], x);
                     whole->last[std::size_t(y)] = x;
                 }
+        whole->pad();
     }
     const Coverage *result = whole.get();
     texts_.emplace(std::string(latin1), std::move(whole));

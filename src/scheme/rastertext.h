@@ -70,6 +70,10 @@ private:
         int width = 0, height = 0;
         std::vector<std::uint8_t> alpha;
         std::vector<int> first, last; // the covered span of each row
+        // The rows again with eight zeros after each, so that eight coverages can be read from
+        // any pixel of a row.
+        std::vector<std::uint8_t> padded;
+        void pad();
     };
     static constexpr std::string_view kChars = "0123456789.,-+E qXY=INFA";
     static constexpr int kPhases = 64;
