@@ -28,12 +28,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
-#include <QTimer>
 
 #include "support/peakmemory.h"
 
@@ -467,11 +465,9 @@ void BM_CheckBoxClick(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// A click on a box of a higher kind after one on a box of a lower kind (elements hidden, then
-// supports): the repaint of the first left the pictures above elements out of date, so the
-// second paints every kind from elements up (arg 0: at once), unless the program was idle in
-// between long enough to paint them again (arg 1: half a second, as a person moving to the next
-// box). Each round starts from a fresh paint of the view.
+// A click on a box of a higher kind right after one on a box of a lower kind (elements hidden,
+// then supports): the repaint of the first left the pictures above elements out of date, so the
+// second paints every kind from elements up. Each round starts from a fresh paint of the view.
 void BM_CheckBoxAfterAnother(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -491,11 +487,6 @@ void BM_CheckBoxAfterAnother(benchmark::State &state) {
         QCoreApplication::processEvents();
         viewport->render(&image);
         clickAndPaint(w->cbElemsHide);
-        if (state.range(0) == 1) {
-            QEventLoop idle;
-            QTimer::singleShot(500, &idle, &QEventLoop::quit);
-            idle.exec();
-        }
         state.ResumeTiming();
         clickAndPaint(w->cbOporaHide);
         state.PauseTiming();
@@ -504,7 +495,7 @@ void BM_CheckBoxAfterAnother(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CheckBoxAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckBoxAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the largest model's project file in a new window: the read, the build and the first
 // complete paint of the view (the window itself is made and freed outside the timing). Last in

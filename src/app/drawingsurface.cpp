@@ -25,18 +25,12 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     keepScrollStep();
     paintAheadTimer_.setSingleShot(true);
     connect(&paintAheadTimer_, &QTimer::timeout, this, &DrawingSurface::paintAhead);
-    repairTimer_.setSingleShot(true);
-    connect(&repairTimer_, &QTimer::timeout, this, [this] {
-        if (tilesStandForView() && !wipePending_ && !(busy_ && busy_()))
-            tiles_->repairPictures();
-    });
 }
 
 DrawingSurface::~DrawingSurface() = default;
 
 void DrawingSurface::cacheLayers(SchemeLayers *layers) {
     paintAheadTimer_.stop();
-    repairTimer_.stop();
     tiles_.reset();
     if (layers) {
         tiles_ = std::make_unique<SchemeTiles>(*layers);
@@ -115,7 +109,6 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
     QPainter painter(viewport());
     for (const QRect &rect : event->region())
         tiles_->paint(painter, rect.translated(origin), rect.topLeft());
-    repairTimer_.stop();
     if (!paintAheadTimer_.isActive())
         paintAheadTimer_.start(0);
 }
@@ -134,8 +127,6 @@ void DrawingSurface::paintAhead() {
                          (sceneRect().toAlignedRect() | view);
     if (tiles_->paintAhead(around))
         paintAheadTimer_.start(0);
-    else if (repairDelayMs_ >= 0)
-        repairTimer_.start(repairDelayMs_);
 }
 
 } // namespace strovik

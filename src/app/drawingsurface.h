@@ -46,13 +46,6 @@ public:
     void renderVisible(QPaintDevice *target);
 
     static constexpr int kScrollStep = 10;
-    // How long the program must have been idle before the tiles' pictures of the kinds, left
-    // out of date by a quick repaint after a check box, are painted again
-    // (SchemeTiles::repairPictures): a human takes longer to reach the next box.
-    static constexpr int kRepairDelayMs = 250;
-    // For the tests: another delay, or none at all (negative), so that what a repaint starts
-    // from does not depend on how fast they run.
-    void setRepairDelay(int ms) { repairDelayMs_ = ms; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,8 +61,6 @@ private:
     std::unique_ptr<SchemeTiles> tiles_;
     bool keepOpaqueMarks_ = false;
     QTimer paintAheadTimer_;
-    QTimer repairTimer_;
-    int repairDelayMs_ = kRepairDelayMs;
     std::function<bool()> busy_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;

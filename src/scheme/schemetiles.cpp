@@ -279,7 +279,9 @@ void SchemeTiles::repaint(const QRect &area) {
     // The same large area painted again after a change of some kinds only (a hide or
     // transparency check box) starts from the pictures kept of the kinds beneath them.
     const int kinds = SchemeLayers::kindCount();
-    const std::vector<KindState> versions = kindStates();
+    std::vector<KindState> versions(static_cast<std::size_t>(kinds));
+    for (int kind = 0; kind < kinds; ++kind)
+        versions[std::size_t(kind)] = {layers_.kindVersion(kind), layers_.kindStyle(kind)};
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
     lastReused_ = false;
     if (large && reuseKept(area, versions))
@@ -344,22 +346,10 @@ void SchemeTiles::repaint(const QRect &area) {
                 kindPictures_->opaqueKnown[std::size_t(kind)] =
                     plan.mark[std::size_t(kind)] || !layers_.holdsKind(kind);
     }
-    copyIntoTiles(parts, paintParts(parts, plan, large));
-}
-
-std::vector<SchemeTiles::KindState> SchemeTiles::kindStates() const {
-    std::vector<KindState> states(static_cast<std::size_t>(SchemeLayers::kindCount()));
-    for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
-        states[std::size_t(kind)] = {layers_.kindVersion(kind), layers_.kindStyle(kind)};
-    return states;
-}
-
-std::vector<QImage> SchemeTiles::paintParts(const std::vector<QRect> &parts, const BandPlan &plan,
-                                            bool keep) {
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();
     const auto paintPart = [&](std::size_t k) {
-        scratches[k] = paintScratch(parts[k], plan, keep ? &kindPictures_->bands[k] : nullptr);
+        scratches[k] = paintScratch(parts[k], plan, large ? &kindPictures_->bands[k] : nullptr);
     };
     // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
     std::latch done(std::ptrdiff_t(parts.size()) - 1);
@@ -370,26 +360,7 @@ std::vector<QImage> SchemeTiles::paintParts(const std::vector<QRect> &parts, con
         });
     paintPart(0);
     done.wait();
-    return scratches;
-}
-
-bool SchemeTiles::repairPictures() {
-    const int kinds = SchemeLayers::kindCount();
-    // Pictures of another state are of no use: the next repaint paints that state anyway.
-    if (!kindPictures_ || kindPictures_->validBelow >= kinds - 1 ||
-        kindPictures_->versions != kindStates())
-        return false;
-    BandPlan plan;
-    plan.fromKind = kindPictures_->validBelow;
-    plan.mark.assign(std::size_t(kinds), false);
-    std::fill(plan.mark.begin() + plan.fromKind, plan.mark.end(), keepMarks_);
-    for (int kind = plan.fromKind; kind < kinds; ++kind)
-        kindPictures_->opaqueKnown[std::size_t(kind)] =
-            plan.mark[std::size_t(kind)] || !layers_.holdsKind(kind);
-    paintParts(kindPictures_->parts, plan, true);
-    kindPictures_->validBelow = kinds - 1;
-    ++repairs_;
-    return true;
+    copyIntoTiles(parts, scratches);
 }
 
 void SchemeTiles::keepForLater(const KindPictures &pictures) {

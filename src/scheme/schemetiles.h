@@ -66,13 +66,6 @@ public:
     // around it); false when nothing there is stale.
     bool paintAhead(const QRect &around);
 
-    // Paints the pictures kept of the kinds again where the last repaint left them out of date
-    // (it took what the kinds above painted opaque from the picture before and left out the
-    // glyphs lying there), so that a later change of a higher kind need not paint every kind from
-    // the lower one; the tiles are not touched. False when there was nothing to do. Takes as
-    // long as painting the view: for when the program is idle.
-    bool repairPictures();
-
     // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
     bool standsForScene() const;
 
@@ -90,8 +83,6 @@ public:
     // For the tests: whether the last large repaint painted nothing, the pictures of its state
     // having been kept from before.
     bool lastReusedPictures() const { return lastReused_; }
-    // For the tests: how many times repairPictures painted.
-    int repairsDone() const { return repairs_; }
     QRegion staleIn(const QRect &area) const;
 
 private:
@@ -159,10 +150,6 @@ private:
     };
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;
-    // Paints each part by the plan, the calling thread and the helpers at once.
-    std::vector<QImage> paintParts(const std::vector<QRect> &parts, const BandPlan &plan,
-                                   bool keep);
-    std::vector<KindState> kindStates() const;
     // Copies the area of each band's scratch image into the tiles, which are then fresh there.
     void copyIntoTiles(const std::vector<QRect> &parts, const std::vector<QImage> &scratches);
     // The pictures of the states before the last few repaints of the same area: a check box
@@ -178,7 +165,6 @@ private:
     int lastFirstKind_ = 0;
     bool lastTookSettled_ = false;
     bool lastReused_ = false;
-    int repairs_ = 0;
     bool keepMarks_ = false;
     int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;

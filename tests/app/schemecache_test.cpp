@@ -43,11 +43,7 @@ public:
     MainWindow window{model, settings, platform};
     QTemporaryDir dir;
 
-    void SetUp() override {
-        window.show();
-        // What a repaint starts from must not depend on how long a test takes between clicks.
-        surface().setRepairDelay(-1);
-    }
+    void SetUp() override { window.show(); }
 
     DrawingSurface &surface() { return *window.surface(); }
 
@@ -283,43 +279,6 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     expectSameAsFresh("smaller scale");
     click(&SettingsWindow::cbElemsHide, 1, true);
     click(&SettingsWindow::cbElemsHide, kReused, false);
-}
-
-// While the program is idle after a quick repaint, the pictures of the kinds are painted again:
-// a change of a higher kind then starts from its own kind.
-TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
-    open(kExamples + QStringLiteral("rama.dat"));
-    window.Nastroi2Click();
-    QCoreApplication::processEvents();
-    expectSameAsFresh("settings window opened");
-    SchemeTiles &tiles = *surface().tiles();
-    const auto click = [&](QCheckBox *SettingsWindow::*member) {
-        (window.settingsWindow()->*member)->click();
-        QCoreApplication::processEvents();
-        expectSameAsFresh((window.settingsWindow()->*member)->objectName().toUtf8().constData());
-    };
-    surface().setRepairDelay(0);
-    const int before = tiles.repairsDone();
-    click(&SettingsWindow::cbElemsHide);
-    ASSERT_EQ(tiles.lastFirstKindPainted(), 1);
-    ASSERT_TRUE(tiles.lastTookSettledPixels());
-    for (int round = 0; round < 5000 && tiles.repairsDone() == before; ++round)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(tiles.repairsDone(), before + 1);
-    expectSameAsFresh("idle");
-    click(&SettingsWindow::cbOporaTransp);
-    EXPECT_EQ(tiles.lastFirstKindPainted(), 4);
-    EXPECT_TRUE(tiles.lastTookSettledPixels());
-    click(&SettingsWindow::cbNumTransp);
-    EXPECT_EQ(tiles.lastFirstKindPainted(), 2);
-    EXPECT_TRUE(tiles.lastTookSettledPixels());
-    // Nothing to do once they are: no more repaints while idle.
-    for (int round = 0; round < 20; ++round)
-        QCoreApplication::processEvents();
-    const int after = tiles.repairsDone();
-    for (int round = 0; round < 20; ++round)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(tiles.repairsDone(), after);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
