@@ -52,40 +52,28 @@ inline __m128i blendWords(__m128i pixels, __m128i a, __m128i colourWords) {
 // blend above are exact at both ends (a coverage of 0 keeps the pixel, 255 gives the colour), so
 // a span is blended whole, four pixels at a time, without looking at each coverage.
 #if defined(__GNUC__) && defined(__x86_64__)
-// The same blend eight pixels at a time, for processors that have AVX2: each 128-bit half holds
-// four pixels, unpacked to words and packed again within the half, so the order is kept.
-__attribute__((target("avx2"))) int blendEights(QRgb *dst, const std::uint8_t *alpha, int from,
-                                                 int to, QRgb colour) {
-    int col = from;
+// The blend of blendWords on sixteen channel words, for processors that have AVX2.
+__attribute__((target("avx2"))) inline __m256i blendWords256(__m256i pixels, __m256i a,
+                                                             __m256i colourWords) {
+    const __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(colourWords, a),
+                         _mm256_mullo_epi16(pixels, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// Eight pixels blended with their eight coverages: each 128-bit half holds four pixels, unpacked
+// to words and packed again within the half, so the order is kept.
+__attribute__((target("avx2"))) inline __m256i blendEight(__m256i pixels, std::uint64_t coverages,
+                                                          __m256i colourWords) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i colourWords = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i spread = _mm256_set1_epi32(0x01010101);
-    for (; col + 7 < to; col += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, alpha + col, sizeof eight);
-        if (eight == 0)
-            continue;
-        // Each coverage in all four bytes of its pixel's place.
-        const __m256i a = _mm256_mullo_epi32(
-            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))), spread);
-        auto *at = reinterpret_cast<__m256i *>(dst + col);
-        const __m256i pixels = _mm256_loadu_si256(at);
-        __m256i low = _mm256_unpacklo_epi8(pixels, zero), high = _mm256_unpackhi_epi8(pixels, zero);
-        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
-        // As blendWords: colour weighted by a, the pixels by 255 - a, rounded.
-        low = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aLow),
-                               _mm256_mullo_epi16(low, _mm256_sub_epi16(full, aLow)));
-        low = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 8)), half), 8);
-        high = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aHigh),
-                                _mm256_mullo_epi16(high, _mm256_sub_epi16(full, aHigh)));
-        high = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(high, 8)), half), 8);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
-    }
-    return col;
+    // Each coverage in all four bytes of its pixel's place.
+    const __m256i a =
+        _mm256_mullo_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(coverages))),
+                           _mm256_set1_epi32(0x01010101));
+    return _mm256_packus_epi16(
+        blendWords256(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(a, zero), colourWords),
+        blendWords256(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(a, zero), colourWords));
 }
 
 // A whole coverage blended row by row, eight pixels at a time; the last pixels of a span are
@@ -94,11 +82,8 @@ __attribute__((target("avx2"))) void blendBox(uchar *bits, qsizetype stride, int
                                               const std::uint8_t *padded, int paddedWidth,
                                               const int *first, const int *last, int x0, int x1,
                                               int y0, int y1, QRgb colour, PixelMask *marks) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i colourWords = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i spread = _mm256_set1_epi32(0x01010101);
+    const __m256i colourWords =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), _mm256_setzero_si256());
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int row = y0; row < y1; ++row) {
         const int r = row - top;
@@ -115,24 +100,10 @@ __attribute__((target("avx2"))) void blendBox(uchar *bits, qsizetype stride, int
                 continue;
             const int n = std::min(8, to - col);
             const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes);
-            const __m256i a = _mm256_mullo_epi32(
-                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight))), spread);
             auto *at = reinterpret_cast<int *>(dst + col);
             const __m256i pixels = n == 8 ? _mm256_loadu_si256(reinterpret_cast<__m256i *>(at))
                                           : _mm256_maskload_epi32(at, mask);
-            __m256i low = _mm256_unpacklo_epi8(pixels, zero);
-            __m256i high = _mm256_unpackhi_epi8(pixels, zero);
-            const __m256i aLow = _mm256_unpacklo_epi8(a, zero);
-            const __m256i aHigh = _mm256_unpackhi_epi8(a, zero);
-            low = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aLow),
-                                   _mm256_mullo_epi16(low, _mm256_sub_epi16(full, aLow)));
-            low = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 8)), half), 8);
-            high = _mm256_add_epi16(_mm256_mullo_epi16(colourWords, aHigh),
-                                    _mm256_mullo_epi16(high, _mm256_sub_epi16(full, aHigh)));
-            high = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(high, 8)), half), 8);
-            const __m256i blended = _mm256_packus_epi16(low, high);
+            const __m256i blended = blendEight(pixels, eight, colourWords);
             if (n == 8)
                 _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), blended);
             else
@@ -154,10 +125,6 @@ bool haveAvx2() {
 
 void blendSpan(QRgb *dst, const std::uint8_t *alpha, int from, int to, QRgb colour) {
     int col = from;
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (to - from >= 8 && haveAvx2())
-        col = blendEights(dst, alpha, from, to, colour);
-#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourWords = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
