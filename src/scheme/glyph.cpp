@@ -678,7 +678,7 @@ void Glyph::setVisible(bool visible) {
         return;
     visible_ = visible;
     if (layer_)
-        layer_->visibilityChanged(this);
+        layer_->styleChanged(this);
     repaintArea(schemeRect());
 }
 

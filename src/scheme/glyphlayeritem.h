@@ -35,8 +35,7 @@ public:
     // Called by a glyph whose rectangle changed, visible or not, so that the glyph index finds it
     // at its new place.
     void glyphMoved(const Glyph *glyph);
-    // Called by a glyph shown or hidden, and by one whose Transp may have changed.
-    void visibilityChanged(const Glyph *glyph);
+    // Called by a glyph shown or hidden, or whose Transp may have changed.
     void styleChanged(const Glyph *glyph);
 
     // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
@@ -96,7 +95,6 @@ private:
     std::vector<std::uint64_t> transpBits_;
     std::uint64_t styleKey_ = 0;
     void setSlotStyle(std::uint32_t slot, bool present, bool visible, bool transparent);
-    void setVisibleBit(std::uint32_t slot, bool visible);
     std::size_t holes_ = 0;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;

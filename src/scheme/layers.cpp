@@ -135,15 +135,6 @@ void GlyphLayerItem::setSlotStyle(std::uint32_t slot, bool present, bool visible
         styleKey_ ^= styleShare(slot, visible, transparent);
 }
 
-void GlyphLayerItem::setVisibleBit(std::uint32_t slot, bool visible) {
-    setSlotStyle(slot, bitOf(presentBits_, slot), visible, bitOf(transpBits_, slot));
-}
-
-void GlyphLayerItem::visibilityChanged(const Glyph *glyph) {
-    if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph)
-        setVisibleBit(glyph->slot_, glyph->isVisible());
-}
-
 void GlyphLayerItem::styleChanged(const Glyph *glyph) {
     if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph)
         setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
@@ -325,10 +316,7 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
         const double x = glyph->Left(), y = glyph->Top();
         return x < right && left < x + w && y < bottom && top < y + h;
     };
-    const auto visible = [this](std::uint32_t slot) {
-        return slot / 64 < visibleBits_.size() &&
-               (visibleBits_[slot / 64] >> (slot % 64) & 1) != 0;
-    };
+    const auto visible = [this](std::uint32_t slot) { return bitOf(visibleBits_, slot); };
     const auto consider = [&](std::uint32_t slot) {
         if (slot < glyphs_.size() && visible(slot) && meets(glyphs_[slot]))
             hitBits[slot / 64] |= std::uint64_t(1) << (slot % 64);

@@ -363,10 +363,10 @@ void SchemeTiles::repaint(const QRect &area) {
     copyIntoTiles(parts, scratches);
 }
 
-void SchemeTiles::keepForLater(const KindPictures &pictures) {
-    // A copy: the images are shared until the repaint writes its own, the marks are copied.
+void SchemeTiles::keepForLater(KindPictures pictures) {
+    // A copy, unless moved: the images are shared until a repaint writes its own.
     constexpr std::size_t kKept = 2;
-    kept_.insert(kept_.begin(), pictures);
+    kept_.insert(kept_.begin(), std::move(pictures));
     if (kept_.size() > kKept)
         kept_.pop_back();
 }
@@ -390,7 +390,7 @@ bool SchemeTiles::reuseKept(const QRect &area, const std::vector<KindState> &now
     KindPictures reused = std::move(*found);
     kept_.erase(found);
     if (kindPictures_ && kindPictures_->area == area)
-        keepForLater(*kindPictures_);
+        keepForLater(std::move(*kindPictures_));
     kindPictures_ = std::move(reused);
     std::vector<QImage> wholes;
     for (const BandPictures &band : kindPictures_->bands)

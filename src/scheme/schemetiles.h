@@ -154,7 +154,7 @@ private:
     void copyIntoTiles(const std::vector<QRect> &parts, const std::vector<QImage> &scratches);
     // The pictures of the states before the last few repaints of the same area: a check box
     // clicked again brings back a state whose pictures are kept, and nothing is painted.
-    void keepForLater(const KindPictures &pictures);
+    void keepForLater(KindPictures pictures);
     // Takes kept pictures of the area in this state into the tiles and makes them the current
     // ones; false when none are kept.
     bool reuseKept(const QRect &area, const std::vector<KindState> &now);
