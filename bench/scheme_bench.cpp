@@ -122,6 +122,9 @@ struct Scheme {
         fillLargestModel(model);
         window = std::make_unique<MainWindow>(model, settings, platform);
         window->show();
+        // The repair of the pictures a check box click starts from runs where the benchmarks
+        // say (repairWhileIdle), never inside the timing.
+        window->surface()->setRepairing(false);
     }
 };
 
@@ -231,6 +234,22 @@ BENCHMARK(BM_RepaintUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
 void settle(DrawingSurface *surface) {
     for (int i = 0; i < 100000 && surface->paintingAhead(); ++i)
         QCoreApplication::processEvents();
+}
+
+// What the program does while idle between two clicks of a person with the settings window open:
+// the pictures a click starts from are repaired, a step at a time. Returns the longest step, in
+// seconds: how long a click that comes meanwhile may wait.
+double repairWhileIdle(DrawingSurface *surface) {
+    const QRect view(surface->mapToScene(QPoint(0, 0)).toPoint(), surface->viewport()->size());
+    double longest = 0;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!surface->tiles()->repairStep(view))
+            return longest;
+        longest = std::max(
+            longest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 // Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth, within
@@ -414,8 +433,9 @@ BENCHMARK(BM_StraightDrawingKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 namespace {
 
 // One click on a glyph check box of the settings window, on and off in turn, the event pass
-// that follows it and the repaint of the view. The first click paints the new state; the later
-// ones bring back states whose pictures are kept.
+// that follows it and the repaint of the view, with the program idle between the clicks (the
+// repair of the pictures a click starts from done, not timed). The first click paints the new
+// state; the later ones bring back states whose pictures are kept.
 void BM_CheckBoxClick(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -439,7 +459,11 @@ void BM_CheckBoxClick(benchmark::State &state) {
     double clickSeconds = 0;
     double firstSeconds = 0;
     double againSeconds = 0;
+    double longestStep = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        longestStep = std::max(longestStep, repairWhileIdle(s.window->surface()));
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         box->click();
         clickSeconds +=
@@ -457,6 +481,8 @@ void BM_CheckBoxClick(benchmark::State &state) {
     // The later clicks, each bringing back a state painted before.
     if (state.iterations() > 1)
         state.counters["again_ms"] = 1000 * againSeconds / double(state.iterations() - 1);
+    // The longest step of the repair between the clicks.
+    state.counters["step_ms"] = 1000 * longestStep;
     // Back to the state the other benchmarks expect.
     if (state.iterations() % 2)
         box->click();
@@ -465,9 +491,11 @@ void BM_CheckBoxClick(benchmark::State &state) {
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// A click on a box of a higher kind right after one on a box of a lower kind (elements hidden,
-// then supports): the repaint of the first left the pictures above elements out of date, so the
-// second paints every kind from elements up. Each round starts from a fresh paint of the view.
+// A click on a box of a higher kind after one on a box of a lower kind (elements hidden, then
+// supports): the repaint of the first left the pictures above elements out of date. Arg 0: at
+// once, so the second paints every kind from elements up; arg 1: after a pause in which the
+// program repaired them (not timed), so it starts from supports. Each round starts from a fresh
+// paint of the view.
 void BM_CheckBoxAfterAnother(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -481,12 +509,15 @@ void BM_CheckBoxAfterAnother(benchmark::State &state) {
         QCoreApplication::processEvents();
         viewport->render(&image);
     };
+    double longestStep = 0;
     for (auto _ : state) {
         state.PauseTiming();
         s.window->surface()->tiles()->invalidateAll();
         QCoreApplication::processEvents();
         viewport->render(&image);
         clickAndPaint(w->cbElemsHide);
+        if (state.range(0) == 1)
+            longestStep = std::max(longestStep, repairWhileIdle(s.window->surface()));
         state.ResumeTiming();
         clickAndPaint(w->cbOporaHide);
         state.PauseTiming();
@@ -494,8 +525,10 @@ void BM_CheckBoxAfterAnother(benchmark::State &state) {
         clickAndPaint(w->cbElemsHide);
         state.ResumeTiming();
     }
+    if (state.range(0) == 1)
+        state.counters["step_ms"] = 1000 * longestStep;
 }
-BENCHMARK(BM_CheckBoxAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckBoxAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the largest model's project file in a new window: the read, the build and the first
 // complete paint of the view (the window itself is made and freed outside the timing). Last in

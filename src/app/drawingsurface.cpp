@@ -120,8 +120,15 @@ void DrawingSurface::paintAhead() {
         paintAheadTimer_.start(50);
         return;
     }
-    // The view and one tile around it, as far as the scroll range reaches.
     const QRect view(mapToScene(QPoint(0, 0)).toPoint(), viewport()->size());
+    // While the check boxes are at hand (the settings window is open), the pictures the next
+    // click starts from come first: a step takes a few tens of milliseconds, so a click that
+    // comes meanwhile waits little.
+    if (keepOpaqueMarks_ && repairing_ && tiles_->repairStep(view)) {
+        paintAheadTimer_.start(0);
+        return;
+    }
+    // The view and one tile around it, as far as the scroll range reaches.
     constexpr int kRing = SchemeTiles::kTileSide;
     const QRect around = view.adjusted(-kRing, -kRing, kRing, kRing) &
                          (sceneRect().toAlignedRect() | view);

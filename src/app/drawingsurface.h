@@ -47,6 +47,11 @@ public:
 
     static constexpr int kScrollStep = 10;
 
+    // For the tests: whether the pictures a check box click starts from are repaired while the
+    // program is idle (SchemeTiles::repairStep), which makes what a click repaints depend on how
+    // many events ran before it. On unless set off.
+    void setRepairing(bool repair) { repairing_ = repair; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -55,11 +60,13 @@ protected:
 private:
     void keepScrollStep();
     bool tilesStandForView() const;
-    // Paints one block of the tiles around the view while the program is idle.
+    // Paints one block of the tiles around the view, or one step of the repair of the pictures a
+    // check box click starts from, while the program is idle.
     void paintAhead();
 
     std::unique_ptr<SchemeTiles> tiles_;
     bool keepOpaqueMarks_ = false;
+    bool repairing_ = true;
     QTimer paintAheadTimer_;
     std::function<bool()> busy_;
     bool wipePending_ = false;

@@ -201,7 +201,8 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
         keep->opaque.resize(std::size_t(kinds));
     }
     const QPoint shift = -area.topLeft() + QPoint(kMargin, kMargin);
-    for (int kind = plan.fromKind; kind < kinds; ++kind) {
+    const int toKind = plan.toKind < 0 ? kinds : plan.toKind;
+    for (int kind = plan.fromKind; kind < toKind; ++kind) {
         PixelMask *marks = nullptr;
         if (keep && plan.mark[std::size_t(kind)]) {
             marks = &keep->opaque[std::size_t(kind)];
@@ -233,7 +234,7 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
                     to[x] = from[x];
         }
     }
-    if (keep)
+    if (keep && toKind == kinds)
         keep->whole = scratch;
     return scratch;
 }
@@ -279,9 +280,7 @@ void SchemeTiles::repaint(const QRect &area) {
     // The same large area painted again after a change of some kinds only (a hide or
     // transparency check box) starts from the pictures kept of the kinds beneath them.
     const int kinds = SchemeLayers::kindCount();
-    std::vector<KindState> versions(static_cast<std::size_t>(kinds));
-    for (int kind = 0; kind < kinds; ++kind)
-        versions[std::size_t(kind)] = {layers_.kindVersion(kind), layers_.kindStyle(kind)};
+    const std::vector<KindState> versions = kindStates();
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
     lastReused_ = false;
     if (large && reuseKept(area, versions))
@@ -346,10 +345,22 @@ void SchemeTiles::repaint(const QRect &area) {
                 kindPictures_->opaqueKnown[std::size_t(kind)] =
                     plan.mark[std::size_t(kind)] || !layers_.holdsKind(kind);
     }
+    copyIntoTiles(parts, paintParts(parts, plan, large));
+}
+
+std::vector<SchemeTiles::KindState> SchemeTiles::kindStates() const {
+    std::vector<KindState> states(static_cast<std::size_t>(SchemeLayers::kindCount()));
+    for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
+        states[std::size_t(kind)] = {layers_.kindVersion(kind), layers_.kindStyle(kind)};
+    return states;
+}
+
+std::vector<QImage> SchemeTiles::paintParts(const std::vector<QRect> &parts, const BandPlan &plan,
+                                            bool keep) {
     std::vector<QImage> scratches(parts.size());
     layers_.prepareIndexes();
     const auto paintPart = [&](std::size_t k) {
-        scratches[k] = paintScratch(parts[k], plan, large ? &kindPictures_->bands[k] : nullptr);
+        scratches[k] = paintScratch(parts[k], plan, keep ? &kindPictures_->bands[k] : nullptr);
     };
     // Waited for by a count rather than QThreadPool::waitForDone, which ends the threads.
     std::latch done(std::ptrdiff_t(parts.size()) - 1);
@@ -360,7 +371,38 @@ void SchemeTiles::repaint(const QRect &area) {
         });
     paintPart(0);
     done.wait();
-    copyIntoTiles(parts, scratches);
+    return scratches;
+}
+
+bool SchemeTiles::repairStep(const QRect &view) {
+    const int kinds = SchemeLayers::kindCount();
+    // A change of the highest kind held starts from the picture of the kinds beneath it; the
+    // kinds above hold nothing, and a glyph added there changes the state anyway.
+    int goal = kinds - 1;
+    while (goal > 0 && !layers_.holdsKind(goal))
+        --goal;
+    // Pictures of another state or area are of no use: the next repaint paints afresh anyway.
+    if (!kindPictures_ || kindPictures_->area != view || kindPictures_->validBelow >= goal ||
+        kindPictures_->versions != kindStates())
+        return false;
+    // The pictures from validBelow up, each painted over the good one beneath: one kind that
+    // holds glyphs, with the empty ones beside it. Their glyphs are marked again in full: the
+    // quick repaint left out those lying on settled pixels.
+    BandPlan plan;
+    plan.fromKind = kindPictures_->validBelow;
+    plan.toKind = plan.fromKind + 1;
+    while (plan.toKind < goal && !layers_.holdsKind(plan.toKind - 1))
+        ++plan.toKind;
+    plan.mark.assign(std::size_t(kinds), false);
+    for (int kind = plan.fromKind; kind < plan.toKind; ++kind) {
+        plan.mark[std::size_t(kind)] = keepMarks_;
+        if (keepMarks_)
+            kindPictures_->opaqueKnown[std::size_t(kind)] = true;
+    }
+    paintParts(kindPictures_->parts, plan, true);
+    kindPictures_->validBelow = plan.toKind;
+    ++repairSteps_;
+    return true;
 }
 
 void SchemeTiles::keepForLater(KindPictures pictures) {

@@ -66,6 +66,15 @@ public:
     // around it); false when nothing there is stale.
     bool paintAhead(const QRect &around);
 
+    // Paints one kind of the pictures kept of the kinds again where the last repaint left them
+    // out of date: a quick repaint after a check box takes what the kinds above the changed one
+    // painted opaque from the picture before and leaves out the glyphs lying there, so a change of
+    // a higher kind next would paint every kind from the lower one. Called while the program is
+    // idle, a step at a time (about a fifth of a paint of the view each); the tiles are not
+    // touched. Only the pictures of the scheme rectangle view are repaired, the area a next
+    // repaint of the whole view paints. False when there is nothing to do.
+    bool repairStep(const QRect &view);
+
     // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
     bool standsForScene() const;
 
@@ -83,6 +92,8 @@ public:
     // For the tests: whether the last large repaint painted nothing, the pictures of its state
     // having been kept from before.
     bool lastReusedPictures() const { return lastReused_; }
+    // For the tests: how many steps repairStep painted.
+    int repairStepsDone() const { return repairSteps_; }
     QRegion staleIn(const QRect &area) const;
 
 private:
@@ -114,6 +125,8 @@ private:
     // wholly there are not painted again.
     struct BandPlan {
         int fromKind = 0;
+        // The kinds below this one are painted (-1: every kind up to the top).
+        int toKind = -1;
         bool settled = false;
         int settledFrom = 0;
         // The kinds whose opaque pixels are marked anew (BandPictures::opaque).
@@ -150,6 +163,11 @@ private:
     };
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;
+    // Paints each part by the plan, the calling thread and the helpers at once; with keep, into
+    // the kinds' pictures of each part.
+    std::vector<QImage> paintParts(const std::vector<QRect> &parts, const BandPlan &plan,
+                                   bool keep);
+    std::vector<KindState> kindStates() const;
     // Copies the area of each band's scratch image into the tiles, which are then fresh there.
     void copyIntoTiles(const std::vector<QRect> &parts, const std::vector<QImage> &scratches);
     // The pictures of the states before the last few repaints of the same area: a check box
@@ -165,6 +183,7 @@ private:
     int lastFirstKind_ = 0;
     bool lastTookSettled_ = false;
     bool lastReused_ = false;
+    int repairSteps_ = 0;
     bool keepMarks_ = false;
     int paintThreads_ = 1;
     QHash<std::int64_t, Tile> tiles_;

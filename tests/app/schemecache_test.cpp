@@ -43,7 +43,11 @@ public:
     MainWindow window{model, settings, platform};
     QTemporaryDir dir;
 
-    void SetUp() override { window.show(); }
+    void SetUp() override {
+        window.show();
+        // What a repaint starts from must not depend on how many events ran between clicks.
+        surface().setRepairing(false);
+    }
 
     DrawingSurface &surface() { return *window.surface(); }
 
@@ -279,6 +283,59 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     expectSameAsFresh("smaller scale");
     click(&SettingsWindow::cbElemsHide, 1, true);
     click(&SettingsWindow::cbElemsHide, kReused, false);
+}
+
+// While the program is idle with the settings window open, the pictures of the kinds that a quick
+// repaint left out of date are painted again a kind at a time: a change of a higher kind then
+// starts from its own kind, and one that comes half-way from where the repair has reached.
+TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
+    open(kExamples + QStringLiteral("rama.dat"));
+    window.Nastroi2Click();
+    QCoreApplication::processEvents();
+    expectSameAsFresh("settings window opened");
+    SchemeTiles &tiles = *surface().tiles();
+    const auto click = [&](QCheckBox *SettingsWindow::*member, int firstKind, bool settled) {
+        QCheckBox *box = window.settingsWindow()->*member;
+        const std::string name = box->objectName().toStdString();
+        box->click();
+        QCoreApplication::processEvents();
+        expectSameAsFresh(name.c_str());
+        EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
+        EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
+    };
+    // Events run until no step has been painted for a while.
+    const auto idle = [&] {
+        const int before = tiles.repairStepsDone();
+        for (int round = 0, quiet = 0; round < 2000 && quiet < 50; ++round) {
+            const int steps = tiles.repairStepsDone();
+            QCoreApplication::processEvents();
+            quiet = tiles.repairStepsDone() == steps ? quiet + 1 : 0;
+        }
+        return tiles.repairStepsDone() - before;
+    };
+    surface().setRepairing(true);
+    // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5 (the highest the
+    // example holds: its picture is never needed).
+    click(&SettingsWindow::cbElemsHide, 1, true);
+    EXPECT_EQ(idle(), 4);
+    expectSameAsFresh("idle");
+    EXPECT_EQ(idle(), 0);
+    click(&SettingsWindow::cbOporaTransp, 4, true);
+    click(&SettingsWindow::cbNumTransp, 2, true);
+    // One step, then a click on forces: the repair reached node numbers.
+    surface().setRepairing(false);
+    click(&SettingsWindow::cbElemsHide, 1, true);
+    const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
+    EXPECT_FALSE(tiles.repairStep(view.translated(1, 0)));
+    EXPECT_TRUE(tiles.repairStep(view));
+    click(&SettingsWindow::cbSilaHide, 2, false);
+    // Nothing while the settings window is closed: no click is at hand.
+    surface().setRepairing(true);
+    window.settingsWindow()->hide();
+    window.Zapusk();
+    QCoreApplication::processEvents();
+    click(&SettingsWindow::cbOporaTransp, 4, false);
+    EXPECT_EQ(idle(), 0);
 }
 
 TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
