@@ -49,6 +49,8 @@ public:
                    PixelMask *marks = nullptr, const PixelMask *skip = nullptr);
     // Brings the grid index up to date, so that painting only reads it.
     void prepareIndex();
+    // The slots a pass of prepareIndex goes over; none when the index is up to date.
+    std::size_t indexWork() const { return indexStale_ ? glyphs_.size() : 0; }
     // Adds each visible glyph meeting the area to the bucket of the histogram its centre falls
     // in, the buckets cutting the area into equal bands across the given axis (y or x).
     void countCentres(const QRectF &area, bool alongY, std::vector<std::uint32_t> &histogram);

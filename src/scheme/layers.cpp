@@ -209,46 +209,56 @@ void GlyphLayerItem::rebuildIndex() {
     // tested one by one.
     constexpr std::int64_t kMaxSpanCells = 8;
     constexpr std::int64_t kMaxCells = std::int64_t(1) << 21;
+    // The rectangles are read from the glyphs once, in slot order, and the passes below go over
+    // them rather than over the glyphs scattered in memory. Empty slots have no rectangle.
+    struct Box {
+        std::int64_t x, y;
+        int width, height;
+    };
+    std::vector<Box> boxes(glyphs_.size());
     std::int64_t left = 0, top = 0, right = -1, bottom = -1;
     bool any = false;
-    for (const Glyph *glyph : glyphs_) {
+    for (std::size_t slot = 0; slot < glyphs_.size(); ++slot) {
+        const Glyph *glyph = glyphs_[slot];
         if (!glyph)
             continue;
-        const std::int64_t x = glyph->Left(), y = glyph->Top();
+        const Box box{glyph->Left(), glyph->Top(), glyph->Width(), glyph->Height()};
+        boxes[slot] = box;
         if (!any) {
-            left = right = x;
-            top = bottom = y;
+            left = right = box.x;
+            top = bottom = box.y;
             any = true;
         }
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x + glyph->Width());
-        bottom = std::max(bottom, y + glyph->Height());
+        left = std::min(left, box.x);
+        top = std::min(top, box.y);
+        right = std::max(right, box.x + box.width);
+        bottom = std::max(bottom, box.y + box.height);
     }
     if (!any)
         return;
-    cellSide_ = 32;
-    while (((right - left) / cellSide_ + 1) * ((bottom - top) / cellSide_ + 1) > kMaxCells)
-        cellSide_ *= 2;
+    int shift = 5;
+    while ((((right - left) >> shift) + 1) * (((bottom - top) >> shift) + 1) > kMaxCells)
+        ++shift;
+    cellSide_ = std::int64_t(1) << shift;
     gridLeft_ = left;
     gridTop_ = top;
-    gridColumns_ = (right - left) / cellSide_ + 1;
-    gridRows_ = (bottom - top) / cellSide_ + 1;
-    const auto cellsOf = [this](const Glyph *glyph, std::int64_t &c0, std::int64_t &r0,
-                                std::int64_t &c1, std::int64_t &r1) {
-        c0 = (glyph->Left() - gridLeft_) / cellSide_;
-        r0 = (glyph->Top() - gridTop_) / cellSide_;
-        c1 = (glyph->Left() + std::max(glyph->Width(), 1) - 1 - gridLeft_) / cellSide_;
-        r1 = (glyph->Top() + std::max(glyph->Height(), 1) - 1 - gridTop_) / cellSide_;
+    gridColumns_ = ((right - left) >> shift) + 1;
+    gridRows_ = ((bottom - top) >> shift) + 1;
+    const auto cellsOf = [&](const Box &box, std::int64_t &c0, std::int64_t &r0, std::int64_t &c1,
+                             std::int64_t &r1) {
+        c0 = (box.x - gridLeft_) >> shift;
+        r0 = (box.y - gridTop_) >> shift;
+        c1 = (box.x + std::max(box.width, 1) - 1 - gridLeft_) >> shift;
+        r1 = (box.y + std::max(box.height, 1) - 1 - gridTop_) >> shift;
         // Glyphs of no area meet nothing: they are tested one by one with the loose ones, as a
         // cell wholly inside a look-up takes its glyphs untested.
-        return glyph->Width() > 0 && glyph->Height() > 0 && c1 - c0 < kMaxSpanCells &&
+        return box.width > 0 && box.height > 0 && c1 - c0 < kMaxSpanCells &&
                r1 - r0 < kMaxSpanCells;
     };
     cellStart_.assign(std::size_t(gridColumns_ * gridRows_ + 1), 0);
     std::int64_t c0, r0, c1, r1;
-    for (const Glyph *glyph : glyphs_) {
-        if (!glyph || !cellsOf(glyph, c0, r0, c1, r1))
+    for (std::size_t slot = 0; slot < glyphs_.size(); ++slot) {
+        if (!glyphs_[slot] || !cellsOf(boxes[slot], c0, r0, c1, r1))
             continue;
         for (std::int64_t r = r0; r <= r1; ++r)
             for (std::int64_t c = c0; c <= c1; ++c)
@@ -259,10 +269,9 @@ void GlyphLayerItem::rebuildIndex() {
     cellEntries_.resize(cellStart_.back());
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (std::uint32_t slot = 0; slot < glyphs_.size(); ++slot) {
-        const Glyph *glyph = glyphs_[slot];
-        if (!glyph)
+        if (!glyphs_[slot])
             continue;
-        if (!cellsOf(glyph, c0, r0, c1, r1)) {
+        if (!cellsOf(boxes[slot], c0, r0, c1, r1)) {
             loose_.push_back(slot);
             continue;
         }
@@ -598,6 +607,16 @@ void SchemeLayers::prepareIndexes() {
     for (GlyphLayerItem *item : layerItems_)
         if (item)
             item->prepareIndex();
+}
+
+void SchemeLayers::prepareIndex(int kind) {
+    if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
+        item->prepareIndex();
+}
+
+std::size_t SchemeLayers::indexWork(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item ? item->indexWork() : 0;
 }
 
 std::vector<std::uint32_t> SchemeLayers::glyphHistogram(const QRectF &area, bool alongY,

@@ -94,6 +94,10 @@ public:
     // After this and until the next change of a glyph, paintArea only reads the layers, so that
     // several threads may paint areas at once, each into its own image.
     void prepareIndexes();
+    // The same for one kind, and how much that takes (the slots it goes over; 0 when there is
+    // nothing to do): the kinds are independent, so several threads may prepare them at once.
+    void prepareIndex(int kind);
+    std::size_t indexWork(int kind) const;
     // How many visible glyphs have their centres in each of the equal bands the area is cut into
     // across the axis (y or x): where painting the area costs the most.
     std::vector<std::uint32_t> glyphHistogram(const QRectF &area, bool alongY, int buckets);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -78,8 +79,10 @@ void SchemeTiles::keepOpaqueMarks(bool keep) {
 void SchemeTiles::invalidateAll() {
     kindPictures_.reset();
     kept_.clear();
-    for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
+    for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
         it->stale = tileRect(columnOf(it.key()), rowOf(it.key()));
+        it->reported.clear();
+    }
 }
 
 void SchemeTiles::invalidate(const QRectF &area) {
@@ -99,8 +102,22 @@ void SchemeTiles::invalidate(const QRectF &area) {
     const int r0 = floorDiv(top, kTileSide), r1 = floorDiv(bottom - 1, kTileSide);
     const auto mark = [&pixels](Tile &tile, int column, int row) {
         const QRect part = pixels & tileRect(column, row);
-        if (!part.isEmpty())
-            tile.stale += part;
+        if (part.isEmpty())
+            return;
+        // Past a few rectangles they become the one that bounds them, which only paints more
+        // pixels anew, each the same again.
+        constexpr std::size_t kMaxReported = 8;
+        std::vector<QRect> &reported = tile.reported;
+        if (!reported.empty() && reported.back().contains(part))
+            return;
+        if (reported.size() >= kMaxReported) {
+            QRect bounds = part;
+            for (const QRect &rect : reported)
+                bounds |= rect;
+            reported.assign(1, bounds);
+            return;
+        }
+        reported.push_back(part);
     };
     if (std::int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > tiles_.size()) {
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
@@ -124,10 +141,23 @@ QRegion SchemeTiles::staleIn(const QRect &area) const {
         return stale;
     forEachTile(area, [&](int column, int row) {
         auto it = tiles_.constFind(keyOf(column, row));
-        stale += (it == tiles_.constEnd() ? QRegion(tileRect(column, row)) : it->stale) & area;
+        if (it == tiles_.constEnd()) {
+            stale += QRegion(tileRect(column, row)) & area;
+            return false;
+        }
+        stale += it->stale & area;
+        for (const QRect &rect : it->reported)
+            stale += rect & area;
         return false;
     });
     return stale;
+}
+
+const QRegion &SchemeTiles::settled(Tile &tile) {
+    for (const QRect &rect : tile.reported)
+        tile.stale += rect;
+    tile.reported.clear();
+    return tile.stale;
 }
 
 SchemeTiles::Tile &SchemeTiles::tileAt(int column, int row) {
@@ -239,6 +269,40 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
     return scratch;
 }
 
+void SchemeTiles::prepareIndexes() {
+    // After a scale change or a build every kind's index is built anew, a pass over each glyph:
+    // the kinds go to the threads the largest first, each to the one with the least work so far.
+    std::vector<std::pair<std::size_t, int>> work;
+    for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
+        if (const std::size_t count = layers_.indexWork(kind))
+            work.emplace_back(count, kind);
+    const std::size_t threads = std::min<std::size_t>(std::size_t(paintThreads_), work.size());
+    if (threads <= 1) {
+        layers_.prepareIndexes();
+        return;
+    }
+    std::sort(work.begin(), work.end(), std::greater<>());
+    std::vector<std::vector<int>> shares(threads);
+    std::vector<std::size_t> loads(threads, 0);
+    for (const auto &[count, kind] : work) {
+        const auto least = std::size_t(std::min_element(loads.begin(), loads.end()) - loads.begin());
+        shares[least].push_back(kind);
+        loads[least] += count;
+    }
+    const auto prepare = [this](const std::vector<int> &kinds) {
+        for (int kind : kinds)
+            layers_.prepareIndex(kind);
+    };
+    std::latch done(std::ptrdiff_t(threads) - 1);
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers().start([&, t] {
+            prepare(shares[t]);
+            done.count_down();
+        });
+    prepare(shares[0]);
+    done.wait();
+}
+
 std::vector<QRect> SchemeTiles::bandsOf(const QRect &area) const {
     const int threads = paintThreads_;
     const int bands = std::min<qint64>(threads, qint64(area.width()) * area.height() / kBandPixels);
@@ -281,6 +345,7 @@ void SchemeTiles::repaint(const QRect &area) {
     // transparency check box) starts from the pictures kept of the kinds beneath them.
     const int kinds = SchemeLayers::kindCount();
     const std::vector<KindState> versions = kindStates();
+    prepareIndexes();
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
     lastReused_ = false;
     if (large && reuseKept(area, versions))
@@ -358,7 +423,7 @@ std::vector<SchemeTiles::KindState> SchemeTiles::kindStates() const {
 std::vector<QImage> SchemeTiles::paintParts(const std::vector<QRect> &parts, const BandPlan &plan,
                                             bool keep) {
     std::vector<QImage> scratches(parts.size());
-    layers_.prepareIndexes();
+    prepareIndexes();
     const auto paintPart = [&](std::size_t k) {
         scratches[k] = paintScratch(parts[k], plan, keep ? &kindPictures_->bands[k] : nullptr);
     };
@@ -457,6 +522,7 @@ void SchemeTiles::copyIntoTiles(const std::vector<QRect> &parts,
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(part.topLeft() - rect.topLeft(), scratches[k],
                               part.translated(-scratchOrigin));
+            settled(tile);
             tile.stale -= part;
             return false;
         });
@@ -468,7 +534,7 @@ void SchemeTiles::freshen(const QRect &area) {
         return;
     QRect stale;
     forEachTile(area, [&](int column, int row) {
-        stale |= (tileAt(column, row).stale & area).boundingRect();
+        stale |= (settled(tileAt(column, row)) & area).boundingRect();
         return false;
     });
     // A large stale part is painted with the rest of the area: the pictures kept of the kinds
@@ -499,7 +565,7 @@ bool SchemeTiles::paintAhead(const QRect &around) {
         return false;
     bool painted = false;
     forEachTile(around, [&](int column, int row) {
-        const QRegion wanted = tileAt(column, row).stale & around;
+        const QRegion wanted = settled(tileAt(column, row)) & around;
         if (wanted.isEmpty())
             return false;
         // One block at a time, from the corner of one of the stale part's rectangles, so that

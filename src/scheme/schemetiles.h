@@ -99,8 +99,14 @@ public:
 private:
     struct Tile {
         QImage image;
-        QRegion stale; // in scheme pixels
+        // The stale part in scheme pixels: a region, and the rectangles reported since it was
+        // last read (settled). A scale change or a build moves every glyph, each reporting its
+        // rectangles, and adding each to a region would cost more than the paint after it.
+        QRegion stale;
+        std::vector<QRect> reported;
     };
+    // The stale part of the tile, with the rectangles reported added to its region.
+    static const QRegion &settled(Tile &tile);
     static std::int64_t keyOf(int column, int row) {
         return (std::int64_t(column) << 32) ^ std::uint32_t(row);
     }
@@ -161,6 +167,8 @@ private:
         // are never needed after a fresh paint, which leaves them out.
         std::vector<bool> opaqueKnown;
     };
+    // SchemeLayers::prepareIndexes, the kinds shared between the threads.
+    void prepareIndexes();
     // The parts (bands) a large area is cut into for the threads.
     std::vector<QRect> bandsOf(const QRect &area) const;
     // Paints each part by the plan, the calling thread and the helpers at once; with keep, into

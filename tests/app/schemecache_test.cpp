@@ -364,6 +364,28 @@ TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
     EXPECT_TRUE(tiles->staleIn(view).isEmpty());
 }
 
+// Many glyphs moved before a repaint (as a scale change moves them all): a tile keeps only a few
+// rectangles apart and then the one bounding them, and nothing reported may be lost.
+TEST_F(SchemeCache, ManyMovesBeforeARepaintLeaveEveryRectangleStale) {
+    open(generatedModel());
+    shown();
+    const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
+    QRegion moved;
+    int count = 0;
+    for (Glyph *glyph : window.layers().glyphsInStackingOrder()) {
+        const QRect before = glyph->schemeRect().toAlignedRect();
+        if (!view.contains(before) || before.isEmpty())
+            continue;
+        glyph->placeAt(glyph->Left() + 3 + count % 5, glyph->Top() + 2);
+        moved += before;
+        moved += glyph->schemeRect().toAlignedRect();
+        ++count;
+    }
+    ASSERT_GT(count, 100);
+    EXPECT_TRUE((moved - surface().tiles()->staleIn(view)).isEmpty());
+    expectSameAsFresh("glyphs moved");
+}
+
 TEST_F(SchemeCache, ClearFormPaintsWhiteOnceAndTheSchemeComesBack) {
     open(kExamples + QStringLiteral("rama.dat"));
     expectSameAsFresh("before");
