@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -329,6 +330,31 @@ void FillCover::cover(const QRect &r, std::uint32_t order) {
     for (int row = r0; row <= r1; ++row)
         std::fill(top.begin() + std::ptrdiff_t(row) * columns + c0,
                   top.begin() + std::ptrdiff_t(row) * columns + c1 + 1, order);
+}
+
+void FillCover::coverMarked(const PixelMask &marks) {
+    const int width = marks.rect().width(), height = marks.rect().height();
+    constexpr std::uint64_t kAllMarked = 0x0101010101010101ULL;
+    for (int row = 0; row < rows; ++row) {
+        const int y0 = row * kBlock, y1 = std::min(y0 + kBlock, height);
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = column * kBlock, n = std::min(kBlock, width - x0);
+            bool all = true;
+            for (int y = y0; y < y1 && all; ++y) {
+                const std::uint8_t *p = marks.row(y) + x0;
+                if (n == kBlock) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, p, sizeof eight);
+                    all = eight == kAllMarked;
+                } else {
+                    all = std::find(p, p + n, 0) == p + n;
+                }
+            }
+            if (all)
+                top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] =
+                    std::numeric_limits<std::uint32_t>::max();
+        }
+    }
 }
 
 bool FillCover::coversLater(const QRect &r, std::uint32_t order) const {

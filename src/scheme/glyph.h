@@ -109,6 +109,9 @@ struct FillCover {
     void reset(QSize image);
     // The blocks lying wholly inside r (image pixels) are covered by the glyph of the order.
     void cover(const QRect &r, std::uint32_t order);
+    // The blocks whose pixels in the image are all marked (a mask of the image's size) are
+    // covered after every glyph: what is written there is replaced afterwards anyway.
+    void coverMarked(const PixelMask &marks);
     bool coveredLater(int column, int row, std::uint32_t order) const {
         return top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] > order;
     }

@@ -475,6 +475,14 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
             }
             cover.cover(own, std::uint32_t(i + 1));
         }
+        // Pixels that will be taken from elsewhere need no fill either.
+        if (skip && skip->rect() == device->rect()) {
+            if (!covering) {
+                cover.reset(device->size());
+                covering = true;
+            }
+            cover.coverMarked(*skip);
+        }
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
         Glyph *glyph = glyphs_[found[i]];

@@ -585,3 +585,45 @@ TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
     // Lines, fills and text strokes mark a good part of a picture this dense (a fifth here).
     EXPECT_GT(marked, area.width() * area.height() / 10);
 }
+
+TEST(SchemeLayers, PixelsLeftOutOfASkipMaskAreThoseOfAFullPaint) {
+    // A repaint told which pixels will be taken from elsewhere may leave out the glyphs and the
+    // fills lying there; every other pixel must be the one a full paint gives.
+    Model model;
+    DisplaySettings settings;
+    const QRect area(0, 0, 400, 300);
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        QGraphicsScene scene;
+        SchemeLayers layers(scene);
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+            auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
+                                     randomFill(random));
+            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+            layers.addGlyph(g);
+        }
+        PixelMask skip;
+        skip.reset(area.width(), area.height());
+        for (int i = 0; i < 40; ++i) {
+            const QRect r(int(random() % 400), int(random() % 300), 5 + int(random() % 60),
+                          5 + int(random() % 60));
+            skip.markRect(r & area);
+        }
+        skip.findRuns();
+        QImage full(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage skipping(area.size(), QImage::Format_ARGB32_Premultiplied);
+        for (QImage *image : {&full, &skipping}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
+                layers.paintKind(painter, QRectF(area), kind, nullptr,
+                                 image == &skipping ? &skip : nullptr);
+        }
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (!skip.row(y)[x])
+                    ASSERT_EQ(skipping.pixel(x, y), full.pixel(x, y))
+                        << "seed " << seed << " at " << x << ", " << y;
+    }
+}
