@@ -372,10 +372,13 @@ void SchemeTiles::repaint(const QRect &area) {
         };
         if (highest < 0) {
             kindPictures_.reset(); // stale for another reason: painted afresh
-        } else if (lowest <= kindPictures_->validBelow && holdsAbove(highest) &&
+        } else if (holdsAbove(highest) &&
                    std::all_of(known.begin() + highest + 1, known.end(), [](bool k) { return k; })) {
-            // The kinds that did not change paint as they did and keep their marks.
-            plan.fromKind = lowest;
+            // The kinds that did not change paint as they did and keep their marks. Where a
+            // repaint before left the pictures above its kind out of date, this one starts there
+            // (validBelow): what the kinds above the changed ones painted opaque is as it was in
+            // the picture that repaint left, which is whole and right.
+            plan.fromKind = std::min(lowest, kindPictures_->validBelow);
             plan.settled = true;
             plan.settledFrom = highest + 1;
             plan.mark = changed;

@@ -227,8 +227,9 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
         // The pictures above node numbers were left wrong by the repaint of their change.
         {&SettingsWindow::cbZnacenTransp, 2, false},
         {&SettingsWindow::cbZnacenTransp, kReused, false},
+        // From where the pictures are good, still taking what value labels painted opaque.
+        {&SettingsWindow::cbOporaTransp, 2, true},
         // A drag changes what the kept pictures show: clicking back paints again.
-        {&SettingsWindow::cbOporaTransp, 2, false},
         {&SettingsWindow::cbOporaTransp, 2, true, true},
         // Two kinds at once: what the kinds above both painted opaque is taken.
         {&SettingsWindow::cbSilaHide, 2, true, false, &SettingsWindow::cbNumHide},
@@ -328,7 +329,7 @@ TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
     const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
     EXPECT_FALSE(tiles.repairStep(view.translated(1, 0)));
     EXPECT_TRUE(tiles.repairStep(view));
-    click(&SettingsWindow::cbSilaHide, 2, false);
+    click(&SettingsWindow::cbSilaHide, 2, true);
     // Nothing while the settings window is closed: no click is at hand.
     surface().setRepairing(true);
     window.settingsWindow()->hide();
