@@ -648,7 +648,9 @@ int GlyphCanvas::textWidth(const QString &text) {
 }
 
 int GlyphCanvas::textHeight(const QString &) {
-    return glyphFontMetrics().height();
+    // The font never changes; a label is made for each of a hundred thousand loads.
+    static thread_local const int height = glyphFontMetrics().height();
+    return height;
 }
 
 Glyph::Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,

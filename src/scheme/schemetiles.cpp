@@ -79,15 +79,27 @@ void SchemeTiles::keepOpaqueMarks(bool keep) {
 void SchemeTiles::invalidateAll() {
     kindPictures_.reset();
     kept_.clear();
+    markEveryTileStale();
+}
+
+void SchemeTiles::markEveryTileStale() {
     for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
         it->stale = tileRect(columnOf(it.key()), rowOf(it.key()));
         it->reported.clear();
     }
+    everyTileStale_ = true;
 }
 
 void SchemeTiles::invalidate(const QRectF &area) {
-    if (tiles_.isEmpty() || area.isEmpty())
+    if (tiles_.isEmpty() || area.isEmpty() || everyTileStale_)
         return;
+    // A scale change or a build moves every glyph, each reporting two rectangles: past this many
+    // before a paint, every tile is stale, which the paint after it finds anyway.
+    constexpr int kMaxReportedBeforePaint = 1 << 14;
+    if (++reportedSinceCopy_ > kMaxReportedBeforePaint) {
+        markEveryTileStale();
+        return;
+    }
     // Whole pixels that the rectangle touches, within the range the tiles can cover.
     constexpr double kLimit = double(1 << 29);
     const std::int64_t left = std::int64_t(std::floor(std::clamp(area.left(), -kLimit, kLimit)));
@@ -514,6 +526,8 @@ bool SchemeTiles::reuseKept(const QRect &area, const std::vector<KindState> &now
 
 void SchemeTiles::copyIntoTiles(const std::vector<QRect> &parts,
                                 const std::vector<QImage> &scratches) {
+    everyTileStale_ = false;
+    reportedSinceCopy_ = 0;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const QRect &partArea = parts[k];
         const QPoint scratchOrigin = partArea.topLeft() - QPoint(kMargin, kMargin);

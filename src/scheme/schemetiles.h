@@ -115,6 +115,8 @@ private:
     static QRect tileRect(int column, int row) {
         return QRect(column * kTileSide, row * kTileSide, kTileSide, kTileSide);
     }
+    // Marks every tile stale whole, the pictures of the kinds kept.
+    void markEveryTileStale();
     // The tile at (column, row), created stale when missing.
     Tile &tileAt(int column, int row);
     // Paints the scheme rectangle (inside existing tiles) afresh into every tile it meets.
@@ -191,6 +193,10 @@ private:
     int lastFirstKind_ = 0;
     bool lastTookSettled_ = false;
     bool lastReused_ = false;
+    // Rectangles reported stale since the last paint into the tiles; past a bound, every tile is
+    // stale whole (everyTileStale_) and the rest go unrecorded.
+    int reportedSinceCopy_ = 0;
+    bool everyTileStale_ = false;
     int repairSteps_ = 0;
     bool keepMarks_ = false;
     int paintThreads_ = 1;

@@ -366,7 +366,8 @@ TEST_F(SchemeCache, DragMarksOnlyTheOldAndNewRectanglesStale) {
 }
 
 // Many glyphs moved before a repaint (as a scale change moves them all): a tile keeps only a few
-// rectangles apart and then the one bounding them, and nothing reported may be lost.
+// rectangles apart and then the one bounding them, and past many more every tile is stale; nothing
+// reported may be lost.
 TEST_F(SchemeCache, ManyMovesBeforeARepaintLeaveEveryRectangleStale) {
     open(generatedModel());
     shown();
@@ -383,8 +384,19 @@ TEST_F(SchemeCache, ManyMovesBeforeARepaintLeaveEveryRectangleStale) {
         ++count;
     }
     ASSERT_GT(count, 100);
-    EXPECT_TRUE((moved - surface().tiles()->staleIn(view)).isEmpty());
+    SchemeTiles &tiles = *surface().tiles();
+    EXPECT_TRUE((moved - tiles.staleIn(view)).isEmpty());
     expectSameAsFresh("glyphs moved");
+    // Past some ten thousand rectangles every tile is stale whole; after the paint, a rectangle
+    // reported is again all that is stale.
+    const QRect pixel(view.center(), QSize(1, 1));
+    for (int i = 0; i < 40000; ++i)
+        tiles.invalidate(QRectF(pixel.translated(i % 97, i % 89)));
+    EXPECT_EQ(tiles.staleIn(view), QRegion(view));
+    shown();
+    EXPECT_TRUE(tiles.staleIn(view).isEmpty());
+    tiles.invalidate(QRectF(pixel));
+    EXPECT_EQ(tiles.staleIn(view), QRegion(pixel));
 }
 
 TEST_F(SchemeCache, ClearFormPaintsWhiteOnceAndTheSchemeComesBack) {
