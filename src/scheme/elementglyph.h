@@ -39,7 +39,9 @@ public:
     // True when both end nodes exist in the model; otherwise the glyph is empty and paints
     // nothing.
     bool hasNodes() const { return I_ != 0; }
-    bool fillsOwnRect() const override { return !Transp && hasNodes(); }
+    QRect opaqueRect() const override {
+        return !Transp && hasNodes() ? QRect(0, 0, Width(), Height()) : QRect();
+    }
 
     std::uint8_t Elem = 0;
     char TypEpur = 'q';

@@ -30,7 +30,9 @@ public:
 
     TSilaType Sila() const { return sila_; }
     float val2() const { return val2_; }
-    bool fillsOwnRect() const override { return !Transp && val2_ != 0; }
+    QRect opaqueRect() const override {
+        return !Transp && val2_ != 0 ? QRect(0, 0, Width(), Height()) : QRect();
+    }
 
     // The 1-based node the load belongs to.
     std::int64_t node() const { return std::int64_t(Tag) / 3 + 1; }

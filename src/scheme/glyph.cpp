@@ -313,6 +313,58 @@ bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &c
     return true;
 }
 
+std::span<const QRect> GlyphCanvas::textClips() const {
+    if (!target_->cover)
+        return std::span<const QRect>(&target_->clip, 1);
+    return uncoveredParts(target_->clip);
+}
+
+const std::vector<QRect> &GlyphCanvas::uncoveredParts(const QRect &r) const {
+    static thread_local std::vector<QRect> parts;
+    parts.clear();
+    const FillCover *const cover = target_->cover;
+    if (!cover) {
+        parts.push_back(r);
+        return parts;
+    }
+    // Block row by block row, the runs of blocks that no later glyph fills whole; a block row
+    // whose runs are those of the row above lengthens them.
+    constexpr int kBlock = FillCover::kBlock;
+    const int c0 = r.left() / kBlock, c1 = r.right() / kBlock;
+    std::size_t above = 0; // where the runs of the block row above start
+    for (int blockRow = r.top() / kBlock; blockRow <= r.bottom() / kBlock; ++blockRow) {
+        const int top = std::max(r.top(), blockRow * kBlock);
+        const int bottom = std::min(r.bottom(), blockRow * kBlock + kBlock - 1);
+        const std::size_t start = parts.size();
+        for (int c = c0; c <= c1;) {
+            if (cover->coveredLater(c, blockRow, target_->order)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end + 1 <= c1 && !cover->coveredLater(end + 1, blockRow, target_->order))
+                ++end;
+            const int left = std::max(r.left(), c * kBlock);
+            const int right = std::min(r.right(), end * kBlock + kBlock - 1);
+            parts.emplace_back(QPoint(left, top), QPoint(right, bottom));
+            c = end + 1;
+        }
+        const std::size_t count = parts.size() - start;
+        bool same = count == start - above;
+        for (std::size_t k = 0; same && k < count; ++k)
+            same = parts[above + k].left() == parts[start + k].left() &&
+                   parts[above + k].right() == parts[start + k].right();
+        if (same && count > 0) {
+            for (std::size_t k = 0; k < count; ++k)
+                parts[above + k].setBottom(bottom);
+            parts.resize(start);
+        } else {
+            above = start;
+        }
+    }
+    return parts;
+}
+
 void FillCover::reset(QSize image) {
     columns = (std::max(image.width(), 0) + kBlock - 1) / kBlock;
     rows = (std::max(image.height(), 0) + kBlock - 1) / kBlock;
@@ -599,9 +651,10 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
         if (const std::optional<int> width = raster.width(latin1)) {
             if (!brushClear_)
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
+            // What a later glyph fills whole is left out here too.
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(),
-                            latin1, qRgb(0, 0, 0), target_->clip, repeats, target_->marks);
+                            latin1, qRgb(0, 0, 0), textClips(), repeats, target_->marks);
             return;
         }
     }
@@ -616,7 +669,7 @@ void GlyphCanvas::textOut(int x, int y, const QString &text) {
                 fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
             if (!target_->probe)
                 raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(), text,
-                            qRgb(0, 0, 0), target_->clip, target_->marks);
+                            qRgb(0, 0, 0), textClips(), target_->marks);
             return;
         }
     }

@@ -44,6 +44,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <span>
 #include <vector>
 
 class QFont;
@@ -164,6 +165,12 @@ private:
     QPainter &placed();
     // Straight pixel writes; false when the call must go through the painter.
     bool writeFill(int x, int y, int width, int height, const QColor &colour);
+    // The parts of r (image pixels, inside the image) in blocks that no glyph painted later
+    // fills whole (RasterTarget::cover), a block row high each; r itself without a cover. The
+    // list is the thread's own and good until the next call.
+    const std::vector<QRect> &uncoveredParts(const QRect &r) const;
+    // Where a text written straight may go: the glyph's clip, less what is covered later.
+    std::span<const QRect> textClips() const;
     bool writeLine(int x0, int y0, int dx, int dy, const QPoint &last);
     void fill(int x, int y, int width, int height, const QColor &colour);
     bool writeSprite(int x, int y, const QImage &sprite);
@@ -235,9 +242,10 @@ public:
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through
     // to the glyph beneath it, as a diagram's band over the scheme does.
     virtual bool takesPointer() const { return true; }
-    // Whether painting it fills its whole rectangle with an opaque colour, written straight when
-    // it is painted into an image (FillCover).
-    virtual bool fillsOwnRect() const { return false; }
+    // The part of its rectangle (its own coordinates) that painting it fills first with an
+    // opaque colour, written straight when it is painted into an image (FillCover); empty when
+    // there is none, as always for a transparent glyph (Transp: no background).
+    virtual QRect opaqueRect() const { return {}; }
 
     // The glyph's rectangle in its own coordinates.
     QRectF boundingRect() const;

@@ -464,9 +464,12 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     if (writable && !clipped) {
         for (std::size_t i = 0; i < found.size(); ++i) {
             const Glyph *glyph = glyphs_[found[i]];
-            if (!glyph->fillsOwnRect() || glyph->Dragging)
+            if (glyph->Transp || glyph->Dragging)
                 continue;
-            const QRect own = glyph->schemeRect().toRect().translated(shift);
+            const QRect own = (glyph->opaqueRect() & QRect(0, 0, glyph->Width(), glyph->Height()))
+                                  .translated(glyph->Left() + shift.x(), glyph->Top() + shift.y());
+            if (own.isEmpty())
+                continue;
             if (!device->rect().contains(own))
                 continue;
             if (!covering) {

@@ -32,6 +32,10 @@ bool TNum::placeAtNode() {
     return true;
 }
 
+QRect TNum::opaqueRect() const {
+    return Transp ? QRect() : QRect(0, 0, Width(), GlyphCanvas::textHeight(QString()));
+}
+
 void TNum::paintGlyph(GlyphCanvas &canvas) {
     // Only the text cell gets the background, not the rest of the glyph.
     if (Transp)

@@ -326,22 +326,24 @@ const RasterText::Coverage &RasterText::coverage(int index, int phase) {
 }
 
 void RasterText::draw(QImage &image, int x, int y, const QString &text, QRgb colour,
-                      const QRect &clip, PixelMask *marks) {
+                      std::span<const QRect> clips, PixelMask *marks) {
     drawChars(image, x, y, reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-              colour, clip, marks);
+              colour, clips, marks);
 }
 
 void RasterText::draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-                      const QRect &clip, bool repeats, PixelMask *marks) {
+                      std::span<const QRect> clips, bool repeats, PixelMask *marks) {
     if (const Coverage *whole = repeats ? textCoverage(latin1) : nullptr) {
-        const QRect bounds = clip & image.rect();
-        if (!bounds.isEmpty())
-            blendAt(image, bounds, x + whole->dx, y + whole->dy, *whole, colour | 0xff000000u,
-                    marks);
+        for (const QRect &clip : clips) {
+            const QRect bounds = clip & image.rect();
+            if (!bounds.isEmpty())
+                blendAt(image, bounds, x + whole->dx, y + whole->dy, *whole,
+                        colour | 0xff000000u, marks);
+        }
         return;
     }
     drawChars(image, x, y, reinterpret_cast<const unsigned char *>(latin1.data()),
-              qsizetype(latin1.size()), colour, clip, marks);
+              qsizetype(latin1.size()), colour, clips, marks);
 }
 
 void RasterText::Coverage::pad() {
@@ -455,21 +457,25 @@ const RasterText::Coverage *RasterText::textCoverage(std::string_view latin1) {
 
 template <typename Char>
 void RasterText::drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count,
-                           QRgb colour, const QRect &clip, PixelMask *marks) {
-    const QRect bounds = clip & image.rect();
-    if (bounds.isEmpty() || count == 0)
+                           QRgb colour, std::span<const QRect> clips, PixelMask *marks) {
+    if (count == 0)
         return;
     const int n = int(kChars.size());
     colour |= 0xff000000u;
-    std::int64_t pen = 0; // 1/64 pixel from x
-    int index = indexOf(char16_t(chars[0]));
-    for (qsizetype i = 0; i < count; ++i) {
-        const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
-        blendAt(image, bounds, x + int(pen >> 6) + c.dx, y + c.dy, c, colour, marks);
-        if (i + 1 < count) {
-            const int following = indexOf(char16_t(chars[i + 1]));
-            pen += step_[std::size_t(index * n + following)];
-            index = following;
+    for (const QRect &clip : clips) {
+        const QRect bounds = clip & image.rect();
+        if (bounds.isEmpty())
+            continue;
+        std::int64_t pen = 0; // 1/64 pixel from x
+        int index = indexOf(char16_t(chars[0]));
+        for (qsizetype i = 0; i < count; ++i) {
+            const Coverage &c = coverage(index, int(pen & (kPhases - 1)));
+            blendAt(image, bounds, x + int(pen >> 6) + c.dx, y + c.dy, c, colour, marks);
+            if (i + 1 < count) {
+                const int following = indexOf(char16_t(chars[i + 1]));
+                pen += step_[std::size_t(index * n + following)];
+                index = following;
+            }
         }
     }
 }

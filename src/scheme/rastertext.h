@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,11 +54,20 @@ public:
     // With marks (standing for the image), the pixels set to the colour whatever lay beneath
     // them (full coverage) are marked.
     void draw(QImage &image, int x, int y, const QString &text, QRgb colour, const QRect &clip,
-              PixelMask *marks = nullptr);
+              PixelMask *marks = nullptr) {
+        draw(image, x, y, text, colour, std::span<const QRect>(&clip, 1), marks);
+    }
     // A text that repeats (a load value rather than a node number) has its coverage kept whole,
     // when its characters share no pixel, and is then blended in one pass.
     void draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
-              const QRect &clip, bool repeats = false, PixelMask *marks = nullptr);
+              const QRect &clip, bool repeats = false, PixelMask *marks = nullptr) {
+        draw(image, x, y, latin1, colour, std::span<const QRect>(&clip, 1), repeats, marks);
+    }
+    // The same inside each of several clips that share no pixel.
+    void draw(QImage &image, int x, int y, const QString &text, QRgb colour,
+              std::span<const QRect> clips, PixelMask *marks = nullptr);
+    void draw(QImage &image, int x, int y, std::string_view latin1, QRgb colour,
+              std::span<const QRect> clips, bool repeats = false, PixelMask *marks = nullptr);
 
     RasterText(const RasterText &) = delete;
     RasterText &operator=(const RasterText &) = delete;
@@ -88,7 +98,7 @@ private:
     std::optional<int> widthOf(std::string_view latin1) const;
     template <typename Char>
     void drawChars(QImage &image, int x, int y, const Char *chars, qsizetype count, QRgb colour,
-                   const QRect &clip, PixelMask *marks);
+                   std::span<const QRect> clips, PixelMask *marks);
     bool selfCheck();
 
     std::array<std::int8_t, 128> index_{};

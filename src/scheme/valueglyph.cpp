@@ -73,6 +73,10 @@ QString TZnacenie::glyphText() const {
     return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
 }
 
+QRect TZnacenie::opaqueRect() const {
+    return Transp ? QRect() : QRect(0, 0, Width(), GlyphCanvas::textHeight(QString()));
+}
+
 void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
     if (Transp)
         canvas.setBrushClear();

@@ -27,22 +27,31 @@ const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 
 // Paints whatever a test gives it on a canvas, in a rectangle of the given size; a filling one
-// first fills the whole rectangle opaque and says so, as an opaque element does.
+// first fills its rectangle opaque and says so, as an opaque element does, or for a third of the
+// colours only a band at its top, as a number's text cell.
 class ProbeGlyph : public Glyph {
 public:
     ProbeGlyph(const Model &m, const DisplaySettings &s, int w, int h,
                std::function<void(GlyphCanvas &)> draw, bool draggable = true,
                std::optional<QColor> fill = std::nullopt)
-        : Glyph(m, s, 0, true, draggable), draw_(std::move(draw)), fill_(fill) {
+        : Glyph(m, s, 0, !fill, draggable), draw_(std::move(draw)), fill_(fill) {
         setSize(w, h);
     }
     const char *kindName() const override { return "Probe"; }
-    bool fillsOwnRect() const override { return fill_.has_value(); }
+    QRect opaqueRect() const override {
+        if (!fill_)
+            return {};
+        if (fill_->red() % 3 == 0)
+            return QRect(0, 0, Width(), 1 + fill_->green() % std::max(Height(), 1));
+        return QRect(0, 0, Width(), Height());
+    }
 
 protected:
     void paintGlyph(GlyphCanvas &canvas) override {
-        if (fill_)
-            canvas.fillRect(0, 0, Width(), Height(), *fill_);
+        if (fill_) {
+            const QRect r = opaqueRect();
+            canvas.fillRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, *fill_);
+        }
         draw_(canvas);
     }
 
