@@ -185,7 +185,9 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
         // A bar shorter than half a hatch step still gets its two end hatches and the closing
         // line, as if it had one interval. A negative count (a negative scale) runs the hatch
         // loop zero times, which leaves the closing line alone.
-        Real n = std::nearbyint(m.MastabTek * dlina / ShagShtrih);
+        // rint rounds as nearbyint does (half to even, the mode never changes) in one
+        // instruction; nearbyint saves and restores the floating-point environment around it.
+        Real n = std::rint(m.MastabTek * dlina / ShagShtrih);
         if (n == 0 || std::isnan(n))
             n = 1;
         // No more hatches than the bar is pixels long: closer ones fall on each other anyway,
