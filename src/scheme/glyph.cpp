@@ -369,6 +369,7 @@ void FillCover::reset(QSize image) {
     columns = (std::max(image.width(), 0) + kBlock - 1) / kBlock;
     rows = (std::max(image.height(), 0) + kBlock - 1) / kBlock;
     top.assign(std::size_t(columns) * std::size_t(rows), 0);
+    any = false;
 }
 
 void FillCover::cover(const QRect &r, std::uint32_t order) {
@@ -377,8 +378,9 @@ void FillCover::cover(const QRect &r, std::uint32_t order) {
     const int c1 = std::min((r.right() + 1) / kBlock, columns) - 1;
     const int r0 = (r.top() + kBlock - 1) / kBlock;
     const int r1 = std::min((r.bottom() + 1) / kBlock, rows) - 1;
-    if (c1 < c0)
+    if (c1 < c0 || r1 < r0)
         return;
+    any = true;
     for (int row = r0; row <= r1; ++row)
         std::fill(top.begin() + std::ptrdiff_t(row) * columns + c0,
                   top.begin() + std::ptrdiff_t(row) * columns + c1 + 1, order);
@@ -402,9 +404,11 @@ void FillCover::coverMarked(const PixelMask &marks) {
                     all = std::find(p, p + n, 0) == p + n;
                 }
             }
-            if (all)
+            if (all) {
                 top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] =
                     std::numeric_limits<std::uint32_t>::max();
+                any = true;
+            }
         }
     }
 }

@@ -105,6 +105,7 @@ struct FillCover {
     int columns = 0;
     int rows = 0;
     std::vector<std::uint32_t> top;
+    bool any = false; // whether any block is covered
 
     // No block covered, over an image of the size.
     void reset(QSize image);

@@ -486,6 +486,8 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
             }
             cover.coverMarked(*skip);
         }
+        // A cover of no block would only slow the fills and texts that ask it.
+        covering = covering && cover.any;
     }
     for (std::size_t i = 0; i < found.size(); ++i) {
         Glyph *glyph = glyphs_[found[i]];
