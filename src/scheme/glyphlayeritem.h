@@ -45,8 +45,12 @@ public:
     // With marks (standing for the image), the pixels written opaque straight are marked
     // (RasterTarget); with skip, on such an image, a glyph whose pixels there are all marked in
     // skip is left out.
+    // With part and parts, only that share of the glyphs meeting the area (the first of parts
+    // equal shares in creation order being part 0): painting every share in turn over the same
+    // image gives the picture painting them all at once gives.
     void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false,
-                   PixelMask *marks = nullptr, const PixelMask *skip = nullptr);
+                   PixelMask *marks = nullptr, const PixelMask *skip = nullptr, int part = 0,
+                   int parts = 1);
     // Brings the grid index up to date, so that painting only reads it.
     void prepareIndex();
     // The slots a pass of prepareIndex goes over; none when the index is up to date.

@@ -429,7 +429,7 @@ void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
 }
 
 void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges,
-                               PixelMask *marks, const PixelMask *skip) {
+                               PixelMask *marks, const PixelMask *skip, int part, int parts) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
     if (found.empty())
@@ -489,7 +489,13 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
         // A cover of no block would only slow the fills and texts that ask it.
         covering = covering && cover.any;
     }
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    // The cover above is of every glyph found, whichever share is painted now: the later shares
+    // paint over the blocks it notes as they would in one pass.
+    parts = std::max(parts, 1);
+    part = std::clamp(part, 0, parts - 1);
+    const std::size_t first = found.size() * std::size_t(part) / std::size_t(parts);
+    const std::size_t end = found.size() * std::size_t(part + 1) / std::size_t(parts);
+    for (std::size_t i = first; i < end; ++i) {
         Glyph *glyph = glyphs_[found[i]];
         const QRectF r = glyph->schemeRect();
         const auto order = std::uint32_t(i + 1);
@@ -664,9 +670,9 @@ int SchemeLayers::lowestHeldKind() const {
 }
 
 void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks,
-                             const PixelMask *skip) {
+                             const PixelMask *skip, int part, int parts) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
-        item->paintArea(painter, area, true, marks, skip);
+        item->paintArea(painter, area, true, marks, skip, part, parts);
 }
 
 bool SchemeLayers::holdEverySceneItem() const {

@@ -76,8 +76,9 @@ public:
     void paintArea(QPainter &painter, const QRectF &area);
     // The same for one kind (0 to kindCount() - 1, bottom first): painting every kind in turn is
     // paintArea. On an image, marks and skip are as GlyphLayerItem::paintArea takes them.
+    // part and parts: a share of its glyphs, as GlyphLayerItem::paintArea takes them.
     void paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks = nullptr,
-                   const PixelMask *skip = nullptr);
+                   const PixelMask *skip = nullptr, int part = 0, int parts = 1);
     static constexpr int kindCount() { return kKinds; }
     // Whether the layers hold a glyph of the kind (which paintKind would then paint).
     bool holdsKind(int kind) const;

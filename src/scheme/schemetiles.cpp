@@ -223,7 +223,9 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
     const QSize size = area.size() + QSize(2 * kMargin, 2 * kMargin);
     const int kinds = SchemeLayers::kindCount();
     QImage scratch;
-    if (plan.fromKind > 0) {
+    if (plan.part > 0) {
+        scratch = keep->below[std::size_t(plan.fromKind)]; // the shares of the kind painted so far
+    } else if (plan.fromKind > 0) {
         scratch = keep->below[std::size_t(plan.fromKind - 1)]; // shared until the painter writes
     } else {
         scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -245,20 +247,25 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
     const QPoint shift = -area.topLeft() + QPoint(kMargin, kMargin);
     const int toKind = plan.toKind < 0 ? kinds : plan.toKind;
     for (int kind = plan.fromKind; kind < toKind; ++kind) {
+        // A later share of a kind goes on marking where the earlier ones left off.
+        const bool laterShare = kind == plan.fromKind && plan.part > 0;
         PixelMask *marks = nullptr;
         if (keep && plan.mark[std::size_t(kind)]) {
             marks = &keep->opaque[std::size_t(kind)];
-            marks->clear();
+            if (!laterShare)
+                marks->clear();
         }
         if (layers_.holdsKind(kind)) {
-            if (marks)
+            if (marks && !laterShare)
                 marks->reset(size.width(), size.height());
             // A painter of its own for each kind: the picture kept of the kinds so far is a
             // shallow copy, and the next painter's first write parts the two.
             QPainter painter(&scratch);
             painter.translate(shift);
+            const bool shared = kind == plan.fromKind;
             layers_.paintKind(painter, QRectF(area), kind, marks,
-                              plan.settled ? &settled : nullptr);
+                              plan.settled ? &settled : nullptr, shared ? plan.part : 0,
+                              shared ? plan.parts : 1);
         }
         // Glyphs left out would make these pictures wrong where they lie (validBelow).
         if (keep && !plan.settled && kind + 1 < kinds)
@@ -417,6 +424,7 @@ void SchemeTiles::repaint(const QRect &area) {
         kindPictures_->bands.resize(parts.size());
         kindPictures_->validBelow =
             plan.settled ? std::min(kindPictures_->validBelow, plan.fromKind) : kinds - 1;
+        kindPictures_->repairPart = 0;
         lastTookSettled_ = plan.settled;
         // A kind painted without marks has none that can be trusted, unless it paints as before
         // (settled); one that holds no glyph paints nothing.
@@ -465,22 +473,31 @@ bool SchemeTiles::repairStep(const QRect &view) {
     if (!kindPictures_ || kindPictures_->area != view || kindPictures_->validBelow >= goal ||
         kindPictures_->versions != kindStates())
         return false;
-    // The pictures from validBelow up, each painted over the good one beneath: one kind that
-    // holds glyphs, with the empty ones beside it. Their glyphs are marked again in full: the
-    // quick repaint left out those lying on settled pixels.
-    BandPlan plan;
-    plan.fromKind = kindPictures_->validBelow;
-    plan.toKind = plan.fromKind + 1;
-    while (plan.toKind < goal && !layers_.holdsKind(plan.toKind - 1))
-        ++plan.toKind;
-    plan.mark.assign(std::size_t(kinds), false);
-    for (int kind = plan.fromKind; kind < plan.toKind; ++kind) {
+    // The pictures from validBelow up, each painted over the good one beneath, a share of a
+    // kind's glyphs at a time, so that a click coming meanwhile waits little. Their glyphs are
+    // marked again in full: the quick repaint left out those lying on settled pixels. A kind
+    // that holds no glyph takes the picture beneath it as it is, in the same step.
+    KindPictures &pictures = *kindPictures_;
+    for (;;) {
+        const int kind = pictures.validBelow;
+        const bool held = layers_.holdsKind(kind);
+        BandPlan plan;
+        plan.fromKind = kind;
+        plan.toKind = kind + 1;
+        plan.part = held ? pictures.repairPart : 0;
+        plan.parts = held ? kRepairShares : 1;
+        plan.mark.assign(std::size_t(kinds), false);
         plan.mark[std::size_t(kind)] = keepMarks_;
-        if (keepMarks_)
-            kindPictures_->opaqueKnown[std::size_t(kind)] = true;
+        paintParts(pictures.parts, plan, true);
+        if (++pictures.repairPart >= plan.parts) {
+            pictures.repairPart = 0;
+            if (keepMarks_)
+                pictures.opaqueKnown[std::size_t(kind)] = true;
+            pictures.validBelow = kind + 1;
+        }
+        if (held || pictures.validBelow >= goal)
+            break;
     }
-    paintParts(kindPictures_->parts, plan, true);
-    kindPictures_->validBelow = plan.toKind;
     ++repairSteps_;
     return true;
 }

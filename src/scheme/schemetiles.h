@@ -74,6 +74,9 @@ public:
     // touched. Only the pictures of the scheme rectangle view are repaired, the area a next
     // repaint of the whole view paints. False when there is nothing to do.
     bool repairStep(const QRect &view);
+    // The shares a kind's glyphs are repaired in: a step is then about a hundredth of a second
+    // on the densest scheme.
+    static constexpr int kRepairShares = 4;
 
     // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
     bool standsForScene() const;
@@ -135,6 +138,10 @@ private:
         int fromKind = 0;
         // The kinds below this one are painted (-1: every kind up to the top).
         int toKind = -1;
+        // Of the glyphs of fromKind, only this share (SchemeLayers::paintKind); a later share
+        // goes on from the picture of that kind so far (BandPictures::below[fromKind]).
+        int part = 0;
+        int parts = 1;
         bool settled = false;
         int settledFrom = 0;
         // The kinds whose opaque pixels are marked anew (BandPictures::opaque).
@@ -168,6 +175,9 @@ private:
         // Whether the opaque marks of each kind are those of its last paint. The lowest kind's
         // are never needed after a fresh paint, which leaves them out.
         std::vector<bool> opaqueKnown;
+        // How many shares of the glyphs of kind validBelow repairStep has painted into
+        // below[validBelow] so far.
+        int repairPart = 0;
     };
     // SchemeLayers::prepareIndexes, the kinds shared between the threads.
     void prepareIndexes();

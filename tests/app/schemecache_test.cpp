@@ -317,19 +317,29 @@ TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
     surface().setRepairing(true);
     // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5 (the highest the
     // example holds: its picture is never needed).
+    // A step paints a share of one kind's glyphs.
+    constexpr int kShares = SchemeTiles::kRepairShares;
     click(&SettingsWindow::cbElemsHide, 1, true);
-    EXPECT_EQ(idle(), 4);
+    EXPECT_EQ(idle(), 4 * kShares);
     expectSameAsFresh("idle");
     EXPECT_EQ(idle(), 0);
     click(&SettingsWindow::cbOporaTransp, 4, true);
     click(&SettingsWindow::cbNumTransp, 2, true);
-    // One step, then a click on forces: the repair reached node numbers.
+    // Elements repaired, then a click on forces: the repair reached node numbers.
     surface().setRepairing(false);
     click(&SettingsWindow::cbElemsHide, 1, true);
     const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
     EXPECT_FALSE(tiles.repairStep(view.translated(1, 0)));
-    EXPECT_TRUE(tiles.repairStep(view));
+    for (int share = 0; share < kShares; ++share)
+        EXPECT_TRUE(tiles.repairStep(view));
     click(&SettingsWindow::cbSilaHide, 2, true);
+    // A share of node numbers only: a click on supports starts beneath the picture half painted,
+    // and the repair then starts that kind again.
+    EXPECT_TRUE(tiles.repairStep(view));
+    click(&SettingsWindow::cbOporaTransp, 2, true);
+    surface().setRepairing(true);
+    EXPECT_EQ(idle(), 3 * kShares);
+    click(&SettingsWindow::cbZnacenTransp, 5, false);
     // Nothing while the settings window is closed: no click is at hand.
     surface().setRepairing(true);
     window.settingsWindow()->hide();

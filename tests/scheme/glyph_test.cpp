@@ -636,3 +636,47 @@ TEST(SchemeLayers, PixelsLeftOutOfASkipMaskAreThoseOfAFullPaint) {
                         << "seed " << seed << " at " << x << ", " << y;
     }
 }
+
+TEST(SchemeLayers, PaintingSharesInTurnGivesThePictureOfOnePass) {
+    // A repair done a share of a kind's glyphs at a time must leave the picture one pass leaves,
+    // opaque fills covering later shares' glyphs included.
+    Model model;
+    DisplaySettings settings;
+    const QRect area(0, 0, 400, 300);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        QGraphicsScene scene;
+        SchemeLayers layers(scene);
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+            auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
+                                     randomFill(random));
+            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+            layers.addGlyph(g);
+        }
+        QImage once(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage inShares(area.size(), QImage::Format_ARGB32_Premultiplied);
+        PixelMask marksOnce, marksInShares;
+        marksOnce.reset(area.width(), area.height());
+        marksInShares.reset(area.width(), area.height());
+        once.fill(Qt::white);
+        inShares.fill(Qt::white);
+        for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind) {
+            {
+                QPainter painter(&once);
+                layers.paintKind(painter, QRectF(area), kind, &marksOnce);
+            }
+            for (int part = 0; part < 3; ++part) {
+                QPainter painter(&inShares);
+                layers.paintKind(painter, QRectF(area), kind, &marksInShares, nullptr, part, 3);
+            }
+        }
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                ASSERT_EQ(inShares.pixel(x, y), once.pixel(x, y))
+                    << "seed " << seed << " at " << x << ", " << y;
+                ASSERT_EQ(marksInShares.row(y)[x], marksOnce.row(y)[x])
+                    << "seed " << seed << " at " << x << ", " << y;
+            }
+    }
+}
