@@ -285,31 +285,11 @@ bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &c
         if (target_->marks)
             target_->marks->markRect(part);
     };
-    const FillCover *const cover = target_->cover;
-    if (!cover) {
+    if (!target_->cover) {
         fillPart(r);
         return true;
     }
-    // Block row by block row, the runs of blocks that no later glyph fills whole.
-    constexpr int kBlock = FillCover::kBlock;
-    const int c0 = r.left() / kBlock, c1 = r.right() / kBlock;
-    for (int blockRow = r.top() / kBlock; blockRow <= r.bottom() / kBlock; ++blockRow) {
-        const int top = std::max(r.top(), blockRow * kBlock);
-        const int bottom = std::min(r.bottom(), blockRow * kBlock + kBlock - 1);
-        for (int c = c0; c <= c1;) {
-            if (cover->coveredLater(c, blockRow, target_->order)) {
-                ++c;
-                continue;
-            }
-            int end = c;
-            while (end + 1 <= c1 && !cover->coveredLater(end + 1, blockRow, target_->order))
-                ++end;
-            const int left = std::max(r.left(), c * kBlock);
-            const int right = std::min(r.right(), end * kBlock + kBlock - 1);
-            fillPart(QRect(QPoint(left, top), QPoint(right, bottom)));
-            c = end + 1;
-        }
-    }
+    forEachUncoveredRun(r, fillPart);
     return true;
 }
 
@@ -319,49 +299,63 @@ std::span<const QRect> GlyphCanvas::textClips() const {
     return uncoveredParts(target_->clip);
 }
 
-const std::vector<QRect> &GlyphCanvas::uncoveredParts(const QRect &r) const {
-    static thread_local std::vector<QRect> parts;
-    parts.clear();
-    const FillCover *const cover = target_->cover;
-    if (!cover) {
-        parts.push_back(r);
-        return parts;
-    }
-    // Block row by block row, the runs of blocks that no later glyph fills whole; a block row
-    // whose runs are those of the row above lengthens them.
+template <class Run> void GlyphCanvas::forEachUncoveredRun(const QRect &r, Run run) const {
+    // Block row by block row, the runs of blocks that no later glyph fills whole.
+    const FillCover &cover = *target_->cover;
     constexpr int kBlock = FillCover::kBlock;
     const int c0 = r.left() / kBlock, c1 = r.right() / kBlock;
-    std::size_t above = 0; // where the runs of the block row above start
     for (int blockRow = r.top() / kBlock; blockRow <= r.bottom() / kBlock; ++blockRow) {
         const int top = std::max(r.top(), blockRow * kBlock);
         const int bottom = std::min(r.bottom(), blockRow * kBlock + kBlock - 1);
-        const std::size_t start = parts.size();
         for (int c = c0; c <= c1;) {
-            if (cover->coveredLater(c, blockRow, target_->order)) {
+            if (cover.coveredLater(c, blockRow, target_->order)) {
                 ++c;
                 continue;
             }
             int end = c;
-            while (end + 1 <= c1 && !cover->coveredLater(end + 1, blockRow, target_->order))
+            while (end + 1 <= c1 && !cover.coveredLater(end + 1, blockRow, target_->order))
                 ++end;
             const int left = std::max(r.left(), c * kBlock);
             const int right = std::min(r.right(), end * kBlock + kBlock - 1);
-            parts.emplace_back(QPoint(left, top), QPoint(right, bottom));
+            run(QRect(QPoint(left, top), QPoint(right, bottom)));
             c = end + 1;
         }
+    }
+}
+
+const std::vector<QRect> &GlyphCanvas::uncoveredParts(const QRect &r) const {
+    static thread_local std::vector<QRect> parts;
+    parts.clear();
+    if (!target_->cover) {
+        parts.push_back(r);
+        return parts;
+    }
+    // A block row whose runs are those of the row above lengthens them.
+    std::size_t above = 0, start = 0; // where the runs of the row above and of this one start
+    int rowTop = r.top() - 1;
+    const auto mergeRow = [&] {
         const std::size_t count = parts.size() - start;
-        bool same = count == start - above;
+        bool same = count > 0 && count == start - above;
         for (std::size_t k = 0; same && k < count; ++k)
             same = parts[above + k].left() == parts[start + k].left() &&
                    parts[above + k].right() == parts[start + k].right();
-        if (same && count > 0) {
-            for (std::size_t k = 0; k < count; ++k)
-                parts[above + k].setBottom(bottom);
-            parts.resize(start);
-        } else {
+        if (!same) {
             above = start;
+            return;
         }
-    }
+        for (std::size_t k = 0; k < count; ++k)
+            parts[above + k].setBottom(parts[start + k].bottom());
+        parts.resize(start);
+    };
+    forEachUncoveredRun(r, [&](const QRect &run) {
+        if (run.top() != rowTop) {
+            mergeRow();
+            start = parts.size();
+            rowTop = run.top();
+        }
+        parts.push_back(run);
+    });
+    mergeRow();
     return parts;
 }
 

@@ -172,6 +172,9 @@ private:
     const std::vector<QRect> &uncoveredParts(const QRect &r) const;
     // Where a text written straight may go: the glyph's clip, less what is covered later.
     std::span<const QRect> textClips() const;
+    // Calls run(rect) for each run of blocks of r that no glyph painted later fills whole, block
+    // row by block row; there must be a cover.
+    template <class Run> void forEachUncoveredRun(const QRect &r, Run run) const;
     bool writeLine(int x0, int y0, int dx, int dy, const QPoint &last);
     void fill(int x, int y, int width, int height, const QColor &colour);
     bool writeSprite(int x, int y, const QImage &sprite);

@@ -86,6 +86,24 @@ public:
         EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << ", " << first.y();
     }
 
+    // Clicks a check box of the settings window and lets the repaint run: the picture must be the
+    // fresh paint, painted from firstKind up (kReused: nothing painted, the pictures of the state
+    // kept from before) and taking the settled pixels or not.
+    static constexpr int kReused = -1;
+    void clickBox(QCheckBox *SettingsWindow::*member, int firstKind, bool settled) {
+        const SchemeTiles &tiles = *surface().tiles();
+        QCheckBox *box = window.settingsWindow()->*member;
+        const std::string name = box->objectName().toStdString();
+        box->click();
+        QCoreApplication::processEvents();
+        expectSameAsFresh(name.c_str());
+        EXPECT_EQ(tiles.lastReusedPictures(), firstKind == kReused) << name;
+        if (firstKind != kReused) {
+            EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
+        }
+        EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
+    }
+
     void open(const QString &path) {
         ASSERT_TRUE(window.openProject(path));
         QCoreApplication::processEvents();
@@ -204,7 +222,6 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
 // state were kept.
 TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     // Kinds: elements 1, node numbers 2, forces 3, supports 4, value labels 5.
-    constexpr int kReused = -1;
     struct Step {
         QCheckBox *SettingsWindow::*box;
         int firstKind; // kReused: nothing painted
@@ -240,19 +257,6 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     window.Nastroi2Click();
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened");
-    SchemeTiles &tiles = *surface().tiles();
-    const auto click = [&](QCheckBox *SettingsWindow::*member, int firstKind, bool settled) {
-        QCheckBox *box = window.settingsWindow()->*member;
-        const std::string name = box->objectName().toStdString();
-        box->click();
-        QCoreApplication::processEvents();
-        expectSameAsFresh(name.c_str());
-        EXPECT_EQ(tiles.lastReusedPictures(), firstKind == kReused) << name;
-        if (firstKind != kReused) {
-            EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
-        }
-        EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
-    };
     for (const Step &step : steps) {
         if (step.dragNumberBefore) {
             dragGlyph(*glyphInView(window.layers().arNum), {31, 17});
@@ -260,7 +264,7 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
         }
         if (step.alsoBefore)
             (window.settingsWindow()->*step.alsoBefore)->click();
-        click(step.box, step.firstKind, step.settled);
+        clickBox(step.box, step.firstKind, step.settled);
     }
     // With the settings window closed a build paints without marks, and a change of supports
     // repaints the value labels above them; opened again, the window has them marked. The build
@@ -270,20 +274,20 @@ TEST_F(SchemeCache, CheckBoxRepaintsFromTheKindsBeneathIt) {
     window.Zapusk();
     QCoreApplication::processEvents();
     expectSameAsFresh("built again");
-    click(&SettingsWindow::cbOporaTransp, 4, false);
-    click(&SettingsWindow::cbOporaTransp, kReused, false);
+    clickBox(&SettingsWindow::cbOporaTransp, 4, false);
+    clickBox(&SettingsWindow::cbOporaTransp, kReused, false);
     window.Nastroi2Click();
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened again");
-    click(&SettingsWindow::cbZnacenTransp, 5, false);
-    click(&SettingsWindow::cbOporaTransp, 4, true);
+    clickBox(&SettingsWindow::cbZnacenTransp, 5, false);
+    clickBox(&SettingsWindow::cbOporaTransp, 4, true);
     // The same after a scale change that leaves the glyphs in a smaller part of the view.
     platform.inputAnswers.push_back(QStringLiteral("40"));
     window.MastabClick();
     QCoreApplication::processEvents();
     expectSameAsFresh("smaller scale");
-    click(&SettingsWindow::cbElemsHide, 1, true);
-    click(&SettingsWindow::cbElemsHide, kReused, false);
+    clickBox(&SettingsWindow::cbElemsHide, 1, true);
+    clickBox(&SettingsWindow::cbElemsHide, kReused, false);
 }
 
 // While the program is idle with the settings window open, the pictures of the kinds that a quick
@@ -295,15 +299,6 @@ TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
     QCoreApplication::processEvents();
     expectSameAsFresh("settings window opened");
     SchemeTiles &tiles = *surface().tiles();
-    const auto click = [&](QCheckBox *SettingsWindow::*member, int firstKind, bool settled) {
-        QCheckBox *box = window.settingsWindow()->*member;
-        const std::string name = box->objectName().toStdString();
-        box->click();
-        QCoreApplication::processEvents();
-        expectSameAsFresh(name.c_str());
-        EXPECT_EQ(tiles.lastFirstKindPainted(), firstKind) << name;
-        EXPECT_EQ(tiles.lastTookSettledPixels(), settled) << name;
-    };
     // Events run until no step has been painted for a while.
     const auto idle = [&] {
         const int before = tiles.repairStepsDone();
@@ -319,33 +314,33 @@ TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
     // example holds: its picture is never needed).
     // A step paints a share of one kind's glyphs.
     constexpr int kShares = SchemeTiles::kRepairShares;
-    click(&SettingsWindow::cbElemsHide, 1, true);
+    clickBox(&SettingsWindow::cbElemsHide, 1, true);
     EXPECT_EQ(idle(), 4 * kShares);
     expectSameAsFresh("idle");
     EXPECT_EQ(idle(), 0);
-    click(&SettingsWindow::cbOporaTransp, 4, true);
-    click(&SettingsWindow::cbNumTransp, 2, true);
+    clickBox(&SettingsWindow::cbOporaTransp, 4, true);
+    clickBox(&SettingsWindow::cbNumTransp, 2, true);
     // Elements repaired, then a click on forces: the repair reached node numbers.
     surface().setRepairing(false);
-    click(&SettingsWindow::cbElemsHide, 1, true);
+    clickBox(&SettingsWindow::cbElemsHide, 1, true);
     const QRect view(surface().mapToScene(QPoint(0, 0)).toPoint(), surface().viewport()->size());
     EXPECT_FALSE(tiles.repairStep(view.translated(1, 0)));
     for (int share = 0; share < kShares; ++share)
         EXPECT_TRUE(tiles.repairStep(view));
-    click(&SettingsWindow::cbSilaHide, 2, true);
+    clickBox(&SettingsWindow::cbSilaHide, 2, true);
     // A share of node numbers only: a click on supports starts beneath the picture half painted,
     // and the repair then starts that kind again.
     EXPECT_TRUE(tiles.repairStep(view));
-    click(&SettingsWindow::cbOporaTransp, 2, true);
+    clickBox(&SettingsWindow::cbOporaTransp, 2, true);
     surface().setRepairing(true);
     EXPECT_EQ(idle(), 3 * kShares);
-    click(&SettingsWindow::cbZnacenTransp, 5, false);
+    clickBox(&SettingsWindow::cbZnacenTransp, 5, false);
     // Nothing while the settings window is closed: no click is at hand.
     surface().setRepairing(true);
     window.settingsWindow()->hide();
     window.Zapusk();
     QCoreApplication::processEvents();
-    click(&SettingsWindow::cbOporaTransp, 4, false);
+    clickBox(&SettingsWindow::cbOporaTransp, 4, false);
     EXPECT_EQ(idle(), 0);
 }
 

@@ -500,6 +500,38 @@ std::function<void(GlyphCanvas &)> randomPicture(std::mt19937 &random, int w, in
     };
 }
 
+// As many random glyphs (randomPicture, randomFill) as asked, over a 400 x 300 area and a little
+// beyond it, added to the layers in turn.
+std::vector<ProbeGlyph *> addRandomGlyphs(SchemeLayers &layers, const Model &model,
+                                          const DisplaySettings &settings, std::mt19937 &random,
+                                          int count) {
+    std::vector<ProbeGlyph *> glyphs;
+    for (int i = 0; i < count; ++i) {
+        const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+        auto picture = randomPicture(random, w, h);
+        const std::optional<QColor> fill = randomFill(random);
+        auto *g = new ProbeGlyph(model, settings, w, h, std::move(picture), true, fill);
+        g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
+        layers.addGlyph(g);
+        glyphs.push_back(g);
+    }
+    return glyphs;
+}
+
+// Runs check(layers, random, seed) for the seeds from 1 up, on layers holding as many random
+// glyphs as asked (addRandomGlyphs), random then where it left off.
+template <class Check> void onRandomLayers(unsigned seeds, int count, Check check) {
+    Model model;
+    DisplaySettings settings;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        QGraphicsScene scene;
+        SchemeLayers layers(scene);
+        std::mt19937 random(seed);
+        addRandomGlyphs(layers, model, settings, random, count);
+        check(layers, random, seed);
+    }
+}
+
 } // namespace
 
 TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
@@ -516,16 +548,8 @@ TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
         QGraphicsScene scene;
         SchemeLayers layers(scene);
         std::mt19937 random(seed);
-        std::vector<ProbeGlyph *> glyphs;
-        for (int i = 0; i < 400; ++i) {
-            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-            auto picture = randomPicture(random, w, h);
-            const std::optional<QColor> fill = randomFill(random);
-            auto *g = new ProbeGlyph(model, settings, w, h, std::move(picture), true, fill);
-            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
-            layers.addGlyph(g);
-            glyphs.push_back(g);
-        }
+        const std::vector<ProbeGlyph *> glyphs =
+            addRandomGlyphs(layers, model, settings, random, 400);
         QImage larger(area.size() + QSize(2 * kBeyond, 2 * kBeyond),
                       QImage::Format_ARGB32_Premultiplied);
         larger.fill(Qt::white);
@@ -560,13 +584,7 @@ TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
     QGraphicsScene scene;
     SchemeLayers layers(scene);
     std::mt19937 random(23);
-    for (int i = 0; i < 300; ++i) {
-        const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-        auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
-                                 randomFill(random));
-        g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
-        layers.addGlyph(g);
-    }
+    addRandomGlyphs(layers, model, settings, random, 300);
     const QRect area(0, 0, 400, 300);
     QImage overWhite(area.size(), QImage::Format_ARGB32_Premultiplied);
     overWhite.fill(Qt::white);
@@ -598,20 +616,8 @@ TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
 TEST(SchemeLayers, PixelsLeftOutOfASkipMaskAreThoseOfAFullPaint) {
     // A repaint told which pixels will be taken from elsewhere may leave out the glyphs and the
     // fills lying there; every other pixel must be the one a full paint gives.
-    Model model;
-    DisplaySettings settings;
     const QRect area(0, 0, 400, 300);
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        QGraphicsScene scene;
-        SchemeLayers layers(scene);
-        std::mt19937 random(seed);
-        for (int i = 0; i < 300; ++i) {
-            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-            auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
-                                     randomFill(random));
-            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
-            layers.addGlyph(g);
-        }
+    onRandomLayers(6, 300, [&](SchemeLayers &layers, std::mt19937 &random, unsigned seed) {
         PixelMask skip;
         skip.reset(area.width(), area.height());
         for (int i = 0; i < 40; ++i) {
@@ -631,29 +637,18 @@ TEST(SchemeLayers, PixelsLeftOutOfASkipMaskAreThoseOfAFullPaint) {
         }
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
-                if (!skip.row(y)[x])
+                if (!skip.row(y)[x]) {
                     ASSERT_EQ(skipping.pixel(x, y), full.pixel(x, y))
                         << "seed " << seed << " at " << x << ", " << y;
-    }
+                }
+    });
 }
 
 TEST(SchemeLayers, PaintingSharesInTurnGivesThePictureOfOnePass) {
     // A repair done a share of a kind's glyphs at a time must leave the picture one pass leaves,
     // opaque fills covering later shares' glyphs included.
-    Model model;
-    DisplaySettings settings;
     const QRect area(0, 0, 400, 300);
-    for (unsigned seed = 1; seed <= 4; ++seed) {
-        QGraphicsScene scene;
-        SchemeLayers layers(scene);
-        std::mt19937 random(seed);
-        for (int i = 0; i < 300; ++i) {
-            const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
-            auto *g = new ProbeGlyph(model, settings, w, h, randomPicture(random, w, h), true,
-                                     randomFill(random));
-            g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
-            layers.addGlyph(g);
-        }
+    onRandomLayers(4, 300, [&](SchemeLayers &layers, std::mt19937 &, unsigned seed) {
         QImage once(area.size(), QImage::Format_ARGB32_Premultiplied);
         QImage inShares(area.size(), QImage::Format_ARGB32_Premultiplied);
         PixelMask marksOnce, marksInShares;
@@ -678,5 +673,5 @@ TEST(SchemeLayers, PaintingSharesInTurnGivesThePictureOfOnePass) {
                 ASSERT_EQ(marksInShares.row(y)[x], marksOnce.row(y)[x])
                     << "seed " << seed << " at " << x << ", " << y;
             }
-    }
+    });
 }
