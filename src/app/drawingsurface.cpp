@@ -122,8 +122,8 @@ void DrawingSurface::paintAhead() {
     }
     const QRect view(mapToScene(QPoint(0, 0)).toPoint(), viewport()->size());
     // While the check boxes are at hand (the settings window is open), the pictures the next
-    // click starts from come first: a step takes a few tens of milliseconds, so a click that
-    // comes meanwhile waits little.
+    // click starts from come first: a step takes at most a few hundredths of a second on the
+    // densest scheme, so a click that comes meanwhile waits little.
     if (keepOpaqueMarks_ && repairing_ && tiles_->repairStep(view)) {
         paintAheadTimer_.start(0);
         return;

@@ -74,8 +74,8 @@ public:
     // touched. Only the pictures of the scheme rectangle view are repaired, the area a next
     // repaint of the whole view paints. False when there is nothing to do.
     bool repairStep(const QRect &view);
-    // The shares a kind's glyphs are repaired in: a step is then about a hundredth of a second
-    // on the densest scheme.
+    // The shares a kind's glyphs are repaired in: a step then takes at most a few hundredths of
+    // a second on the densest scheme.
     static constexpr int kRepairShares = 4;
 
     // Whether the tiles can stand for the scene: it holds nothing but the glyph layers.
