@@ -326,10 +326,6 @@ template <class Run> void GlyphCanvas::forEachUncoveredRun(const QRect &r, Run r
 const std::vector<QRect> &GlyphCanvas::uncoveredParts(const QRect &r) const {
     static thread_local std::vector<QRect> parts;
     parts.clear();
-    if (!target_->cover) {
-        parts.push_back(r);
-        return parts;
-    }
     // A block row whose runs are those of the row above lengthens them.
     std::size_t above = 0, start = 0; // where the runs of the row above and of this one start
     int rowTop = r.top() - 1;

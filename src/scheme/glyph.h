@@ -167,8 +167,8 @@ private:
     // Straight pixel writes; false when the call must go through the painter.
     bool writeFill(int x, int y, int width, int height, const QColor &colour);
     // The parts of r (image pixels, inside the image) in blocks that no glyph painted later
-    // fills whole (RasterTarget::cover), a block row high each; r itself without a cover. The
-    // list is the thread's own and good until the next call.
+    // fills whole (RasterTarget::cover, which there must be), runs of blocks merged down the
+    // block rows where they line up. The list is the thread's own and good until the next call.
     const std::vector<QRect> &uncoveredParts(const QRect &r) const;
     // Where a text written straight may go: the glyph's clip, less what is covered later.
     std::span<const QRect> textClips() const;

@@ -165,7 +165,7 @@ QRegion SchemeTiles::staleIn(const QRect &area) const {
     return stale;
 }
 
-const QRegion &SchemeTiles::settled(Tile &tile) {
+const QRegion &SchemeTiles::staleOf(Tile &tile) {
     for (const QRect &rect : tile.reported)
         tile.stale += rect;
     tile.reported.clear();
@@ -556,7 +556,7 @@ void SchemeTiles::copyIntoTiles(const std::vector<QRect> &parts,
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             painter.drawImage(part.topLeft() - rect.topLeft(), scratches[k],
                               part.translated(-scratchOrigin));
-            settled(tile);
+            staleOf(tile);
             tile.stale -= part;
             return false;
         });
@@ -568,7 +568,7 @@ void SchemeTiles::freshen(const QRect &area) {
         return;
     QRect stale;
     forEachTile(area, [&](int column, int row) {
-        stale |= (settled(tileAt(column, row)) & area).boundingRect();
+        stale |= (staleOf(tileAt(column, row)) & area).boundingRect();
         return false;
     });
     // A large stale part is painted with the rest of the area: the pictures kept of the kinds
@@ -599,7 +599,7 @@ bool SchemeTiles::paintAhead(const QRect &around) {
         return false;
     bool painted = false;
     forEachTile(around, [&](int column, int row) {
-        const QRegion wanted = settled(tileAt(column, row)) & around;
+        const QRegion wanted = staleOf(tileAt(column, row)) & around;
         if (wanted.isEmpty())
             return false;
         // One block at a time, from the corner of one of the stale part's rectangles, so that

@@ -109,7 +109,7 @@ private:
         std::vector<QRect> reported;
     };
     // The stale part of the tile, with the rectangles reported added to its region.
-    static const QRegion &settled(Tile &tile);
+    static const QRegion &staleOf(Tile &tile);
     static std::int64_t keyOf(int column, int row) {
         return (std::int64_t(column) << 32) ^ std::uint32_t(row);
     }
