@@ -1,9 +1,11 @@
 #include "app/drawingsurface.h"
 
+#include "scheme/layers.h"
 #include "scheme/schemetiles.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -27,16 +29,50 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     connect(&paintAheadTimer_, &QTimer::timeout, this, &DrawingSurface::paintAhead);
 }
 
-DrawingSurface::~DrawingSurface() = default;
+DrawingSurface::~DrawingSurface() {
+    cacheLayers(nullptr);
+}
 
 void DrawingSurface::cacheLayers(SchemeLayers *layers) {
     paintAheadTimer_.stop();
+    if (layers_) {
+        layers_->setAreaListener({});
+        layers_->setDragListener({});
+    }
     tiles_.reset();
+    layers_ = layers;
     if (layers) {
         tiles_ = std::make_unique<SchemeTiles>(*layers);
         tiles_->keepOpaqueMarks(keepOpaqueMarks_);
+        layers->setAreaListener([this](const QRectF &area) { schemeAreaChanged(area); });
+        layers->setDragListener([this](const QRectF &before, const QRectF &after) {
+            repaintSchemeArea(before);
+            repaintSchemeArea(after);
+        });
     }
     viewport()->update();
+}
+
+void DrawingSurface::schemeAreaChanged(const QRectF &area) {
+    if (tiles_)
+        tiles_->invalidate(area);
+    repaintSchemeArea(area);
+}
+
+void DrawingSurface::repaintSchemeArea(const QRectF &area) {
+    if (wholeViewRequested_ || area.isEmpty())
+        return;
+    const QRect inView = viewportTransform().mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                         viewport()->rect();
+    if (inView.isEmpty())
+        return;
+    constexpr int kMaxRequests = 64;
+    if (++requestsSincePaint_ > kMaxRequests) {
+        wholeViewRequested_ = true;
+        viewport()->update();
+        return;
+    }
+    viewport()->update(inView);
 }
 
 void DrawingSurface::keepOpaqueMarks(bool keep) {
@@ -81,7 +117,9 @@ void DrawingSurface::wipeOnce() {
 void DrawingSurface::renderVisible(QPaintDevice *target) {
     const bool wipe = wipePending_;
     wipePending_ = false;
+    rendering_ = true;
     viewport()->render(target);
+    rendering_ = false;
     wipePending_ = wipe;
 }
 
@@ -93,6 +131,10 @@ bool DrawingSurface::tilesStandForView() const {
 }
 
 void DrawingSurface::paintEvent(QPaintEvent *event) {
+    if (!rendering_) {
+        requestsSincePaint_ = 0;
+        wholeViewRequested_ = false;
+    }
     if (wipePending_) {
         wipePending_ = false;
         QPainter painter(viewport());
@@ -101,6 +143,8 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
     }
     if (!tilesStandForView()) {
         QGraphicsView::paintEvent(event);
+        QPainter painter(viewport());
+        paintDragOutline(painter);
         return;
     }
     const QPoint origin = mapToScene(QPoint(0, 0)).toPoint();
@@ -109,8 +153,22 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
     QPainter painter(viewport());
     for (const QRect &rect : event->region())
         tiles_->paint(painter, rect.translated(origin), rect.topLeft());
+    paintDragOutline(painter);
     if (!paintAheadTimer_.isActive())
         paintAheadTimer_.start(0);
+}
+
+void DrawingSurface::paintDragOutline(QPainter &painter) const {
+    if (rendering_ || !layers_ || layers_->dragOutline().isEmpty())
+        return;
+    // The glyph's rectangle, its last row and column inside it as a glyph's frame is drawn.
+    const QRectF outline = viewportTransform().mapRect(layers_->dragOutline());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 void DrawingSurface::paintAhead() {
@@ -130,8 +188,8 @@ void DrawingSurface::paintAhead() {
     }
     // The view and one tile around it, as far as the scroll range reaches.
     constexpr int kRing = SchemeTiles::kTileSide;
-    const QRect around = view.adjusted(-kRing, -kRing, kRing, kRing) &
-                         (sceneRect().toAlignedRect() | view);
+    const QRect around =
+        view.adjusted(-kRing, -kRing, kRing, kRing) & (sceneRect().toAlignedRect() | view);
     if (tiles_->paintAhead(around))
         paintAheadTimer_.start(0);
 }

@@ -13,14 +13,19 @@ class SchemeTiles;
 
 // The main window's scrollable white drawing surface. Scene coordinates are the scheme's pixel
 // coordinates and the scene rect is the scroll range, so scrolling needs no arithmetic.
+// The layers tell the surface every scheme rectangle whose picture changed; the surface marks it
+// stale in its tiles and asks the viewport to repaint it, so that every change reaches the screen
+// at the next repaint. The scene's own item updates do not serve for this: the view sends them
+// only for items it painted itself, and the tiles paint in its place.
 class DrawingSurface : public QGraphicsView {
     Q_OBJECT
 public:
     explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
     ~DrawingSurface() override;
 
-    // Keeps a raster picture of the layers' glyphs and repaints from it (schemetiles.h); the
-    // layers must outlive the surface or be detached with nullptr first.
+    // Keeps a raster picture of the layers' glyphs and repaints from it (schemetiles.h), and
+    // repaints what the layers report changed; the layers must outlive the surface or be
+    // detached with nullptr first.
     void cacheLayers(SchemeLayers *layers);
     SchemeTiles *tiles() const { return tiles_.get(); }
     // SchemeTiles::keepOpaqueMarks, for the tiles kept now and later; repaints what it asks.
@@ -58,13 +63,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A scheme rectangle whose picture changed: stale in the tiles, repainted on the screen.
+    void schemeAreaChanged(const QRectF &area);
+    // Asks the viewport to repaint the part of the scheme rectangle in view (with the pixel
+    // around it that smoothing may reach); past a few dozen rectangles before a repaint, the
+    // whole viewport, which costs no more than merging them all.
+    void repaintSchemeArea(const QRectF &area);
+    // The outline of the glyph being dragged, over everything painted.
+    void paintDragOutline(QPainter &painter) const;
     void keepScrollStep();
     bool tilesStandForView() const;
     // Paints one block of the tiles around the view, or one step of the repair of the pictures a
     // check box click starts from, while the program is idle.
     void paintAhead();
 
+    SchemeLayers *layers_ = nullptr;
     std::unique_ptr<SchemeTiles> tiles_;
+    // Repaint requests since the last repaint, and whether the whole viewport is asked already.
+    int requestsSincePaint_ = 0;
+    bool wholeViewRequested_ = false;
+    // Set while renderVisible paints: the picture saved holds the scheme alone.
+    bool rendering_ = false;
     bool keepOpaqueMarks_ = false;
     bool repairing_ = true;
     QTimer paintAheadTimer_;

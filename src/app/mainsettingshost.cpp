@@ -38,10 +38,7 @@ void MainSettingsHost::valueLabelSettingsChanged() {
 }
 
 void MainSettingsHost::bringMainWindowToFront() {
-    // While a build runs the window stays hidden until the build shows it, so that nothing paints
-    // half-built.
-    if (!window_.schemeBusy())
-        window_.show();
+    window_.show();
     window_.raise();
     window_.activateWindow();
 }

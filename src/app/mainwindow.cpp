@@ -49,6 +49,69 @@ namespace {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 400;
 
+// While a project is read or the scheme is built or re-placed, the long loops let events run now
+// and then. The window stays on the screen as it is: hiding it, as was once done, brought it back
+// in front of the settings window and took the focus from it after every change made there. It
+// takes no input meanwhile (its menu, its shortcuts, the surface, a dropped file, closing it), and
+// its drawing surface shows no half-built picture: it is repainted whole when the work is done.
+// Other windows, the settings window among them, work on.
+class WorkShield : public QObject {
+public:
+    WorkShield(QWidget &window, QWidget &surface)
+        : window_(window), surface_(surface), surfaceUpdates_(surface.updatesEnabled()) {
+        surface_.setUpdatesEnabled(false);
+        qApp->installEventFilter(this);
+    }
+    ~WorkShield() override {
+        qApp->removeEventFilter(this);
+        surface_.setUpdatesEnabled(surfaceUpdates_);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return belongsToWindow(watched);
+        case QEvent::Close:
+            if (watched == &window_) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The window itself, its widgets, its menus (popups) and its actions; not the windows it owns.
+    bool belongsToWindow(const QObject *object) const {
+        for (; object; object = object->parent()) {
+            if (object == &window_)
+                return true;
+            const auto *widget = qobject_cast<const QWidget *>(object);
+            if (widget && widget->isWindow() && widget->windowType() != Qt::Popup)
+                return false;
+        }
+        return false;
+    }
+
+    QWidget &window_;
+    QWidget &surface_;
+    bool surfaceUpdates_;
+};
+
 QString firstLocalFile(const QMimeData *mime) {
     if (!mime || !mime->hasUrls())
         return {};
@@ -75,8 +138,7 @@ private:
     MainWindow &window_;
 };
 
-MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platform,
-                       QWidget *parent)
+MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platform, QWidget *parent)
     : QMainWindow(parent), model_(model), settings_(settings), platform_(platform) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaptionStart);
@@ -154,8 +216,8 @@ void MainWindow::createMenu() {
 
     File1 = bar->addMenu(QStringLiteral("&Файлы"));
     File1->setObjectName(QStringLiteral("File1"));
-    VvodKlav = named(File1->addAction(QStringLiteral("Ввод и правка данных с &клавиатуры")),
-                     "VvodKlav");
+    VvodKlav =
+        named(File1->addAction(QStringLiteral("Ввод и правка данных с &клавиатуры")), "VvodKlav");
     VvodData = named(File1->addAction(QStringLiteral("Ввод данных из &текст файла")), "VvodData");
     mmiSetka = named(File1->addAction(QStringLiteral("Генерировать сетку")), "mmiSetka");
     Smotr = named(File1->addAction(QStringLiteral("Просмотр данных и &результатов")), "Smotr");
@@ -221,12 +283,14 @@ void MainWindow::VvodDataClick() {
 
 bool MainWindow::openProject(const QString &path) {
     model_.Proekt = QFileInfo(path).fileName().toStdString();
-    hide();
+    const WorkShield shield(*this, *surface_);
 
     ReadHooks hooks;
     hooks.pumpEvents = [this] { platform_.processEvents(); };
     hooks.freeGlyphs = [this] { freeGlyphs(); };
-    hooks.reportError = [this] { platform_.showMessage(this, QString::fromUtf8(kReadErrorMessage)); };
+    hooks.reportError = [this] {
+        platform_.showMessage(this, QString::fromUtf8(kReadErrorMessage));
+    };
     hooks.afterReading = [this] {
         setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt));
     };
@@ -242,7 +306,7 @@ bool MainWindow::openProject(const QString &path) {
     if (settings_.Risovat)
         Zapusk(QLatin1Char('q'), true);
     else
-        show();
+        showIfHidden();
     smEpur->setEnabled(true);
     smEpur->menuAction()->setEnabled(true);
     runPendingSchemeRequests();
@@ -303,9 +367,8 @@ void MainWindow::runPendingSchemeRequests() {
 }
 
 void MainWindow::buildScheme() {
-    // Hidden from the first step to the last, so that no glyph paints before everything it reads
-    // is in place.
-    hide();
+    // No glyph paints before everything it reads is in place.
+    const WorkShield shield(*this, *surface_);
     // A diagram is drawn only from a result of the model as it is: one changed since its solve
     // gets the plain scheme, and the diagram menu items solve it again when chosen.
     const std::shared_ptr<const Solved> solved = solved_;
@@ -358,7 +421,7 @@ void MainWindow::buildScheme() {
     }
     Smotr->setEnabled(true);
     surface_->viewport()->update();
-    show();
+    showIfHidden();
     setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) + suffix);
     if (!fits)
         platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
@@ -372,7 +435,7 @@ void MainWindow::changeScale() {
     // that, not that the number was wrong.
     bool fits = true;
     const auto apply = [&]() -> bool {
-        hide();
+        const WorkShield shield(*this, *surface_);
         const std::optional<Real> value =
             readDecimalNumber(text.toStdString(), userDecimalSeparator());
         // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
@@ -393,7 +456,7 @@ void MainWindow::changeScale() {
         SozdatZnac(c, RezhimEpur);
         RazmestOpor(c);
         RazmestEpur(c, *diagramGlyphs_);
-        show();
+        showIfHidden();
         if (!fits)
             platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
         return true;
@@ -407,8 +470,15 @@ void MainWindow::changeScale() {
     if (!done) {
         MastabProc = 50.0;
         platform_.showMessage(this, QStringLiteral("Неверно вписали число: ") + text);
-        show();
+        showIfHidden();
     }
+}
+
+void MainWindow::showIfHidden() {
+    // A window on the screen is left as it is: showing it again would raise it over the settings
+    // window and take the focus. The batch commands build before they show the window at all.
+    if (!isVisible())
+        show();
 }
 
 void MainWindow::resetModel() {
@@ -523,7 +593,9 @@ void MainWindow::SmotrClick() {
     platform_.runModal(*dataViewer_);
 }
 
-void MainWindow::mmiSetkaClick() { platform_.runModal(*gridWindow_); }
+void MainWindow::mmiSetkaClick() {
+    platform_.runModal(*gridWindow_);
+}
 
 // Modeless: the main window and its menu stay usable while the settings window is open.
 void MainWindow::Nastroi2Click() {
@@ -572,7 +644,9 @@ void MainWindow::mmiHelpClick() {
     helpViewer()->showTopic(kHelpStartTopic);
 }
 
-void MainWindow::frmClearClick() { surface_->wipeOnce(); }
+void MainWindow::frmClearClick() {
+    surface_->wipeOnce();
+}
 
 void MainWindow::sxemaClick() {
     shownDiagram_.reset();
@@ -580,7 +654,9 @@ void MainWindow::sxemaClick() {
         Zapusk(QLatin1Char('q'), true);
 }
 
-void MainWindow::quitClick() { QApplication::quit(); }
+void MainWindow::quitClick() {
+    QApplication::quit();
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
     if (!firstLocalFile(event->mimeData()).isEmpty())

@@ -151,6 +151,8 @@ private:
     void runPendingSchemeRequests();
     void buildScheme();
     void changeScale();
+    // Shows the window when it is not on the screen yet, as after a build in batch.
+    void showIfHidden();
     SchemeContext schemeContext();
     // Solves the model as it is now and keeps the result for the diagrams; false after a failure,
     // whose message has been shown.

@@ -113,9 +113,9 @@ void setBit(std::vector<std::uint64_t> &bits, std::uint32_t slot, bool on) {
 
 // What a glyph's slot, visibility and transparency add to the layer's style key (splitmix64).
 std::uint64_t styleShare(std::uint32_t slot, bool visible, bool transparent) {
-    std::uint64_t z = (std::uint64_t(slot) << 2 | std::uint64_t(visible) << 1 |
-                       std::uint64_t(transparent)) +
-                      0x9e3779b97f4a7c15ull;
+    std::uint64_t z =
+        (std::uint64_t(slot) << 2 | std::uint64_t(visible) << 1 | std::uint64_t(transparent)) +
+        0x9e3779b97f4a7c15ull;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
@@ -158,6 +158,8 @@ void GlyphLayerItem::remove(Glyph *glyph) {
     }
     if (pointerGlyph_ == glyph)
         pointerGlyph_ = nullptr;
+    if (owner_ && owner_->dragged_ == glyph)
+        owner_->dragStateOf(nullptr);
     if (glyph->isVisible())
         repaint(glyph->schemeRect());
     glyph->layer_ = nullptr;
@@ -298,7 +300,8 @@ void GlyphLayerItem::countCentres(const QRectF &area, bool alongY,
     for (std::uint32_t slot : found) {
         const QPointF centre = glyphs_[slot]->schemeRect().center();
         const double at = ((alongY ? centre.y() : centre.x()) - from) / side;
-        ++histogram[std::size_t(std::clamp<qsizetype>(qsizetype(at * double(histogram.size())), 0, last))];
+        ++histogram[std::size_t(
+            std::clamp<qsizetype>(qsizetype(at * double(histogram.size())), 0, last))];
     }
 }
 
@@ -334,13 +337,16 @@ void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t
         const auto clampTo = [](double v, std::int64_t hi) {
             return std::int64_t(std::clamp(v, -1.0, double(hi)));
         };
-        const std::int64_t c0 = clampTo(std::floor((area.left() - gridLeft_) / cellSide_), gridColumns_);
-        const std::int64_t c1 = clampTo(std::floor((area.right() - gridLeft_) / cellSide_), gridColumns_);
+        const std::int64_t c0 =
+            clampTo(std::floor((area.left() - gridLeft_) / cellSide_), gridColumns_);
+        const std::int64_t c1 =
+            clampTo(std::floor((area.right() - gridLeft_) / cellSide_), gridColumns_);
         const std::int64_t r0 = clampTo(std::floor((area.top() - gridTop_) / cellSide_), gridRows_);
-        const std::int64_t r1 = clampTo(std::floor((area.bottom() - gridTop_) / cellSide_), gridRows_);
+        const std::int64_t r1 =
+            clampTo(std::floor((area.bottom() - gridTop_) / cellSide_), gridRows_);
         for (std::int64_t r = std::max<std::int64_t>(r0, 0); r <= std::min(r1, gridRows_ - 1); ++r)
-            for (std::int64_t c = std::max<std::int64_t>(c0, 0); c <= std::min(c1, gridColumns_ - 1);
-                 ++c) {
+            for (std::int64_t c = std::max<std::int64_t>(c0, 0);
+                 c <= std::min(c1, gridColumns_ - 1); ++c) {
                 const std::size_t cell = std::size_t(r * gridColumns_ + c);
                 const double cellLeft = double(gridLeft_ + c * cellSide_);
                 const double cellTop = double(gridTop_ + r * cellSide_);
@@ -445,16 +451,16 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     // by the edge of the image is therefore painted whole on its own, over a copy of what lies
     // beneath it, and only its part inside the area is copied back. The painter's own clip is
     // not used: the caller paints into an image reaching past the area and keeps only the area.
-    QImage *device = exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
-                         ? static_cast<QImage *>(painter.device())
-                         : nullptr;
+    QImage *device =
+        exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
+            ? static_cast<QImage *>(painter.device())
+            : nullptr;
     const QPoint shift(int(base.dx()), int(base.dy()));
     const bool copyable = device && base.type() <= QTransform::TxTranslate &&
                           base.dx() == shift.x() && base.dy() == shift.y();
     const bool writable = copyable && (device->format() == QImage::Format_RGB32 ||
                                        device->format() == QImage::Format_ARGB32_Premultiplied);
-    const QRectF deviceArea =
-        device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
+    const QRectF deviceArea = device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
     constexpr int kMaxScratchSide = 2048;
     if (!copyable || clipped)
         skip = nullptr;
@@ -516,8 +522,9 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
             // only when nothing of it needs the painter.
             const QRect own = r.toRect().translated(shift);
             const QRect inImage = own & device->rect();
-            const RasterTarget target{device,         own.topLeft(), inImage, own, false,
-                                      marks,          covering ? &cover : nullptr, order};
+            const RasterTarget target{
+                device, own.topLeft(), inImage, own, false, marks, covering ? &cover : nullptr,
+                order};
             if (inImage == own || glyph->writableInImage(painter, target)) {
                 glyph->paintInImage(painter, target);
                 continue;
@@ -560,11 +567,16 @@ void GlyphLayerItem::mousePressEvent(QGraphicsSceneMouseEvent *event) {
     pointerGlyph_ = glyph;
     glyph->deliverMouseEvent(event);
     event->accept();
+    if (owner_)
+        owner_->dragStateOf(glyph);
 }
 
 void GlyphLayerItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
-    if (pointerGlyph_)
-        pointerGlyph_->deliverMouseEvent(event);
+    if (Glyph *glyph = pointerGlyph_) {
+        glyph->deliverMouseEvent(event);
+        if (owner_)
+            owner_->dragStateOf(glyph);
+    }
 }
 
 void GlyphLayerItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) {
@@ -572,6 +584,8 @@ void GlyphLayerItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) {
         if (event->buttons() == Qt::NoButton)
             pointerGlyph_ = nullptr;
         glyph->deliverMouseEvent(event);
+        if (owner_)
+            owner_->dragStateOf(glyph);
     }
 }
 
@@ -689,6 +703,19 @@ void SchemeLayers::areaChanged(const GlyphLayerItem *item, const QRectF &area) {
         }
     if (areaListener_ && !area.isEmpty())
         areaListener_(area);
+}
+
+void SchemeLayers::dragStateOf(const Glyph *glyph) {
+    const bool dragging = glyph && glyph->Dragging;
+    const QRectF outline = dragging ? glyph->schemeRect() : QRectF();
+    if (glyph && !dragging && glyph != dragged_)
+        return;
+    dragged_ = dragging ? glyph : nullptr;
+    if (outline == dragOutline_)
+        return;
+    const QRectF before = std::exchange(dragOutline_, outline);
+    if (dragListener_)
+        dragListener_(before, outline);
 }
 
 void SchemeLayers::holdRepaints() {

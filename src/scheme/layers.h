@@ -8,13 +8,14 @@
 #include "model/displaysettings.h"
 #include "model/model.h"
 
+#include <QRectF>
+
 #include <array>
 #include <functional>
 #include <vector>
 
 class QGraphicsScene;
 class QPainter;
-class QRectF;
 
 namespace strovik {
 
@@ -113,6 +114,15 @@ public:
         areaListener_ = std::move(listener);
     }
 
+    // The rectangle of the glyph being dragged, which is hidden until it is dropped: a view draws
+    // its outline following the pointer. Empty while no glyph is dragged.
+    QRectF dragOutline() const { return dragOutline_; }
+    // Told of the outline's rectangle before and after each change of it (a press, a move, a drop,
+    // the dragged glyph freed), so that a view repaints both.
+    void setDragListener(std::function<void(const QRectF &before, const QRectF &after)> listener) {
+        dragListener_ = std::move(listener);
+    }
+
     // Every glyph on the scheme, bottom first.
     std::vector<Glyph *> glyphsInStackingOrder() const;
 
@@ -139,6 +149,8 @@ private:
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
     void areaChanged(const GlyphLayerItem *item, const QRectF &area);
+    // After the glyph took a mouse event (nullptr: the dragged glyph is gone).
+    void dragStateOf(const Glyph *glyph);
 
     QGraphicsScene &scene_;
     // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order, 6 the
@@ -147,6 +159,9 @@ private:
     std::array<std::uint64_t, kKinds> kindVersions_{};
     bool restyling_ = false;
     std::function<void(const QRectF &)> areaListener_;
+    const Glyph *dragged_ = nullptr;
+    QRectF dragOutline_;
+    std::function<void(const QRectF &, const QRectF &)> dragListener_;
 };
 
 // What the layers work on; stands for the main window of the layer operations.

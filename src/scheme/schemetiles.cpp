@@ -49,13 +49,10 @@ template <class Visit> void forEachTile(const QRect &area, Visit visit) {
 } // namespace
 
 SchemeTiles::SchemeTiles(SchemeLayers &layers) : layers_(layers) {
-    layers_.setAreaListener([this](const QRectF &area) { invalidate(area); });
     setPaintThreads(defaultPaintThreads());
 }
 
-SchemeTiles::~SchemeTiles() {
-    layers_.setAreaListener({});
-}
+SchemeTiles::~SchemeTiles() = default;
 
 bool SchemeTiles::standsForScene() const {
     return layers_.holdEverySceneItem();
@@ -105,8 +102,7 @@ void SchemeTiles::invalidate(const QRectF &area) {
     const std::int64_t left = std::int64_t(std::floor(std::clamp(area.left(), -kLimit, kLimit)));
     const std::int64_t top = std::int64_t(std::floor(std::clamp(area.top(), -kLimit, kLimit)));
     const std::int64_t right = std::int64_t(std::ceil(std::clamp(area.right(), -kLimit, kLimit)));
-    const std::int64_t bottom =
-        std::int64_t(std::ceil(std::clamp(area.bottom(), -kLimit, kLimit)));
+    const std::int64_t bottom = std::int64_t(std::ceil(std::clamp(area.bottom(), -kLimit, kLimit)));
     if (right <= left || bottom <= top)
         return;
     const QRect pixels(int(left), int(top), int(right - left), int(bottom - top));
@@ -263,9 +259,8 @@ QImage SchemeTiles::paintScratch(const QRect &area, const BandPlan &plan,
             QPainter painter(&scratch);
             painter.translate(shift);
             const bool shared = kind == plan.fromKind;
-            layers_.paintKind(painter, QRectF(area), kind, marks,
-                              plan.settled ? &settled : nullptr, shared ? plan.part : 0,
-                              shared ? plan.parts : 1);
+            layers_.paintKind(painter, QRectF(area), kind, marks, plan.settled ? &settled : nullptr,
+                              shared ? plan.part : 0, shared ? plan.parts : 1);
         }
         // Glyphs left out would make these pictures wrong where they lie (validBelow).
         if (keep && !plan.settled && kind + 1 < kinds)
@@ -304,7 +299,8 @@ void SchemeTiles::prepareIndexes() {
     std::vector<std::vector<int>> shares(threads);
     std::vector<std::size_t> loads(threads, 0);
     for (const auto &[count, kind] : work) {
-        const auto least = std::size_t(std::min_element(loads.begin(), loads.end()) - loads.begin());
+        const auto least =
+            std::size_t(std::min_element(loads.begin(), loads.end()) - loads.begin());
         shares[least].push_back(kind);
         loads[least] += count;
     }
@@ -366,12 +362,15 @@ void SchemeTiles::repaint(const QRect &area) {
     const std::vector<KindState> versions = kindStates();
     prepareIndexes();
     const bool large = qint64(area.width()) * area.height() >= kKeptKindsPixels;
-    lastReused_ = false;
+    // Only a large repaint tells: the blocks painted ahead after it are small.
+    if (large)
+        lastReused_ = false;
     if (large && reuseKept(area, versions))
         return;
     BandPlan plan;
     plan.mark.assign(std::size_t(kinds), false);
-    if (large && kindPictures_ && kindPictures_->area == area && kindPictures_->versions != versions)
+    if (large && kindPictures_ && kindPictures_->area == area &&
+        kindPictures_->versions != versions)
         keepForLater(*kindPictures_);
     if (large && kindPictures_ && kindPictures_->area == area) {
         std::vector<bool> changed(std::size_t(kinds), false);
@@ -391,8 +390,8 @@ void SchemeTiles::repaint(const QRect &area) {
         };
         if (highest < 0) {
             kindPictures_.reset(); // stale for another reason: painted afresh
-        } else if (holdsAbove(highest) &&
-                   std::all_of(known.begin() + highest + 1, known.end(), [](bool k) { return k; })) {
+        } else if (holdsAbove(highest) && std::all_of(known.begin() + highest + 1, known.end(),
+                                                      [](bool k) { return k; })) {
             // The kinds that did not change paint as they did and keep their marks. Where a
             // repaint before left the pictures above its kind out of date, this one starts there
             // (validBelow): what the kinds above the changed ones painted opaque is as it was in

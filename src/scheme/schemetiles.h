@@ -32,7 +32,8 @@ class SchemeLayers;
 
 class SchemeTiles {
 public:
-    // Reports to itself every change the layers announce, until destroyed.
+    // Every change the layers announce must be reported through invalidate (the drawing surface
+    // listens to the layers and does so).
     explicit SchemeTiles(SchemeLayers &layers);
     ~SchemeTiles();
 

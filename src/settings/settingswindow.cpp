@@ -84,6 +84,9 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
     setWindowTitle(QStringLiteral("  Настройка. Справка - F1"));
     setHelpContext(this, helpcontext::kSettings);
     setModal(false);
+    // Owned by the main window and kept above it while open, so that a change made here (a rebuild
+    // of the scheme, a file read) leaves the window in front with the focus in it.
+    setWindowFlag(Qt::Tool);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13);
     setFont(font);

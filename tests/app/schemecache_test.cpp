@@ -168,11 +168,17 @@ TEST_F(SchemeCache, ShownPictureFollowsEveryKindOfChange) {
     };
     const std::vector<Case> cases = {
         {"drag of a node number",
-         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arNum), {37, 23}); }},
+         [](SchemeCache &t) {
+             t.dragGlyph(*t.glyphInView(t.window.layers().arNum), {37, 23});
+         }},
         {"drag of a force",
-         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arSila), {-41, 15}); }},
+         [](SchemeCache &t) {
+             t.dragGlyph(*t.glyphInView(t.window.layers().arSila), {-41, 15});
+         }},
         {"drag of an element",
-         [](SchemeCache &t) { t.dragGlyph(*t.glyphInView(t.window.layers().arElem), {9, 130}); }},
+         [](SchemeCache &t) {
+             t.dragGlyph(*t.glyphInView(t.window.layers().arElem), {9, 130});
+         }},
         {"flip of a support",
          [](SchemeCache &t) {
              TOpora *support = nullptr;
@@ -314,8 +320,11 @@ TEST_F(SchemeCache, IdleTimeBringsThePicturesOfTheKindsUpToDate) {
     // example holds: its picture is never needed).
     // A step paints a share of one kind's glyphs.
     constexpr int kShares = SchemeTiles::kRepairShares;
+    // The event pass that shows the click may already run the first step.
+    const int beforeClick = tiles.repairStepsDone();
     clickBox(&SettingsWindow::cbElemsHide, 1, true);
-    EXPECT_EQ(idle(), 4 * kShares);
+    idle();
+    EXPECT_EQ(tiles.repairStepsDone() - beforeClick, 4 * kShares);
     expectSameAsFresh("idle");
     EXPECT_EQ(idle(), 0);
     clickBox(&SettingsWindow::cbOporaTransp, 4, true);

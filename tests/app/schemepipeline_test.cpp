@@ -13,7 +13,9 @@
 #include "scheme/valueglyph.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,12 +63,50 @@ protected:
 
 } // namespace
 
+// Counts the presses that reach an object.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
 TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
-    bool visibleWhileBuilding = false;
-    platform.onPump = [&] { visibleWhileBuilding = visibleWhileBuilding || window.isVisible(); };
+    // While the build lets events run, the window stays on the screen (hiding and showing it
+    // again would take it in front of the settings window), but its surface paints nothing
+    // half-built and takes no press.
+    QWidget *viewport = window.surface()->viewport();
+    PressCounter counter;
+    viewport->installEventFilter(&counter);
+    const auto press = [&] {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(95, 95),
+                          viewport->mapToGlobal(QPointF(95, 95)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(95, 95),
+                            viewport->mapToGlobal(QPointF(95, 95)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+    };
+    int pumps = 0;
+    bool hiddenOrPainting = false;
+    platform.onPump = [&] {
+        ++pumps;
+        hiddenOrPainting =
+            hiddenOrPainting || !window.isVisible() || window.surface()->updatesEnabled();
+        press();
+    };
     openRama();
-    EXPECT_FALSE(visibleWhileBuilding);
+    platform.onPump = nullptr;
+    EXPECT_GT(pumps, 0);
+    EXPECT_FALSE(hiddenOrPainting);
+    EXPECT_EQ(counter.presses, 0);
+    press();
+    EXPECT_EQ(counter.presses, 1);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.surface()->updatesEnabled());
     EXPECT_EQ(window.windowTitle(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
     EXPECT_TRUE(window.Smotr->isEnabled());
@@ -163,13 +203,13 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         scale(QStringLiteral("100"));
         const std::vector<std::int32_t> xBefore = model.XPix;
         const int leftBefore = elem(2).Left();
-        bool visibleDuringMessage = true;
+        bool visibleDuringMessage = false;
         platform.onMessage = [&](const QString &) { visibleDuringMessage = window.isVisible(); };
         scale(c.text);
         platform.onMessage = nullptr;
         EXPECT_EQ(platform.messages,
                   QStringList{QStringLiteral("Неверно вписали число: ") + c.text});
-        EXPECT_FALSE(visibleDuringMessage);
+        EXPECT_TRUE(visibleDuringMessage);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.MastabProc, 50.0);
         // The picture stays as it was; the 50 % takes effect at the next change.
@@ -240,7 +280,7 @@ TEST_F(SchemePipeline, RequestsDuringABuildWaitAndRunOnceAfterwards) {
         // Nothing ran in between.
         EXPECT_TRUE(platform.inputs.empty());
         EXPECT_EQ(window.layers().arElem.empty() ? nullptr : &elem(1), glyphDuringBuild);
-        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.surface()->updatesEnabled());
     };
     platform.inputAnswers.push_back(QStringLiteral("100"));
     window.sxema->trigger();

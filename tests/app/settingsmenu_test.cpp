@@ -5,6 +5,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
+#include "scheme/supportglyph.h"
 #include "settings/settingswindow.h"
 
 #include <QAction>
@@ -106,15 +107,16 @@ public:
     }
 };
 
-// Counts the times a window is hidden: every build starts by hiding the main window.
-class HideCounter : public QObject {
-public:
-    int hides = 0;
-    bool eventFilter(QObject *, QEvent *event) override {
-        hides += event->type() == QEvent::Hide;
-        return false;
-    }
-};
+// The width of the first support glyph of rama.dat built with the glyph size.
+int supportWidthAtGlyphSize(std::int32_t size) {
+    Model model;
+    DisplaySettings settings;
+    settings.RazmerUzla = size;
+    ScriptedPlatform platform;
+    MainWindow window(model, settings, platform);
+    EXPECT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+    return window.layers().arOpora.at(0)->Width();
+}
 
 TEST(SettingsDuringABuild, ApplyPressedWhileTheSchemeIsBuiltRunsItsBuildAfterwards) {
     Model model;
@@ -126,8 +128,6 @@ TEST(SettingsDuringABuild, ApplyPressedWhileTheSchemeIsBuiltRunsItsBuildAfterwar
     SettingsWindow *w = window.settingsWindow();
     window.Nastroi2->trigger();
     w->setGridText(1, QStringLiteral(" 7"));
-    HideCounter counter;
-    window.installEventFilter(&counter);
     bool pressed = false;
     bool nested = false;
     platform.onPump = [&] {
@@ -143,7 +143,9 @@ TEST(SettingsDuringABuild, ApplyPressedWhileTheSchemeIsBuiltRunsItsBuildAfterwar
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(nested);
     EXPECT_EQ(settings.RazmerUzla, 7);
-    EXPECT_EQ(counter.hides, 2);
+    // The build asked for by Apply ran after the one under way, with the new size.
+    ASSERT_NE(supportWidthAtGlyphSize(7), supportWidthAtGlyphSize(5));
+    EXPECT_EQ(window.layers().arOpora.at(0)->Width(), supportWidthAtGlyphSize(7));
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.schemeBusy());
 }
