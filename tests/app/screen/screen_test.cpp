@@ -202,7 +202,7 @@ public:
 struct Action {
     const char *name;
     std::function<void(ScreenShows &)> act;
-    // The generated grid has no loads.
+    // The generated grid has no loads to drag.
     bool onGrid = true;
 };
 
@@ -278,6 +278,10 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
          }},
         {"moment diagram shown, then a value of it dragged",
          [](ScreenShows &t) {
+             // The generated grid has no loads: a horizontal force at its last node.
+             std::vector<Real> &loads = t.model.Nagr;
+             if (std::all_of(loads.begin(), loads.end(), [](Real v) { return v == 0; }))
+                 loads.at(loads.size() - 3) = 10;
              t.window.Raschet->trigger();
              t.window.EpurM->trigger();
              settleEvents();
@@ -286,8 +290,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
              // The first label is the title; the values follow.
              ASSERT_GT(values.size(), 1u);
              t.dragGlyph(*values.back(), {30, 25});
-         },
-         false},
+         }},
         {"build from the menu", [](ScreenShows &t) { t.window.sxema->trigger(); }},
         {"scale change",
          [](ScreenShows &t) {
