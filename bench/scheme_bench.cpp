@@ -15,20 +15,21 @@
 #include "model/model.h"
 #include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
-#include "scheme/glyph.h"
-#include "scheme/layers.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
+#include "scheme/glyph.h"
+#include "scheme/layers.h"
 #include "scheme/numberglyph.h"
+#include "scheme/schemetiles.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
-#include "scheme/schemetiles.h"
 #include "settings/settingswindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
@@ -39,9 +40,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -252,9 +253,9 @@ double repairWhileIdle(DrawingSurface *surface) {
     }
 }
 
-// Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth, within
-// the tiles already painted; arg 1: onward across the field with the program idle between the
-// steps (the tiles around the view painted ahead, not timed); arg 2: onward from a picture
+// Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth,
+// within the tiles already painted; arg 1: onward across the field with the program idle between
+// the steps (the tiles around the view painted ahead, not timed); arg 2: onward from a picture
 // painted only where shown, with no idle time between the steps, so each strip coming into view
 // is painted when it is shown.
 void BM_ScrollStep(benchmark::State &state) {
@@ -324,6 +325,62 @@ void BM_DragRepaint(benchmark::State &state) {
 }
 BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One drag step as the user makes it, of a load value label: a pointer move over the viewport
+// with the button held, and the repaint it asks for delivered to the window (what reaches the
+// screen: the glyph's old and new rectangles and its outline).
+void BM_DragStepOnScreen(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    DrawingSurface *surface = s.window->surface();
+    surface->horizontalScrollBar()->setValue(0);
+    surface->verticalScrollBar()->setValue(0);
+    QWidget *viewport = surface->viewport();
+    QCoreApplication::processEvents();
+    // A pixel of a load value label in the middle of the view that no glyph above it covers (on
+    // this scheme the node numbers lie wholly under forces, supports and labels).
+    const std::vector<Glyph *> all = s.window->layers().glyphsInStackingOrder();
+    QPoint grab;
+    for (std::size_t i = 0; i < all.size() && grab.isNull(); ++i) {
+        const Glyph *g = all[i];
+        if (g->type() != kZnacenieGlyphType || !g->isVisible() || g->Left() < 400 ||
+            g->Top() < 200 || g->Left() > 700 || g->Top() > 350)
+            continue;
+        std::vector<QRect> above;
+        const QRect own = g->schemeRect().toAlignedRect();
+        for (std::size_t k = i + 1; k < all.size(); ++k)
+            if (all[k]->isVisible() && all[k]->schemeRect().toAlignedRect().intersects(own))
+                above.push_back(all[k]->schemeRect().toAlignedRect());
+        for (int y = own.top(); y <= own.bottom() && grab.isNull(); ++y)
+            for (int x = own.left(); x <= own.right() && grab.isNull(); ++x)
+                if (std::none_of(above.begin(), above.end(),
+                                 [&](const QRect &r) { return r.contains(x, y); }))
+                    grab = QPoint(x, y);
+    }
+    if (grab.isNull()) {
+        state.SkipWithError("no label in view to grab");
+        return;
+    }
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        send(QEvent::MouseMove, grab + QPoint(7, 5) * (step % 2 + 1), Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+    }
+    send(QEvent::MouseButtonRelease, grab + QPoint(7, 5), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    reportMemory(state);
+}
+BENCHMARK(BM_DragStepOnScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // A build and the first complete paint of the view (the model stands in for the file read).
 void BM_BuildAndPaint(benchmark::State &state) {
     Scheme &s = scheme();
@@ -359,8 +416,7 @@ BENCHMARK(BM_ScaleChangeAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // Paints the visible glyphs that meet the view straight into the image, in the order given;
 // returns how many.
-template <typename G>
-std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
+template <typename G> std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
     const QRect view(0, 0, 800, 400);
     QStyleOptionGraphicsItem option;
     QPainter painter(&image);
