@@ -237,6 +237,27 @@ std::string mechanismMessage(std::int64_t dof) {
     return "Система геометрически изменяема: " + nodeDirection(dof) + ".";
 }
 
+// The first result that is no finite number, in words ("перемещение узла 3 по X"); empty when
+// every one is finite.
+std::string firstNonFinite(const FrameResult &r, std::size_t elements) {
+    for (std::size_t n = 0; n < r.displacements.size(); ++n)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(r.displacements[n][std::size_t(c)]) ||
+                !std::isfinite(r.reactions[n][std::size_t(c)]))
+                return std::string(std::isfinite(r.displacements[n][std::size_t(c)])
+                                       ? "реакция узла "
+                                       : "перемещение узла ") +
+                       numberText(std::int64_t(n + 1)) + " по направлению " + directionName(c);
+    for (std::size_t e = 0; e < elements && e < r.endForces.size(); ++e)
+        for (const double f : r.endForces[e])
+            if (!std::isfinite(f))
+                return "усилие в элементе " + numberText(std::int64_t(e + 1));
+    for (std::size_t n = 0; n < r.nodeResidual.size(); ++n)
+        if (std::isnan(r.nodeResidual[n]))
+            return "невязка равновесия узла " + numberText(std::int64_t(n + 1));
+    return {};
+}
+
 } // namespace
 
 bool FrameSolver::assemble() {
@@ -253,6 +274,20 @@ bool FrameSolver::assemble() {
     };
     if (nodes == 0)
         return invalid("В модели нет узлов.");
+    // A value that is no finite number (an overflow of double from the file's wider reals)
+    // would make every result that depends on it NaN: it is named before anything is solved.
+    const char *const components[] = {"X", "Y", "поворота"};
+    for (std::size_t n = 0; n < nodes; ++n) {
+        const std::string node = "Узел " + numberText(std::int64_t(n + 1)) + ": ";
+        if (!std::isfinite(in.X[n]) || !std::isfinite(in.Y[n]))
+            return invalid(node + "координата " +
+                           numberText(std::isfinite(in.X[n]) ? in.Y[n] : in.X[n]) +
+                           " не является конечным числом.");
+        for (std::size_t c = 0; c < 3 && 3 * n + c < in.Nagr.size(); ++c)
+            if (!std::isfinite(in.Nagr[3 * n + c]))
+                return invalid(node + "нагрузка по направлению " + components[c] + " " +
+                               numberText(in.Nagr[3 * n + c]) + " не является конечным числом.");
+    }
 
     // The checks a file read without them may need: every number used as an index is in range.
     std::vector<int> rigidEnds(nodes, 0), ends(nodes, 0);
@@ -265,9 +300,26 @@ bool FrameSolver::assemble() {
         if (el.TipElem < 1 || el.TipElem > 3)
             return invalid(name + "тип элемента " + numberText(std::int64_t(el.TipElem)) +
                            " (допустимы 1, 2, 3).");
-        if (!std::isfinite(el.A) || !std::isfinite(el.J) || !std::isfinite(el.E))
+        if (std::isnan(el.A) && std::isnan(el.J) && std::isnan(el.E))
             return invalid(name + "нет жесткости типа " + numberText(std::int64_t(el.TipJestk)) +
                            ".");
+        // A bar without stiffness would be reported as a free node somewhere near it; the bar
+        // and its value say what to mend. J does not enter a bar hinged at both ends.
+        const std::pair<const char *, double> stiffness[] = {{"E", el.E}, {"A", el.A}, {"J", el.J}};
+        for (const auto &[symbol, value] : stiffness) {
+            if (symbol[0] == 'J' && el.TipElem == 3)
+                continue;
+            if (!std::isfinite(value))
+                return invalid(name + symbol + " = " + numberText(value) +
+                               " не является конечным числом.");
+            if (!(value > 0))
+                return invalid(name + symbol + " = " + numberText(value) +
+                               ": жесткость должна быть больше нуля.");
+        }
+        if (!std::isfinite(el.Qx) || !std::isfinite(el.Qy))
+            return invalid(name + "распределенная нагрузка " +
+                           numberText(std::isfinite(el.Qx) ? el.Qy : el.Qx) +
+                           " не является конечным числом.");
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
         if (!(std::hypot(in.X[j] - in.X[i], in.Y[j] - in.Y[i]) > 0))
             return invalid(name + "нулевая длина.");
@@ -285,17 +337,34 @@ bool FrameSolver::assemble() {
             r.trussJoint[n] = 1;
             s.equation[3 * n + 2] = kNoFreedom;
         }
+    std::vector<std::size_t> prescribedBy(3 * nodes, 0); // the support entry + 1
     for (std::size_t i = 0; i < in.supports.size(); ++i) {
         const auto [code, value] = in.supports[i];
         const std::int64_t node = dofNode(code);
+        const std::string name = "Закрепление " + numberText(std::int64_t(i + 1)) + " (код " +
+                                 numberText(std::int64_t(code)) + "): ";
         if (node < 1 || std::size_t(node) > nodes)
             return invalid("Закрепление " + numberText(std::int64_t(i + 1)) + ": код " +
                            numberText(std::int64_t(code)) + " вне модели.");
+        if (!std::isfinite(value))
+            return invalid(name + "смещение " + numberText(value) +
+                           " не является конечным числом.");
         const int direction = (dofDirection(code) + 2) % 3; // 1 X, 2 Y, 0 rotation -> 0, 1, 2
         const std::size_t dof = 3 * std::size_t(node - 1) + std::size_t(direction);
-        // A truss joint's rotation moves nothing, so fixing it neither holds nor loads anything.
-        if (s.equation[dof] == kNoFreedom)
+        // A truss joint's rotation moves nothing, so fixing it neither holds nor loads anything;
+        // the user is told, as the value given is not used.
+        if (s.equation[dof] == kNoFreedom) {
+            r.messages.push_back(name + "поворот узла " + numberText(node) +
+                                 " не учтен: все стержни узла присоединены шарнирно.");
             continue;
+        }
+        // The same direction twice with two values: which one holds cannot be guessed.
+        if (prescribedBy[dof] != 0 && s.prescribed[dof] != value)
+            return invalid(name + "направление " + directionName(direction) + " узла " +
+                           numberText(node) + " уже задано закреплением " +
+                           numberText(std::int64_t(prescribedBy[dof])) + " со смещением " +
+                           numberText(s.prescribed[dof]) + ", здесь " + numberText(value) + ".");
+        prescribedBy[dof] = i + 1;
         s.equation[dof] = kPrescribed;
         s.prescribed[dof] = value;
     }
@@ -512,6 +581,17 @@ bool FrameSolver::endForces() {
         const double rel = scale > 0 ? std::abs(residual[d]) / scale : std::abs(residual[d]);
         r.nodeResidual[d / 3] = std::max(r.nodeResidual[d / 3], rel);
         r.residual = std::max(r.residual, rel);
+    }
+    // Finite loads and stiffnesses can still overflow double on the way (a load near 1e308):
+    // such results are no answer, and a NaN would also vanish from the residual's maximum.
+    if (const std::string where = firstNonFinite(r, in.elements.size()); !where.empty()) {
+        const std::vector<std::string> notes = std::move(r.messages);
+        r = FrameResult{};
+        r.status = FrameResult::Status::InvalidModel;
+        r.messages = notes;
+        r.messages.push_back("Расчет дал нечисловые значения (переполнение): " + where +
+                             ". Проверьте величины нагрузок, смещений и жесткостей.");
+        return false;
     }
     r.residualTooLarge = !(r.residual <= s.options.residualThreshold);
     r.status = FrameResult::Status::Solved;

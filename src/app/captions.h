@@ -12,4 +12,8 @@ inline const QString kCaptionSchemeSuffix = QStringLiteral(". Схема");
 inline const QString kCaptionEmptied =
     QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: - пуст. Загрузите данные");
 
+// A diagram asked for while drawing is off in the settings.
+inline constexpr const char *kDrawingOffDiagramMessage =
+    "Рисование схем и эпюр отключено в настройках: эпюра не построена.";
+
 } // namespace strovik

@@ -552,8 +552,11 @@ MomentConvention MainWindow::momentConvention() const {
 bool MainWindow::showDiagram(DiagramKind kind) {
     if (!solveIsCurrent() && !solveModel())
         return false;
-    if (!settings_.Risovat)
+    if (!settings_.Risovat) {
+        // Said rather than left to a silent failure (a batch command's exit status 1).
+        platform_.showMessage(this, QString::fromUtf8(kDrawingOffDiagramMessage));
         return false;
+    }
     shownDiagram_ = kind;
     Zapusk(QLatin1Char('q'), true);
     // Said once, when asked for: the title on the scheme says it at every rebuild.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -347,16 +348,6 @@ std::vector<MechanismCase> mechanismCases() {
              return b.in;
          },
          "Система геометрически изменяема: узел 2 свободен в направлении "},
-        {"BarWithoutStiffness",
-         [] {
-             FrameBuilder b;
-             b.node(0, 0);
-             b.node(L, 0);
-             b.bar(1, 2, 1, A, I, 0);
-             b.clamp(1);
-             return b.in;
-         },
-         "Система геометрически изменяема: узел 2 свободен в направлении X."},
         {"ColumnOnAPinTurns",
          [] {
              FrameBuilder b;
@@ -375,7 +366,8 @@ std::vector<MechanismCase> mechanismCases() {
              b.node(0, 0);
              b.node(L, 0);
              b.bar(1, 2, 3, A, I, E);
-             b.clamp(1);
+             b.fix(1, 1);
+             b.fix(1, 2);
              b.fix(2, 2);
              b.load(2, 0, 0, M0);
              return b.in;
@@ -420,6 +412,87 @@ TEST(FrameSolve, RefusesNumbersOutsideTheModel) {
     b.fix(3, 1);
     EXPECT_EQ(solveFrame(b.in).messages.at(0), "Закрепление 1: код 7 вне модели.");
     EXPECT_EQ(solveFrame(b.in).status, FrameResult::Status::InvalidModel);
+}
+
+// A clamped cantilever of one bar with a tip load, changed by each case into a model that cannot
+// give a trustworthy answer: refused with a message naming what to mend, and no results.
+struct RefusalCase {
+    std::string name;
+    std::function<void(FrameBuilder &)> change;
+    std::string message;
+};
+
+std::vector<RefusalCase> refusalCases() {
+    const double inf = std::numeric_limits<double>::infinity();
+    return {
+        {"NoStiffness", [](FrameBuilder &b) { b.in.elements[0].E = 0; },
+         "Элемент 1: E = 0: жесткость должна быть больше нуля."},
+        {"NegativeArea", [](FrameBuilder &b) { b.in.elements[0].A = -0.5; },
+         "Элемент 1: A = -0.5: жесткость должна быть больше нуля."},
+        {"NoInertiaInABendingBar", [](FrameBuilder &b) { b.in.elements[0].J = 0; },
+         "Элемент 1: J = 0: жесткость должна быть больше нуля."},
+        // E of 1e400 in the file is beyond double.
+        {"InfiniteModulus", [inf](FrameBuilder &b) { b.in.elements[0].E = inf; },
+         "Элемент 1: E = INF не является конечным числом."},
+        {"InfiniteNodalLoad", [inf](FrameBuilder &b) { b.load(2, 0, -inf); },
+         "Узел 2: нагрузка по направлению Y -INF не является конечным числом."},
+        {"InfiniteCoordinate", [inf](FrameBuilder &b) { b.in.X[1] = inf; },
+         "Узел 2: координата INF не является конечным числом."},
+        {"InfiniteDistributedLoad", [inf](FrameBuilder &b) { b.in.elements[0].Qy = -inf; },
+         "Элемент 1: распределенная нагрузка -INF не является конечным числом."},
+        {"InfiniteSettlement", [inf](FrameBuilder &b) { b.in.supports[1].second = inf; },
+         "Закрепление 2 (код 2): смещение INF не является конечным числом."},
+        {"DirectionPrescribedTwiceWithTwoValues", [](FrameBuilder &b) { b.fix(1, 2, 0.01); },
+         "Закрепление 4 (код 2): направление Y узла 1 уже задано закреплением 2 со смещением 0, "
+         "здесь 0.01."},
+        // Finite numbers whose results overflow double (q L^2 / 12 is beyond it): the first
+        // result named, in node order, is the clamp's reaction.
+        {"OverflowingDistributedLoad", [](FrameBuilder &b) { b.in.elements[0].Qy = -1e308; },
+         "Расчет дал нечисловые значения (переполнение): реакция узла 1 по направлению X. "
+         "Проверьте величины нагрузок, смещений и жесткостей."},
+    };
+}
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, NamesTheValueInsteadOfGivingResults) {
+    const RefusalCase &c = GetParam();
+    FrameBuilder b;
+    b.node(0, 0);
+    b.node(L, 0);
+    b.bar(1, 2, 1, A, I, E);
+    b.clamp(1);
+    b.load(2, 0, -P);
+    c.change(b);
+    const FrameResult r = solveFrame(b.in);
+    EXPECT_EQ(r.status, FrameResult::Status::InvalidModel);
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(r.displacements.empty());
+    EXPECT_TRUE(r.endForces.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, Refusal, ::testing::ValuesIn(refusalCases()),
+                         [](const auto &info) { return info.param.name; });
+
+// What a model may hold without harm is solved, with a word where a value given is not used.
+TEST(FrameSolve, NotesARotationPrescribedAtATrussJointAndAcceptsARepeatedEqualSupport) {
+    FrameBuilder b;
+    b.node(0, 0);
+    b.node(L, 0);
+    b.bar(1, 2, 3, A, 0, E); // no J: a bar hinged at both ends does not bend
+    b.fix(1, 1);
+    b.fix(1, 2);
+    b.fix(2, 2);
+    b.fix(2, 3, 0.02);
+    b.fix(1, 1);
+    b.load(2, P, 0);
+    const FrameResult r = solveFrame(b.in);
+    ASSERT_EQ(r.status, FrameResult::Status::Solved);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"Закрепление 4 (код 6): поворот узла 2 не "
+                                                   "учтен: все стержни узла присоединены "
+                                                   "шарнирно."});
+    EXPECT_NEAR(r.displacements[1][0], P * L / (E * A), 1e-12 * P * L / (E * A));
+    EXPECT_EQ(r.displacements[1][2], 0.0);
 }
 
 // Reactions balance the applied loads: nodal forces and moments and the resultants of the

@@ -8,8 +8,8 @@
 #include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
-#include "settings/settingswindow.h"
 #include "scheme/numberglyph.h"
+#include "settings/settingswindow.h"
 #include "support/viewmouse.h"
 
 #include <QAction>
@@ -299,17 +299,24 @@ TEST_F(Diagrams, MechanismAndNumbersOutOfRangeDrawNothingAndSaySo) {
               QStringList{"Система геометрически изменяема: узел 2 свободен в направлении Y."});
     EXPECT_FALSE(window.shownDiagram());
 
+    // A load beyond double (-1E400 in the file) is named before anything is solved.
     platform.messages.clear();
     open("cantilever_overflowing_load.dat");
-    ASSERT_TRUE(window.showDiagram(DiagramKind::M));
+    EXPECT_FALSE(window.showDiagram(DiagramKind::M));
+    EXPECT_EQ(platform.messages, QStringList{"Узел 2: нагрузка по направлению Y -INF не является "
+                                             "конечным числом."});
+    EXPECT_FALSE(window.showDiagram(DiagramKind::Deformed));
     EXPECT_TRUE(glyphs().arEpur.empty());
-    const QString said =
-        QStringLiteral("Эпюра M (строй) не построена: в результатах расчета есть нечисловые "
-                       "значения");
-    EXPECT_EQ(title(), said);
-    EXPECT_EQ(platform.messages.last(), said + QLatin1Char('.'));
-    ASSERT_TRUE(window.showDiagram(DiagramKind::Deformed));
     EXPECT_TRUE(glyphs().arDeform.empty());
+    EXPECT_FALSE(window.shownDiagram());
+
+    // Drawing off: said, not only refused.
+    platform.messages.clear();
+    open("cantilever_tip_load.dat");
+    settings.Risovat = false;
+    EXPECT_FALSE(window.showDiagram(DiagramKind::M));
+    EXPECT_EQ(platform.messages,
+              QStringList{"Рисование схем и эпюр отключено в настройках: эпюра не построена."});
 }
 
 TEST_F(Diagrams, F1OnADiagramItemOpensTheDiagramsPage) {
