@@ -293,14 +293,20 @@ void BM_ScrollStep(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// One drag step of a node number in the middle of the view and the repaint of the view.
-void BM_DragRepaint(benchmark::State &state) {
-    Scheme &s = scheme();
+// The surface of the built scheme, scrolled to its top-left corner.
+DrawingSurface *builtAtOrigin(Scheme &s) {
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     DrawingSurface *surface = s.window->surface();
     surface->horizontalScrollBar()->setValue(0);
     surface->verticalScrollBar()->setValue(0);
+    return surface;
+}
+
+// One drag step of a node number in the middle of the view and the repaint of the view.
+void BM_DragRepaint(benchmark::State &state) {
+    Scheme &s = scheme();
+    DrawingSurface *surface = builtAtOrigin(s);
     Glyph *dragged = nullptr;
     for (Glyph *g : s.window->layers().arNum)
         if (g && g->isVisible() && g->Left() >= 400 && g->Top() >= 200) {
@@ -330,11 +336,7 @@ BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 // screen: the glyph's old and new rectangles and its outline).
 void BM_DragStepOnScreen(benchmark::State &state) {
     Scheme &s = scheme();
-    if (s.window->layers().arElem.empty())
-        s.window->Zapusk();
-    DrawingSurface *surface = s.window->surface();
-    surface->horizontalScrollBar()->setValue(0);
-    surface->verticalScrollBar()->setValue(0);
+    DrawingSurface *surface = builtAtOrigin(s);
     QWidget *viewport = surface->viewport();
     QCoreApplication::processEvents();
     // A pixel of a load value label in the middle of the view that no glyph above it covers (on

@@ -1,6 +1,5 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
-#include "mesh/gridtext.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
@@ -9,6 +8,8 @@
 #include "scheme/schemetiles.h"
 #include "scheme/supportglyph.h"
 #include "settings/settingswindow.h"
+#include "support/flushedscreen.h"
+#include "support/generatedgrid.h"
 #include "support/viewmouse.h"
 
 #include <QCheckBox>
@@ -58,32 +59,8 @@ public:
         return image;
     }
 
-    QImage fresh() {
-        const QSize size = surface().viewport()->size();
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const QPointF origin = surface().mapToScene(QPoint(0, 0));
-        window.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                               QRectF(origin, QSizeF(size)));
-        return image;
-    }
-
     void expectSameAsFresh(const char *when) {
-        const QImage cached = shown();
-        const QImage painted = fresh();
-        ASSERT_EQ(cached.size(), painted.size()) << when;
-        int differing = 0;
-        QPoint first(-1, -1);
-        for (int y = 0; y < cached.height(); ++y)
-            for (int x = 0; x < cached.width(); ++x)
-                if (cached.pixel(x, y) != painted.pixel(x, y) && differing++ == 0)
-                    first = QPoint(x, y);
-        if (differing && qEnvironmentVariableIsSet("SCHEME_CACHE_DUMP")) {
-            cached.save(QStringLiteral("/tmp/cached.png"));
-            painted.save(QStringLiteral("/tmp/fresh.png"));
-        }
-        EXPECT_EQ(differing, 0) << when << ": first at " << first.x() << ", " << first.y();
+        expectSamePicture(shown(), freshScenePicture(surface()), when);
     }
 
     // Clicks a check box of the settings window and lets the repaint run: the picture must be the
@@ -109,18 +86,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // A 12 x 9 grid with braces, written by the grid generator.
-    QString generatedModel() {
-        SetkaParameters p;
-        p.NX = 12;
-        p.NY = 9;
-        const QString path = dir.filePath(QStringLiteral("grid.dat"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        for (const std::string &line : setkaLines(p))
-            file.write((line + "\r\n").c_str());
-        return path;
-    }
+    QString generatedModel() { return writeGeneratedGrid(dir); }
 
     // A glyph of the kind whose rectangle centre lies in view, topmost at that point.
     template <class G> G *glyphInView(std::vector<G *> &glyphs) {

@@ -2,9 +2,16 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace strovik {
 
@@ -57,6 +64,35 @@ inline PictureDifference differenceOf(const QImage &a, const QImage &b,
             if (!leaveOut.contains(x, y) && a.pixel(x, y) != b.pixel(x, y) && d.pixels++ == 0)
                 d.first = QPoint(x, y);
     return d;
+}
+
+// The picture shown equals the fresh one but in leaveOut; the first pixel that differs is named,
+// and with PICTURE_DUMP set both are saved in /tmp for a look.
+inline void expectSamePicture(const QImage &shown, const QImage &fresh, const std::string &when,
+                              const QRect &leaveOut = QRect()) {
+    ASSERT_EQ(shown.size(), fresh.size()) << when;
+    const PictureDifference d = differenceOf(shown, fresh, leaveOut);
+    if (d.pixels && qEnvironmentVariableIsSet("PICTURE_DUMP")) {
+        shown.save(QStringLiteral("/tmp/shown.png"));
+        fresh.save(QStringLiteral("/tmp/fresh.png"));
+    }
+    EXPECT_EQ(d.pixels, 0) << when << ": first at " << d.first.x() << ", " << d.first.y();
+}
+
+// The visible part of a view's scene painted afresh over white, in the view's device pixels.
+inline QImage freshScenePicture(QGraphicsView &view) {
+    const QSize size = view.viewport()->size();
+    const qreal ratio = view.viewport()->devicePixelRatioF();
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPointF origin = view.mapToScene(QPoint(0, 0));
+    view.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                         QRectF(origin, QSizeF(size)));
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return image;
 }
 
 } // namespace strovik

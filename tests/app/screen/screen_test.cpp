@@ -3,7 +3,6 @@
 // scale factors 1 and 2 (tests/app/CMakeLists.txt).
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
-#include "mesh/gridtext.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
@@ -14,6 +13,7 @@
 #include "scheme/valueglyph.h"
 #include "settings/settingswindow.h"
 #include "support/flushedscreen.h"
+#include "support/generatedgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,45 +66,11 @@ public:
         settleEvents();
     }
 
-    // A 12 x 9 grid with braces, written by the grid generator.
-    QString generatedModel() {
-        SetkaParameters p;
-        p.NX = 12;
-        p.NY = 9;
-        const QString path = dir.filePath(QStringLiteral("grid.dat"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        for (const std::string &line : setkaLines(p))
-            file.write((line + "\r\n").c_str());
-        return path;
-    }
-
-    // The visible part of the scheme painted afresh over white, in device pixels.
-    QImage freshScheme() {
-        const QSize size = viewport().size();
-        QImage image(size * ratio(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio());
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const QPointF origin = surface().mapToScene(QPoint(0, 0));
-        window.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                               QRectF(origin, QSizeF(size)));
-        painter.end();
-        image.setDevicePixelRatio(1);
-        return image;
-    }
+    QString generatedModel() { return writeGeneratedGrid(dir); }
 
     // The screen shows the scheme as a fresh paint does, except in leaveOut (device pixels).
     void expectScreenIsFresh(const std::string &when, const QRect &leaveOut = QRect()) {
-        const QImage screen = flushedPicture(viewport());
-        const QImage fresh = freshScheme();
-        ASSERT_EQ(screen.size(), fresh.size()) << when;
-        const PictureDifference d = differenceOf(screen, fresh, leaveOut);
-        if (d.pixels && qEnvironmentVariableIsSet("SCREEN_TEST_DUMP")) {
-            screen.save(QStringLiteral("/tmp/screen.png"));
-            fresh.save(QStringLiteral("/tmp/fresh.png"));
-        }
-        EXPECT_EQ(d.pixels, 0) << when << ": first at " << d.first.x() << ", " << d.first.y();
+        expectSamePicture(flushedPicture(viewport()), freshScenePicture(surface()), when, leaveOut);
     }
 
     // A point of the viewport over the glyph where no glyph above it would take the press, the
