@@ -239,7 +239,7 @@ std::string mechanismMessage(std::int64_t dof) {
 
 // The first result that is no finite number, in words ("перемещение узла 3 по X"); empty when
 // every one is finite.
-std::string firstNonFinite(const FrameResult &r, std::size_t elements) {
+std::string firstNonFinite(const FrameResult &r) {
     for (std::size_t n = 0; n < r.displacements.size(); ++n)
         for (int c = 0; c < 3; ++c)
             if (!std::isfinite(r.displacements[n][std::size_t(c)]) ||
@@ -248,13 +248,10 @@ std::string firstNonFinite(const FrameResult &r, std::size_t elements) {
                                        ? "реакция узла "
                                        : "перемещение узла ") +
                        numberText(std::int64_t(n + 1)) + " по направлению " + directionName(c);
-    for (std::size_t e = 0; e < elements && e < r.endForces.size(); ++e)
+    for (std::size_t e = 0; e < r.endForces.size(); ++e)
         for (const double f : r.endForces[e])
             if (!std::isfinite(f))
                 return "усилие в элементе " + numberText(std::int64_t(e + 1));
-    for (std::size_t n = 0; n < r.nodeResidual.size(); ++n)
-        if (std::isnan(r.nodeResidual[n]))
-            return "невязка равновесия узла " + numberText(std::int64_t(n + 1));
     return {};
 }
 
@@ -341,26 +338,29 @@ bool FrameSolver::assemble() {
     for (std::size_t i = 0; i < in.supports.size(); ++i) {
         const auto [code, value] = in.supports[i];
         const std::int64_t node = dofNode(code);
-        const std::string name = "Закрепление " + numberText(std::int64_t(i + 1)) + " (код " +
-                                 numberText(std::int64_t(code)) + "): ";
+        // Made only for a message: a large model has tens of thousands of entries.
+        const auto name = [&, i, code = code] {
+            return "Закрепление " + numberText(std::int64_t(i + 1)) + " (код " +
+                   numberText(std::int64_t(code)) + "): ";
+        };
         if (node < 1 || std::size_t(node) > nodes)
             return invalid("Закрепление " + numberText(std::int64_t(i + 1)) + ": код " +
                            numberText(std::int64_t(code)) + " вне модели.");
         if (!std::isfinite(value))
-            return invalid(name + "смещение " + numberText(value) +
+            return invalid(name() + "смещение " + numberText(value) +
                            " не является конечным числом.");
         const int direction = (dofDirection(code) + 2) % 3; // 1 X, 2 Y, 0 rotation -> 0, 1, 2
         const std::size_t dof = 3 * std::size_t(node - 1) + std::size_t(direction);
         // A truss joint's rotation moves nothing, so fixing it neither holds nor loads anything;
         // the user is told, as the value given is not used.
         if (s.equation[dof] == kNoFreedom) {
-            r.messages.push_back(name + "поворот узла " + numberText(node) +
+            r.messages.push_back(name() + "поворот узла " + numberText(node) +
                                  " не учтен: все стержни узла присоединены шарнирно.");
             continue;
         }
         // The same direction twice with two values: which one holds cannot be guessed.
         if (prescribedBy[dof] != 0 && s.prescribed[dof] != value)
-            return invalid(name + "направление " + directionName(direction) + " узла " +
+            return invalid(name() + "направление " + directionName(direction) + " узла " +
                            numberText(node) + " уже задано закреплением " +
                            numberText(std::int64_t(prescribedBy[dof])) + " со смещением " +
                            numberText(s.prescribed[dof]) + ", здесь " + numberText(value) + ".");
@@ -584,7 +584,7 @@ bool FrameSolver::endForces() {
     }
     // Finite loads and stiffnesses can still overflow double on the way (a load near 1e308):
     // such results are no answer, and a NaN would also vanish from the residual's maximum.
-    if (const std::string where = firstNonFinite(r, in.elements.size()); !where.empty()) {
+    if (const std::string where = firstNonFinite(r); !where.empty()) {
         const std::vector<std::string> notes = std::move(r.messages);
         r = FrameResult{};
         r.status = FrameResult::Status::InvalidModel;

@@ -11,11 +11,10 @@
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
+#include "support/viewmouse.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLocale>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,15 +79,10 @@ TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
     QWidget *viewport = window.surface()->viewport();
     PressCounter counter;
     viewport->installEventFilter(&counter);
+    ViewMouse mouse(*window.surface());
     const auto press = [&] {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(95, 95),
-                          viewport->mapToGlobal(QPointF(95, 95)), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(95, 95),
-                            viewport->mapToGlobal(QPointF(95, 95)), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &release);
+        mouse.send(QEvent::MouseButtonPress, {95, 95}, Qt::LeftButton, Qt::LeftButton);
+        mouse.send(QEvent::MouseButtonRelease, {95, 95}, Qt::LeftButton, Qt::NoButton);
     };
     int pumps = 0;
     bool hiddenOrPainting = false;
