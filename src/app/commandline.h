@@ -81,8 +81,10 @@ inline const char *kHelpDetails =
     "  --check     check FILE.dat as the keyboard entry form does; --write also writes it\n"
     "\n"
     "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
-    "2 a usage error (or, for --mesh, --check and --write, a file not read or written);\n"
-    "3 the picture of --render or the file of --export-ccx could not be written.\n"
+    "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
+    "--export-ccx, an output whose CalculiX job would write over FILE.dat);\n"
+    "3 the picture of --render or the file of --export-ccx could not be written (for\n"
+    "--export-ccx also: a value of the model is no finite number).\n"
     "Batch commands show no window and need no display.\n";
 
 } // namespace strovik

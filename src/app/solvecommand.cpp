@@ -4,7 +4,9 @@
 #include "model/projectfile.h"
 #include "platform/savefile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +28,35 @@ template <std::size_t N> nlohmann::json rows(const std::vector<std::array<double
     for (const auto &row : values)
         out.push_back(row);
     return out;
+}
+
+// The path a file is reached by: symbolic links, "." and ".." resolved where it exists.
+QString resolvedPath(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+}
+
+// Why the export to output would let the project be written over, or an empty text: output is
+// the project, or "ccx JOB" would write JOB.dat, .frd, .sta or .cvg over it (beside JOB.inp).
+std::string overwritesProject(const QString &project, const QString &output) {
+    const QString target = resolvedPath(project);
+    const QFileInfo out(output);
+    const QString folder = resolvedPath(out.absolutePath()) + QLatin1Char('/');
+    const QString suggestion = out.completeBaseName() + QStringLiteral("-ccx.inp");
+    if (resolvedPath(folder + out.fileName()) == target)
+        return "the output " + output.toStdString() +
+               " is the project file; choose another name, such as " + suggestion.toStdString();
+    if (!out.fileName().endsWith(QLatin1String(".inp"), Qt::CaseInsensitive))
+        return {};
+    const QString job = out.fileName().chopped(4);
+    for (const char *extension : {".dat", ".frd", ".sta", ".cvg"}) {
+        const QString written = job + QLatin1String(extension);
+        if (resolvedPath(folder + written) == target)
+            return "ccx " + job.toStdString() + " would write its " + written.toStdString() +
+                   " over the project file " + target.toStdString() +
+                   "; choose another name, such as " + suggestion.toStdString();
+    }
+    return {};
 }
 
 } // namespace
@@ -56,6 +87,10 @@ int runSolveCommand(const QString &path, std::ostream &out) {
 }
 
 int runExportCcxCommand(const QString &path, const QString &output, std::ostream &err) {
+    if (const std::string why = overwritesProject(path, output); !why.empty()) {
+        err << "strovik: " << why << '\n';
+        return 2;
+    }
     Model model;
     std::vector<std::string> messages;
     if (!readModel(path, model, messages)) {
@@ -64,9 +99,13 @@ int runExportCcxCommand(const QString &path, const QString &output, std::ostream
     }
     std::ostringstream text;
     const FrameInput input = frameInputFromModel(model);
-    const std::string why = writeCcxInput(text, input);
-    if (!why.empty()) {
-        err << "strovik: " << why << '\n';
+    const CcxRefusal refusal = writeCcxInput(text, input);
+    if (refusal.kind == CcxRefusal::Kind::ValueNotWritable) {
+        err << "strovik: " << output.toStdString() << " not written: " << refusal.message << '\n';
+        return 3;
+    }
+    if (refusal) {
+        err << "strovik: " << refusal.message << '\n';
         return 1;
     }
     // Written whole to a temporary file beside the target, then renamed over it. (A buffered

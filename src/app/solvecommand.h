@@ -19,8 +19,10 @@ void writeSolveJson(std::ostream &out, const FrameResult &result);
 int runSolveCommand(const QString &path, std::ostream &out);
 
 // strovik --export-ccx: the model as a CalculiX input file at output. Returns 0 when written, 1
-// for a read error or a model that cannot be exported, 3 when the file cannot be written; the
-// reason goes to err.
+// for a read error or a model that cannot be exported, 2 for an output whose CalculiX job would
+// write over the project file (ccx rama writes rama.dat beside rama.inp), 3 when a value to be
+// written is no finite number (or cannot be written, see ccxNumber) or the file cannot be
+// written; the reason goes to err, and nothing is written unless 0 is returned.
 int runExportCcxCommand(const QString &path, const QString &output, std::ostream &err);
 
 } // namespace strovik
