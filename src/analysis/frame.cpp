@@ -9,20 +9,46 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace strovik {
 
 namespace {
 
-using Matrix6 = Eigen::Matrix<double, 6, 6>;
-using Vector6 = Eigen::Matrix<double, 6, 1>;
+// The residuals, the end forces and the fallback factorization work in the wider type: a long
+// chain of short stiff bars needs more digits than double keeps.
+using Wide = long double;
+
 using SparseMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+using WideMatrix = Eigen::SparseMatrix<Wide, Eigen::ColMajor, int>;
+using WideVector = Eigen::Matrix<Wide, Eigen::Dynamic, 1>;
+template <class T> using Matrix6 = Eigen::Matrix<T, 6, 6>;
+template <class T> using Vector6 = Eigen::Matrix<T, 6, 1>;
 
 // A pivot of the factor this small beside its diagonal entry means the structure can move that
 // way without strain. Rounding leaves a mechanism's pivot near 1e-15 of the diagonal; the most
 // slender members of a sound frame keep it far above 1e-10 (a cantilever of 100 segments has
-// 1e-6 / 8 at its tip).
+// 1e-6 / 8 at its tip). A pivot below it is only a suspicion: the decision is taken on the
+// structure with every bar brought to one stiffness.
 constexpr double kMechanismPivot = 1e-10;
+// The same test in the wider factorization of that structure, where rounding leaves a
+// mechanism's pivot near 1e-19 of the diagonal (or below zero) and micrometre bars beside
+// decimetre ones keep 2.5e-11.
+constexpr Wide kWideMechanismPivot = 1e-17L;
+
+// Refinement: a correction this small beside the solution ends it; a correction that no longer
+// shrinks to half the one before ends it too. The double factorization is trusted when it
+// brings the estimate below kDoubleAccepted, else the wider one takes over.
+constexpr double kConverged = 1e-15;
+constexpr int kDoubleSteps = 12;
+constexpr int kWideSteps = 40;
+constexpr double kDoubleAccepted = 1e-10;
+// A backward error below this (a hundred roundings of double) makes node residuals above the
+// threshold no cause for a warning.
+constexpr double kBackwardStable = 1e-14;
+// The wider factorization runs without the supernodal kernels; beyond this many floating-point
+// operations (about ten seconds) it is not tried.
+constexpr double kWideFlopLimit = 1.5e9;
 
 // Degree-of-freedom states besides an equation number.
 constexpr std::int64_t kPrescribed = -1;
@@ -36,6 +62,10 @@ std::string numberText(std::int64_t v) {
     return std::to_string(v);
 }
 
+std::string shortNumberText(double v) {
+    return generalNumberText(Real(v), 3, '.');
+}
+
 // Released rotations (local indexes 2 and 5) of each element type.
 bool releasedAtI(int type) {
     return type == 3;
@@ -44,69 +74,88 @@ bool releasedAtJ(int type) {
     return type == 2 || type == 3;
 }
 
-// The element's stiffness and equivalent nodal loads in local axes, the released rotations
-// condensed out (their rows and columns are zero).
-struct LocalElement {
-    Matrix6 k;
-    Vector6 p;
-    double c = 1, s = 0, length = 0;
+// Local indexes that carry stiffness: the released rotations are condensed out.
+bool active(int type, int local) {
+    return !((local == 2 && releasedAtI(type)) || (local == 5 && releasedAtJ(type)));
+}
+
+// A bar's direction and length, and its axial (E A / L) and bending (E J) stiffness.
+template <class T> struct BarShape {
+    T c = 1, s = 0, length = 0, axial = 0, bending = 0;
 };
 
-LocalElement localElement(const FrameElement &el, double xi, double yi, double xj, double yj) {
-    LocalElement out;
-    const double dx = xj - xi, dy = yj - yi;
-    const double L = std::hypot(dx, dy);
-    out.length = L;
-    out.c = dx / L;
-    out.s = dy / L;
-    const double ea = el.E * el.A / L;
-    const double ei = el.E * el.J;
-    Matrix6 &k = out.k;
-    k.setZero();
+template <class T>
+BarShape<T> barShape(const FrameElement &el, double xi, double yi, double xj, double yj) {
+    BarShape<T> b;
+    const T dx = T(xj) - T(xi), dy = T(yj) - T(yi);
+    b.length = std::hypot(dx, dy);
+    b.c = dx / b.length;
+    b.s = dy / b.length;
+    b.axial = T(el.E) * T(el.A) / b.length;
+    b.bending = T(el.E) * T(el.J);
+    return b;
+}
+
+// The same bar with the stiffness of every bar brought to one scale (E A / L = 1 and
+// 12 E J / L^3 = 1): what remains is the structure's geometry, joints and supports.
+template <class T> BarShape<T> normalised(BarShape<T> b) {
+    b.axial = 1;
+    b.bending = b.length * b.length * b.length / 12;
+    return b;
+}
+
+// The element's stiffness in local axes, the released rotations condensed out in closed form
+// rather than numerically, so that their rows and columns are exact zeros and a bar whose ends
+// are both released adds nothing across itself: rounding there would hide a hinge chain that is
+// free to sag.
+template <class T> Matrix6<T> localStiffness(int type, const BarShape<T> &b) {
+    const T L = b.length, ea = b.axial, ei = b.bending;
+    Matrix6<T> k = Matrix6<T>::Zero();
     k(0, 0) = k(3, 3) = ea;
     k(0, 3) = k(3, 0) = -ea;
-    const double q = el.Qy, along = el.Qx * L / 2;
-    // The released rotations are condensed out in closed form rather than numerically, so that
-    // their rows and columns are exact zeros and a bar whose ends are both released adds nothing
-    // across itself: rounding there would hide a hinge chain that is free to sag.
-    switch (el.TipElem) {
-    case 1: {
-        const double k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L,
-                     k4 = 2 * ei / L;
-        const double b[4][4] = {
+    if (type == 1) {
+        const T k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L,
+                k4 = 2 * ei / L;
+        const T m[4][4] = {
             {k1, k2, -k1, k2}, {k2, k3, -k2, k4}, {-k1, -k2, k1, -k2}, {k2, k4, -k2, k3}};
         const int at[4] = {1, 2, 4, 5};
         for (int a = 0; a < 4; ++a)
             for (int c = 0; c < 4; ++c)
-                k(at[a], at[c]) = b[a][c];
-        // Fixed-end loads of a bar clamped at both ends, as loads on its nodes.
-        out.p << along, q * L / 2, q * L * L / 12, along, q * L / 2, -q * L * L / 12;
-        break;
-    }
-    case 2: {
-        // Clamped at I, pinned at J: the stiffness of the condensed bar and the reactions of a
-        // propped cantilever.
-        const double c = 3 * ei / (L * L * L);
-        const double b[3][3] = {{c, c * L, -c}, {c * L, c * L * L, -c * L}, {-c, -c * L, c}};
+                k(at[a], at[c]) = m[a][c];
+    } else if (type == 2) {
+        // Clamped at I, pinned at J: the stiffness of the condensed bar.
+        const T c = 3 * ei / (L * L * L);
+        const T m[3][3] = {{c, c * L, -c}, {c * L, c * L * L, -c * L}, {-c, -c * L, c}};
         const int at[3] = {1, 2, 4};
         for (int a = 0; a < 3; ++a)
             for (int d = 0; d < 3; ++d)
-                k(at[a], at[d]) = b[a][d];
-        out.p << along, 5 * q * L / 8, q * L * L / 8, along, 3 * q * L / 8, 0;
-        break;
+                k(at[a], at[d]) = m[a][d];
     }
+    return k;
+}
+
+// The span loads as loads on the bar's nodes, in local axes: the fixed-end forces of a bar
+// clamped at both ends, of a propped cantilever, or the reactions of a simple beam.
+template <class T> Vector6<T> localLoads(const FrameElement &el, T L) {
+    const T q = el.Qy, along = T(el.Qx) * L / 2;
+    Vector6<T> p;
+    switch (el.TipElem) {
+    case 1:
+        p << along, q * L / 2, q * L * L / 12, along, q * L / 2, -q * L * L / 12;
+        break;
+    case 2:
+        p << along, 5 * q * L / 8, q * L * L / 8, along, 3 * q * L / 8, 0;
+        break;
     default:
-        // Pinned at both ends: axial stiffness only, the span load reaches the nodes as the
-        // reactions of a simple beam.
-        out.p << along, q * L / 2, 0, along, q * L / 2, 0;
+        p << along, q * L / 2, 0, along, q * L / 2, 0;
         break;
     }
-    return out;
+    return p;
 }
 
 // Local components from global ones: x' = c x + s y, y' = -s x + c y, rotation unchanged.
-Matrix6 rotation(double c, double s) {
-    Matrix6 t = Matrix6::Zero();
+template <class T> Matrix6<T> rotation(T c, T s) {
+    Matrix6<T> t = Matrix6<T>::Zero();
     for (int n = 0; n < 2; ++n) {
         const int o = 3 * n;
         t(o, o) = c;
@@ -116,6 +165,39 @@ Matrix6 rotation(double c, double s) {
         t(o + 2, o + 2) = 1;
     }
     return t;
+}
+
+// What the ends of a bar take from its nodes (local axes, loads of the span subtracted), from
+// the displacements of its nodes. Worked from the bar's own deformations (elongation, the ends'
+// rotations against the chord), each a difference of nearly equal displacements taken first:
+// the product of the stiffness matrix and the displacements would cancel terms millions of
+// times larger than the result in a long chain of short bars.
+template <class T>
+Vector6<T> barEndForces(int type, const BarShape<T> &b, const Vector6<T> &loads, const T *ui,
+                        const T *uj) {
+    const T du = uj[0] - ui[0], dv = uj[1] - ui[1];
+    const T elongation = b.c * du + b.s * dv;
+    const T chord = (b.c * dv - b.s * du) / b.length;
+    const T N = b.axial * elongation;
+    Vector6<T> f;
+    f << -N, 0, 0, N, 0, 0;
+    if (type == 1) {
+        const T a = ui[2] - chord, c = uj[2] - chord;
+        const T mi = b.bending / b.length * (4 * a + 2 * c);
+        const T mj = b.bending / b.length * (2 * a + 4 * c);
+        const T shear = (mi + mj) / b.length;
+        f[1] = shear;
+        f[2] = mi;
+        f[4] = -shear;
+        f[5] = mj;
+    } else if (type == 2) {
+        const T a = ui[2] - chord;
+        const T shear = 3 * b.bending / (b.length * b.length) * a;
+        f[1] = shear;
+        f[2] = shear * b.length;
+        f[4] = -shear;
+    }
+    return f - loads;
 }
 
 // Lets the factor's pivots be read: the factor is protected in Eigen's wrapper.
@@ -132,10 +214,54 @@ public:
     const cholmod_factor *factor() const { return m_cholmodFactor; }
     void analyze(const SparseMatrix &k) { analyzePattern(k); }
     void numeric(const SparseMatrix &k) { Base::factorize(k); }
+    // The floating-point operations of a factorization of the analysed pattern.
+    double flops() { return cholmod().fl; }
 
 private:
     using Base = Eigen::CholmodSupernodalLLT<SparseMatrix, Eigen::Lower>;
 };
+
+using WideFactor = Eigen::SimplicialLDLT<WideMatrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+
+// The first column of the factor's elimination order whose pivot has all but vanished beside
+// the matrix's diagonal entry (CHOLMOD's permuted column), or -1; a failed factorization gives
+// the column where it stopped.
+std::int64_t vanishingPivot(SupernodalFactor &factor, const SparseMatrix &k) {
+    const cholmod_factor *f = factor.factor();
+    if (factor.info() != Eigen::Success)
+        return std::int64_t(f->minor);
+    const int *perm = static_cast<const int *>(f->Perm);
+    const double *x = static_cast<const double *>(f->x);
+    const int *super = static_cast<const int *>(f->super);
+    const int *pi = static_cast<const int *>(f->pi);
+    const int *px = static_cast<const int *>(f->px);
+    const Eigen::VectorXd diag = k.diagonal();
+    for (std::size_t sn = 0; sn < f->nsuper; ++sn) {
+        const int ncols = super[sn + 1] - super[sn];
+        const int nrows = pi[sn + 1] - pi[sn];
+        for (int c = 0; c < ncols; ++c) {
+            const double l = x[px[sn] + std::ptrdiff_t(c) * (nrows + 1)];
+            const std::int64_t col = super[sn] + c;
+            if (!(l * l >= kMechanismPivot * diag[perm[col]]))
+                return col;
+        }
+    }
+    return -1;
+}
+
+std::int64_t factorNonZeros(const cholmod_factor *f) {
+    if (!f->is_super)
+        return 0;
+    const int *super = static_cast<const int *>(f->super);
+    const int *pi = static_cast<const int *>(f->pi);
+    std::int64_t count = 0;
+    for (std::size_t sn = 0; sn < f->nsuper; ++sn) {
+        const std::int64_t ncols = super[sn + 1] - super[sn];
+        const std::int64_t nrows = pi[sn + 1] - pi[sn];
+        count += ncols * nrows - ncols * (ncols - 1) / 2;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -149,7 +275,6 @@ std::string directionName(int direction) {
         return "поворота";
     }
 }
-
 FrameInput frameInputFromModel(const Model &m) {
     FrameInput in;
     const std::size_t nUzl = std::min<std::size_t>(m.NUzl, std::min(m.X.size(), m.Y.size()));
@@ -208,9 +333,16 @@ struct FrameSolver::Impl {
     std::vector<std::int64_t> equation; // per degree of freedom: number, kPrescribed, kNoFreedom
     std::vector<double> prescribed;     // per degree of freedom
     std::vector<std::int64_t> freeDof;  // per equation: its degree of freedom
-    SparseMatrix k;
-    Eigen::VectorXd rhs, u;
+    // Per equation a power of two that brings the matrix's diagonal near 1 (exact, so that the
+    // scaled system keeps every digit); the factorizations work on the scaled matrix.
+    std::vector<double> scale;
+    SparseMatrix k; // scaled, lower triangle
     SupernodalFactor factor;
+    bool factorUsable = true; // false when the double factorization broke down
+    std::unique_ptr<WideFactor> wide;
+    std::vector<Wide> all; // per degree of freedom: the displacement
+    std::vector<BarShape<Wide>> bars;
+    std::vector<Vector6<Wide>> barLoads;
 
     Impl(const FrameInput &input, SolveOptions o) : in(input), options(std::move(o)) {}
 
@@ -219,7 +351,127 @@ struct FrameSolver::Impl {
         if (options.progress)
             options.progress(percent);
     }
+
+    // The stiffness matrix of the free degrees of freedom, scaled, lower triangle; with
+    // normalisedBars, that of the same structure with every bar brought to one stiffness
+    // (scaled by its own diagonal). Every entry a bar can give is stored, zero or not, so that
+    // both matrices share one pattern.
+    // The scale is worked out from the diagonal when `fresh`, else the one given is used.
+    template <class T>
+    Eigen::SparseMatrix<T, Eigen::ColMajor, int> matrix(bool normalisedBars,
+                                                        std::vector<double> &sc, bool fresh);
+    // What the bars take from each degree of freedom at the displacements `all`.
+    std::vector<Wide> taken(std::vector<std::array<double, 6>> *endForces = nullptr) const;
+    // Load minus what the bars take, per equation, times the equation's scale.
+    WideVector residual() const;
+    // Per degree of freedom: the sum of the magnitudes of the terms the bars' forces on it are
+    // made of (stiffness times displacement, span loads).
+    std::vector<double> termSizes() const;
 };
+
+template <class T>
+Eigen::SparseMatrix<T, Eigen::ColMajor, int>
+FrameSolver::Impl::matrix(bool normalisedBars, std::vector<double> &sc, bool fresh) {
+    const std::int64_t neq = std::int64_t(freeDof.size());
+    std::vector<Eigen::Triplet<T, int>> triplets;
+    triplets.reserve(in.elements.size() * 21);
+    std::vector<T> diagonal(std::size_t(neq), T(0));
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        BarShape<T> b = barShape<T>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
+        if (normalisedBars)
+            b = normalised(b);
+        const Matrix6<T> t = rotation(b.c, b.s);
+        const Matrix6<T> kg = t.transpose() * localStiffness(el.TipElem, b) * t;
+        const std::array<std::size_t, 6> dofs{3 * i, 3 * i + 1, 3 * i + 2,
+                                              3 * j, 3 * j + 1, 3 * j + 2};
+        for (int a = 0; a < 6; ++a) {
+            const std::int64_t ra = equation[dofs[std::size_t(a)]];
+            if (ra < 0 || !active(el.TipElem, a))
+                continue;
+            for (int c = 0; c < 6; ++c) {
+                const std::int64_t cc = equation[dofs[std::size_t(c)]];
+                if (cc >= 0 && cc <= ra && active(el.TipElem, c))
+                    triplets.emplace_back(int(ra), int(cc), kg(a, c));
+            }
+            diagonal[std::size_t(ra)] += kg(a, a);
+        }
+    }
+    if (fresh) {
+        sc.resize(std::size_t(neq));
+        for (std::int64_t q = 0; q < neq; ++q)
+            sc[std::size_t(q)] =
+            diagonal[std::size_t(q)] > 0
+                    ? std::ldexp(1.0, -std::ilogb(double(diagonal[std::size_t(q)])) / 2)
+                    : 1.0;
+    }
+    for (auto &tr : triplets)
+        tr = Eigen::Triplet<T, int>(tr.row(), tr.col(),
+                                    tr.value() * T(sc[std::size_t(tr.row())]) *
+                                        T(sc[std::size_t(tr.col())]));
+    Eigen::SparseMatrix<T, Eigen::ColMajor, int> m{Eigen::Index(neq), Eigen::Index(neq)};
+    m.setFromTriplets(triplets.begin(), triplets.end());
+    return m;
+}
+
+std::vector<Wide> FrameSolver::Impl::taken(std::vector<std::array<double, 6>> *endForces) const {
+    std::vector<Wide> out(all.size(), Wide(0));
+    if (endForces)
+        endForces->assign(in.elements.size(), {});
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        const BarShape<Wide> &b = bars[e];
+        const Vector6<Wide> f =
+            barEndForces(el.TipElem, b, barLoads[e], &all[3 * i], &all[3 * j]);
+        // Back to global axes: x = c x' - s y', y = s x' + c y'.
+        for (int end = 0; end < 2; ++end) {
+            const std::size_t n = end == 0 ? i : j;
+            const int o = 3 * end;
+            out[3 * n] += b.c * f[o] - b.s * f[o + 1];
+            out[3 * n + 1] += b.s * f[o] + b.c * f[o + 1];
+            out[3 * n + 2] += f[o + 2];
+        }
+        if (endForces)
+            for (int a = 0; a < 6; ++a)
+                (*endForces)[e][std::size_t(a)] = double(f[a]);
+    }
+    return out;
+}
+
+WideVector FrameSolver::Impl::residual() const {
+    const std::vector<Wide> t = taken();
+    WideVector r(Eigen::Index(freeDof.size()));
+    for (std::size_t q = 0; q < freeDof.size(); ++q) {
+        const std::size_t d = std::size_t(freeDof[q]);
+        const Wide load = d < in.Nagr.size() ? Wide(in.Nagr[d]) : Wide(0);
+        r[Eigen::Index(q)] = (load - t[d]) * Wide(scale[q]);
+    }
+    return r;
+}
+
+std::vector<double> FrameSolver::Impl::termSizes() const {
+    std::vector<double> out(all.size(), 0.0);
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        const BarShape<double> b = barShape<double>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
+        const Matrix6<double> t = rotation(b.c, b.s);
+        const Matrix6<double> kg = (t.transpose() * localStiffness(el.TipElem, b) * t).cwiseAbs();
+        const Vector6<double> pg =
+            (t.transpose() * localLoads<double>(el, b.length)).cwiseAbs();
+        Vector6<double> u;
+        u << double(all[3 * i]), double(all[3 * i + 1]), double(all[3 * i + 2]),
+            double(all[3 * j]), double(all[3 * j + 1]), double(all[3 * j + 2]);
+        const Vector6<double> size = kg * u.cwiseAbs() + pg;
+        for (int a = 0; a < 3; ++a) {
+            out[3 * i + std::size_t(a)] += size[a];
+            out[3 * j + std::size_t(a)] += size[3 + a];
+        }
+    }
+    return out;
+}
 
 FrameSolver::FrameSolver(const FrameInput &input, SolveOptions options)
     : impl_(std::make_unique<Impl>(input, std::move(options))) {}
@@ -253,6 +505,105 @@ std::string firstNonFinite(const FrameResult &r) {
             if (!std::isfinite(f))
                 return "усилие в элементе " + numberText(std::int64_t(e + 1));
     return {};
+}
+
+// "порядок", "порядка" or "порядков" after a number; likewise "стержня" or "стержней" after "из".
+std::string ordersWord(std::int64_t n) {
+    if (n % 10 == 1 && n % 100 != 11)
+        return "порядок";
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+        return "порядка";
+    return "порядков";
+}
+std::string barsWord(std::int64_t n) {
+    return n % 10 == 1 && n % 100 != 11 ? "стержня" : "стержней";
+}
+
+// What in the structure makes its equations hard to solve, in words: the longest run of bars
+// joined end to end, the spread of the bars' stiffness and of their lengths.
+std::vector<std::string> illConditioningCauses(const FrameInput &in) {
+    std::vector<std::string> causes;
+    const std::size_t nodes = std::min(in.X.size(), in.Y.size());
+    // Runs of bars through nodes where exactly two bars meet, gathered by their shared nodes.
+    std::vector<int> ends(nodes, 0);
+    for (const FrameElement &el : in.elements) {
+        ++ends[std::size_t(el.NI) - 1];
+        ++ends[std::size_t(el.NJ) - 1];
+    }
+    std::vector<std::size_t> parent(in.elements.size());
+    std::iota(parent.begin(), parent.end(), std::size_t(0));
+    const auto root = [&parent](std::size_t e) {
+        while (parent[e] != e)
+            e = parent[e] = parent[parent[e]];
+        return e;
+    };
+    std::vector<std::int64_t> barAt(nodes, -1);
+    for (std::size_t e = 0; e < in.elements.size(); ++e)
+        for (const std::int32_t n : {in.elements[e].NI, in.elements[e].NJ}) {
+            const std::size_t node = std::size_t(n) - 1;
+            if (ends[node] != 2)
+                continue;
+            if (barAt[node] < 0)
+                barAt[node] = std::int64_t(e);
+            else
+                parent[root(e)] = root(std::size_t(barAt[node]));
+        }
+    std::vector<std::size_t> runLength(in.elements.size(), 0), runFirst(in.elements.size(), 0);
+    std::size_t longest = 0, longestRoot = 0;
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const std::size_t r = root(e);
+        if (runLength[r]++ == 0)
+            runFirst[r] = e;
+        if (runLength[r] > longest) {
+            longest = runLength[r];
+            longestRoot = r;
+        }
+    }
+    if (longest >= 1000)
+        causes.push_back("цепочка из " + numberText(std::int64_t(longest)) + " " +
+                         barsWord(std::int64_t(longest)) + " подряд (начиная с элемента " +
+                         numberText(std::int64_t(runFirst[longestRoot] + 1)) + ")");
+
+    // The spread of the sections' axial (E A) and bending (E J) stiffness, and of the lengths.
+    struct Extreme {
+        double low = HUGE_VAL, high = 0;
+        std::size_t lowAt = 0, highAt = 0;
+        void add(double v, std::size_t e) {
+            if (v < low) {
+                low = v;
+                lowAt = e;
+            }
+            if (v > high) {
+                high = v;
+                highAt = e;
+            }
+        }
+        double orders() const { return high > 0 && low > 0 ? std::log10(high / low) : 0; }
+    } axial, bending, length;
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        const double L = std::hypot(in.X[j] - in.X[i], in.Y[j] - in.Y[i]);
+        length.add(L, e);
+        axial.add(el.E * el.A, e);
+        if (el.TipElem != 3)
+            bending.add(el.E * el.J, e);
+    }
+    const Extreme &stiffness = axial.orders() >= bending.orders() ? axial : bending;
+    const auto orders = [](const Extreme &x) {
+        const auto n = std::int64_t(std::floor(x.orders()));
+        return numberText(n) + " " + ordersWord(n);
+    };
+    if (stiffness.orders() >= 6)
+        causes.push_back("жесткости стержней различаются на " + orders(stiffness) +
+                         " (элементы " + numberText(std::int64_t(stiffness.highAt + 1)) + " и " +
+                         numberText(std::int64_t(stiffness.lowAt + 1)) + ")");
+    if (length.orders() >= 4)
+        causes.push_back("стержни слишком коротки для своей жесткости: длины различаются на " +
+                         orders(length) + " (самый короткий — элемент " +
+                         numberText(std::int64_t(length.lowAt + 1)) + ", длина " +
+                         shortNumberText(length.low) + ")");
+    return causes;
 }
 
 } // namespace
@@ -384,54 +735,20 @@ bool FrameSolver::assemble() {
             s.freeDof.push_back(std::int64_t(d));
         }
     r.equations = neq;
-    s.rhs = Eigen::VectorXd::Zero(neq);
-    for (std::size_t d = 0; d < 3 * nodes && d < in.Nagr.size(); ++d)
-        if (s.equation[d] >= 0)
-            s.rhs[s.equation[d]] += in.Nagr[d];
-
-    std::vector<Eigen::Triplet<double, int>> triplets;
-    triplets.reserve(in.elements.size() * 21 + std::size_t(neq));
-    std::vector<double> diagonal(std::size_t(neq), 0.0);
-    for (std::size_t e = 0; e < in.elements.size(); ++e) {
-        if ((e & 4095) == 4095) {
-            if (s.cancelled()) {
-                r.status = FrameResult::Status::Cancelled;
-                return false;
-            }
-            s.progress(int(20 * e / in.elements.size()));
-        }
-        const FrameElement &el = in.elements[e];
-        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        const LocalElement le = localElement(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
-        const Matrix6 t = rotation(le.c, le.s);
-        const Matrix6 kg = t.transpose() * le.k * t;
-        const Vector6 pg = t.transpose() * le.p;
-        std::array<std::size_t, 6> dofs{3 * i, 3 * i + 1, 3 * i + 2, 3 * j, 3 * j + 1, 3 * j + 2};
-        for (int a = 0; a < 6; ++a) {
-            const std::int64_t ra = s.equation[dofs[a]];
-            if (ra < 0)
-                continue;
-            s.rhs[ra] += pg[a];
-            for (int b = 0; b < 6; ++b) {
-                const std::int64_t cb = s.equation[dofs[b]];
-                if (cb == kPrescribed)
-                    s.rhs[ra] -= kg(a, b) * s.prescribed[dofs[b]];
-                else if (cb >= 0 && cb <= ra && kg(a, b) != 0)
-                    triplets.emplace_back(int(ra), int(cb), kg(a, b));
-            }
-            diagonal[std::size_t(ra)] += kg(a, a);
-        }
+    if (s.cancelled()) {
+        r.status = FrameResult::Status::Cancelled;
+        return false;
     }
+    s.k = s.matrix<double>(false, s.scale, true);
     // A degree of freedom that no bar holds and no support fixes: a free node, or a bar with no
     // stiffness that way.
+    const Eigen::VectorXd diagonal = s.k.diagonal();
     for (std::int64_t q = 0; q < neq; ++q)
-        if (!(diagonal[std::size_t(q)] > 0)) {
+        if (!(diagonal[q] > 0)) {
             r.status = FrameResult::Status::Mechanism;
             r.messages.push_back(mechanismMessage(s.freeDof[std::size_t(q)]));
             return false;
         }
-    s.k.resize(int(neq), int(neq));
-    s.k.setFromTriplets(triplets.begin(), triplets.end());
     s.progress(20);
     return true;
 }
@@ -455,63 +772,170 @@ bool FrameSolver::factorize() {
         r.status = FrameResult::Status::Cancelled;
         return false;
     }
-    const std::int64_t n = s.k.rows();
-    if (n == 0) {
+    if (s.k.rows() == 0) {
         s.progress(90);
         return true;
     }
     s.factor.numeric(s.k);
-    const cholmod_factor *f = s.factor.factor();
-    const int *perm = static_cast<const int *>(f->Perm);
-    std::int64_t failed = -1;
-    if (s.factor.info() != Eigen::Success) {
-        failed = std::int64_t(f->minor);
-    } else {
-        // Pivot against diagonal: the first column of the elimination order whose pivot has all
-        // but vanished is a direction in which the structure moves freely.
-        const double *x = static_cast<const double *>(f->x);
-        const int *super = static_cast<const int *>(f->super);
-        const int *pi = static_cast<const int *>(f->pi);
-        const int *px = static_cast<const int *>(f->px);
-        Eigen::VectorXd diag = s.k.diagonal();
-        for (std::size_t sn = 0; sn < f->nsuper && failed < 0; ++sn) {
-            const int ncols = super[sn + 1] - super[sn];
-            const int nrows = pi[sn + 1] - pi[sn];
-            for (int c = 0; c < ncols; ++c) {
-                const double l = x[px[sn] + std::ptrdiff_t(c) * (nrows + 1)];
-                const std::int64_t col = super[sn] + c;
-                if (l * l < kMechanismPivot * diag[perm[col]]) {
-                    failed = col;
-                    break;
-                }
+    s.factorUsable = s.factor.info() == Eigen::Success;
+    if (s.factorUsable)
+        r.factorNonZeros = factorNonZeros(s.factor.factor());
+    if (vanishingPivot(s.factor, s.k) < 0) {
+        s.progress(90);
+        return true;
+    }
+    // A pivot that all but vanished: a mechanism, or only bars of very different stiffness, or
+    // a long chain of them. The structure decides: the same joints and supports with every bar
+    // brought to one stiffness.
+    std::vector<double> ownScale;
+    const SparseMatrix kn = s.matrix<double>(true, ownScale, true);
+    SupernodalFactor normalised;
+    normalised.analyze(kn);
+    normalised.numeric(kn);
+    std::int64_t free = vanishingPivot(normalised, kn);
+    const int *perm = static_cast<const int *>(normalised.factor()->Perm);
+    if (free >= 0 && normalised.flops() <= kWideFlopLimit) {
+        // Rounding and a long chain leave pivots of the same size in double: the wider
+        // factorization of the same matrix tells them apart.
+        const WideMatrix wn = s.matrix<Wide>(true, ownScale, true);
+        WideFactor check(wn);
+        // The wider factor eliminates P A P^T: its column c is the equation q with p[q] = c.
+        const Eigen::VectorXi &p = check.permutationP().indices();
+        std::vector<Eigen::Index> equationAt(std::size_t(p.size()));
+        for (Eigen::Index q = 0; q < p.size(); ++q)
+            equationAt[std::size_t(p[q])] = q;
+        const WideVector d = check.vectorD();
+        for (Eigen::Index c = 0; c < d.size(); ++c) {
+            const Eigen::Index q = equationAt[std::size_t(c)];
+            if (!(d[c] >= kWideMechanismPivot * wn.coeff(q, q))) {
+                r.status = FrameResult::Status::Mechanism;
+                r.messages.push_back(mechanismMessage(s.freeDof[std::size_t(q)]));
+                return false;
             }
         }
-        r.factorNonZeros = 0;
-        for (std::size_t sn = 0; sn < f->nsuper; ++sn) {
-            const std::int64_t ncols = super[sn + 1] - super[sn];
-            const std::int64_t nrows = pi[sn + 1] - pi[sn];
-            r.factorNonZeros += ncols * nrows - ncols * (ncols - 1) / 2;
-        }
-    }
-    if (failed >= 0) {
+    } else if (free >= 0) {
         r.status = FrameResult::Status::Mechanism;
-        r.messages.push_back(mechanismMessage(s.freeDof[std::size_t(perm[failed])]));
+        r.messages.push_back(mechanismMessage(s.freeDof[std::size_t(perm[free])]));
         return false;
     }
     s.progress(90);
     return true;
 }
 
+namespace {
+
+// The largest magnitude of a vector's entries.
+template <class V> double largest(const V &v) {
+    double m = 0;
+    for (Eigen::Index i = 0; i < v.size(); ++i)
+        m = std::max(m, double(std::abs(v[i])));
+    return m;
+}
+
+} // namespace
+
 bool FrameSolver::solve() {
     Impl &s = *impl_;
+    FrameResult &r = result_;
     if (s.cancelled()) {
-        result_.status = FrameResult::Status::Cancelled;
+        r.status = FrameResult::Status::Cancelled;
         return false;
     }
-    if (s.k.rows() > 0)
-        s.u = s.factor.solve(s.rhs);
-    else
-        s.u.resize(0);
+    const FrameInput &in = s.in;
+    const std::size_t nodes = s.nodes;
+    s.all.assign(3 * nodes, Wide(0));
+    for (std::size_t d = 0; d < 3 * nodes; ++d)
+        if (s.equation[d] == kPrescribed)
+            s.all[d] = s.prescribed[d];
+    s.bars.resize(in.elements.size());
+    s.barLoads.resize(in.elements.size());
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        s.bars[e] = barShape<Wide>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
+        s.barLoads[e] = localLoads<Wide>(el, s.bars[e].length);
+    }
+    const std::size_t neq = s.freeDof.size();
+    if (neq == 0) {
+        s.progress(95);
+        return true;
+    }
+
+    // Iterative refinement: the residual of the current displacements, worked in the wider type
+    // from the bars' deformations, is solved for a correction with the factorization; the size
+    // of the last correction beside the solution estimates the error that remains. Returns that
+    // estimate; the displacements are those before the first correction that did not shrink.
+    const auto refine = [&s, &r, neq](int steps, const auto &correction) {
+        WideVector y = WideVector::Zero(Eigen::Index(neq)); // the scaled unknowns
+        double previous = HUGE_VAL, estimate = HUGE_VAL;
+        for (int step = 0; step < steps; ++step) {
+            if (s.cancelled())
+                return HUGE_VAL;
+            const WideVector dy = correction(s.residual());
+            const double size = largest(y + dy);
+            estimate = size > 0 ? largest(dy) / size : largest(dy) > 0 ? HUGE_VAL : 0;
+            if (!std::isfinite(estimate))
+                return HUGE_VAL;
+            const bool shrinks = step == 0 || estimate <= previous / 2;
+            if (step == 0 || estimate < previous) {
+                y += dy;
+                for (std::size_t q = 0; q < neq; ++q)
+                    s.all[std::size_t(s.freeDof[q])] = y[Eigen::Index(q)] * Wide(s.scale[q]);
+                ++r.refinementSteps;
+            }
+            if (!shrinks || estimate <= kConverged)
+                break;
+            previous = estimate;
+        }
+        return estimate;
+    };
+
+    double estimate = HUGE_VAL;
+    if (s.factorUsable) {
+        estimate = refine(kDoubleSteps, [&s](const WideVector &res) {
+            const Eigen::VectorXd dy = s.factor.solve(Eigen::VectorXd(res.cast<double>()));
+            return WideVector(dy.cast<Wide>());
+        });
+    }
+    if (s.cancelled()) {
+        r.status = FrameResult::Status::Cancelled;
+        return false;
+    }
+    if (!(estimate <= kDoubleAccepted) && s.factor.flops() <= kWideFlopLimit) {
+        // The double factorization cannot carry this system: its own factorization in the
+        // wider type, from zero again.
+        std::vector<double> scale = s.scale;
+        s.wide = std::make_unique<WideFactor>(s.matrix<Wide>(false, scale, false));
+        r.wideFactor = true;
+        for (std::size_t q = 0; q < neq; ++q)
+            s.all[std::size_t(s.freeDof[q])] = 0;
+        if (s.wide->info() == Eigen::Success)
+            estimate = refine(kWideSteps,
+                              [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
+        else
+            estimate = HUGE_VAL;
+    }
+    if (s.cancelled()) {
+        r.status = FrameResult::Status::Cancelled;
+        return false;
+    }
+    r.errorEstimate = estimate;
+    if (!(estimate <= s.options.errorThreshold)) {
+        std::string text = "Система уравнений решена с недостаточной точностью: оценка "
+                           "относительной погрешности перемещений ";
+        text += std::isfinite(estimate) ? shortNumberText(estimate) : std::string("больше 1");
+        text += " при допустимой " + shortNumberText(s.options.errorThreshold) + ".";
+        const std::vector<std::string> causes = illConditioningCauses(in);
+        if (!causes.empty()) {
+            text += causes.size() == 1 ? " Вероятная причина: " : " Вероятные причины: ";
+            for (std::size_t c = 0; c < causes.size(); ++c)
+                text += (c ? "; " : "") + causes[c];
+            text += ".";
+        }
+        r.status = FrameResult::Status::Inaccurate;
+        r.messages.push_back(std::move(text));
+        return false;
+    }
     s.progress(95);
     return true;
 }
@@ -521,59 +945,73 @@ bool FrameSolver::endForces() {
     const FrameInput &in = s.in;
     FrameResult &r = result_;
     const std::size_t nodes = s.nodes;
-    std::vector<double> all(3 * nodes, 0.0);
-    for (std::size_t d = 0; d < 3 * nodes; ++d) {
-        const std::int64_t q = s.equation[d];
-        all[d] = q >= 0 ? s.u[q] : q == kPrescribed ? s.prescribed[d] : 0.0;
-    }
     r.displacements.assign(nodes, {});
     for (std::size_t n = 0; n < nodes; ++n)
-        r.displacements[n] = {all[3 * n], all[3 * n + 1], all[3 * n + 2]};
+        r.displacements[n] = {double(s.all[3 * n]), double(s.all[3 * n + 1]),
+                              double(s.all[3 * n + 2])};
 
     // The forces the bars take from each node; minus the node's loads that is the reaction where
     // the node is held and the residual where it is free.
-    std::vector<double> taken(3 * nodes, 0.0);
+    const std::vector<Wide> taken = s.taken(&r.endForces);
+    // Residuals compare with the largest force and moment in play: loads, reactions and the
+    // forces at the bars' ends.
     double forceScale = 0, momentScale = 0;
-    r.endForces.assign(in.elements.size(), {});
+    for (const auto &f : r.endForces) {
+        forceScale = std::max({forceScale, std::abs(f[0]), std::abs(f[1]), std::abs(f[3]),
+                               std::abs(f[4])});
+        momentScale = std::max({momentScale, std::abs(f[2]), std::abs(f[5])});
+    }
+    // The whole structure's balance: the loads and the reactions, forces and their moment about
+    // the middle of the structure.
+    const auto [xmin, xmax] = std::minmax_element(in.X.begin(), in.X.end());
+    const auto [ymin, ymax] = std::minmax_element(in.Y.begin(), in.Y.end());
+    const Wide x0 = (Wide(*xmin) + Wide(*xmax)) / 2, y0 = (Wide(*ymin) + Wide(*ymax)) / 2;
+    const double size = std::max(*xmax - *xmin, *ymax - *ymin);
+    Wide sumX = 0, sumY = 0, sumM = 0;
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
+        const BarShape<Wide> &b = s.bars[e];
+        const double L = double(b.length);
+        forceScale = std::max({forceScale, std::abs(el.Qx) * L, std::abs(el.Qy) * L});
+        momentScale = std::max(momentScale, std::abs(el.Qy) * L * L);
+        // The span load's resultant, at the middle of the bar.
+        const Wide fx = (b.c * Wide(el.Qx) - b.s * Wide(el.Qy)) * b.length;
+        const Wide fy = (b.s * Wide(el.Qx) + b.c * Wide(el.Qy)) * b.length;
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        const LocalElement le = localElement(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
-        const Matrix6 t = rotation(le.c, le.s);
-        Vector6 ug;
-        ug << all[3 * i], all[3 * i + 1], all[3 * i + 2], all[3 * j], all[3 * j + 1],
-            all[3 * j + 2];
-        const Vector6 f = le.k * (t * ug) - le.p;
-        const Vector6 fg = t.transpose() * f;
-        for (int a = 0; a < 3; ++a) {
-            taken[3 * i + std::size_t(a)] += fg[a];
-            taken[3 * j + std::size_t(a)] += fg[3 + a];
-        }
-        for (int a = 0; a < 6; ++a)
-            r.endForces[e][std::size_t(a)] = f[a];
-        forceScale =
-            std::max({forceScale, std::abs(el.Qx) * le.length, std::abs(el.Qy) * le.length});
-        momentScale = std::max(momentScale, std::abs(el.Qy) * le.length * le.length);
+        const Wide xm = (Wide(in.X[i]) + Wide(in.X[j])) / 2 - x0;
+        const Wide ym = (Wide(in.Y[i]) + Wide(in.Y[j])) / 2 - y0;
+        sumX += fx;
+        sumY += fy;
+        sumM += xm * fy - ym * fx;
     }
     r.reactions.assign(nodes, {});
     std::vector<double> residual(3 * nodes, 0.0);
+    std::array<Wide, 3> atNode{};
     for (std::size_t d = 0; d < 3 * nodes; ++d) {
         const double load = d < in.Nagr.size() ? in.Nagr[d] : 0.0;
-        const double rest = taken[d] - load;
+        const Wide rest = taken[d] - Wide(load);
         if (s.equation[d] == kPrescribed)
-            r.reactions[d / 3][d % 3] = rest;
+            r.reactions[d / 3][d % 3] = double(rest);
         else if (s.equation[d] >= 0)
-            residual[d] = rest;
+            residual[d] = double(rest);
         const double size = std::max(std::abs(load), std::abs(r.reactions[d / 3][d % 3]));
         (d % 3 == 2 ? momentScale : forceScale) =
             std::max(d % 3 == 2 ? momentScale : forceScale, size);
+        // Loads and reactions of this node, for the whole structure's balance.
+        atNode[d % 3] = Wide(load) + Wide(r.reactions[d / 3][d % 3]);
+        if (d % 3 == 2) {
+            const std::size_t n = d / 3;
+            sumX += atNode[0];
+            sumY += atNode[1];
+            sumM += atNode[2] + (Wide(in.X[n]) - x0) * atNode[1] - (Wide(in.Y[n]) - y0) * atNode[0];
+        }
     }
-    // Moments compare with forces times the structure's size where nothing gives a moment.
-    if (momentScale == 0) {
-        const auto [xmin, xmax] = std::minmax_element(in.X.begin(), in.X.end());
-        const auto [ymin, ymax] = std::minmax_element(in.Y.begin(), in.Y.end());
-        momentScale = forceScale * std::max(*xmax - *xmin, *ymax - *ymin);
-    }
+    // Moments compare with forces times the structure's size where nothing gives a moment, and
+    // forces with moments over the size where nothing gives a force.
+    if (momentScale == 0)
+        momentScale = forceScale * size;
+    if (size > 0)
+        forceScale = std::max(forceScale, momentScale / size);
     r.nodeResidual.assign(nodes, 0.0);
     r.residual = 0;
     for (std::size_t d = 0; d < 3 * nodes; ++d) {
@@ -582,25 +1020,48 @@ bool FrameSolver::endForces() {
         r.nodeResidual[d / 3] = std::max(r.nodeResidual[d / 3], rel);
         r.residual = std::max(r.residual, rel);
     }
+    const double wholeMoment = std::max(momentScale, forceScale * size);
+    const auto relative = [](Wide v, double scale) {
+        return scale > 0 ? double(std::abs(v)) / scale : double(std::abs(v));
+    };
+    r.equilibrium = std::max({relative(sumX, forceScale), relative(sumY, forceScale),
+                              relative(sumM, wholeMoment)});
     // Finite loads and stiffnesses can still overflow double on the way (a load near 1e308):
     // such results are no answer, and a NaN would also vanish from the residual's maximum.
-    if (const std::string where = firstNonFinite(r); !where.empty()) {
+    if (const std::string where = firstNonFinite(r);
+        !where.empty() || !std::isfinite(r.equilibrium)) {
         const std::vector<std::string> notes = std::move(r.messages);
         r = FrameResult{};
         r.status = FrameResult::Status::InvalidModel;
         r.messages = notes;
-        r.messages.push_back("Расчет дал нечисловые значения (переполнение): " + where +
+        r.messages.push_back("Расчет дал нечисловые значения (переполнение): " +
+                             (where.empty() ? std::string("равновесие системы в целом") : where) +
                              ". Проверьте величины нагрузок, смещений и жесткостей.");
         return false;
     }
-    r.residualTooLarge = !(r.residual <= s.options.residualThreshold);
+    r.residual = std::max(r.residual, r.equilibrium);
+    // Node residuals beside the sizes of the terms they are the sum of: in a long chain of short
+    // stiff bars the rounding of the displacements alone leaves residuals well above the
+    // threshold, and a backward error near rounding says the displacements are the exact ones
+    // of a structure that differs from the model less than double can tell.
+    const std::vector<double> terms = s.termSizes();
+    r.backwardError = 0;
+    for (std::size_t d = 0; d < 3 * nodes; ++d)
+        if (s.equation[d] >= 0) {
+            const double size = terms[d] + (d < in.Nagr.size() ? std::abs(in.Nagr[d]) : 0.0);
+            if (size > 0)
+                r.backwardError = std::max(r.backwardError, std::abs(residual[d]) / size);
+        }
+    r.residualTooLarge =
+        !(r.equilibrium <= s.options.residualThreshold) ||
+        (!(r.residual <= s.options.residualThreshold) && !(r.backwardError <= kBackwardStable));
     r.status = FrameResult::Status::Solved;
     for (const std::int32_t type : in.varyingStiffnessTypes)
         r.messages.push_back("Элементы с типом жесткости " + numberText(std::int64_t(type)) +
                              " имеют в файле разные A, J, E: каждый рассчитан со своими.");
     if (r.residualTooLarge)
         r.messages.push_back("Точность решения недостаточна: наибольшая относительная "
-                             "невязка равновесия узлов " +
+                             "невязка равновесия " +
                              numberText(r.residual) + ".");
     s.progress(100);
     return true;

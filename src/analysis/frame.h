@@ -47,6 +47,8 @@ FrameInput frameInputFromModel(const Model &m);
 struct SolveOptions {
     // A node whose relative residual exceeds this gets the warning.
     double residualThreshold = 1e-6;
+    // Displacements whose estimated relative error exceeds this are no result.
+    double errorThreshold = 1e-6;
     // Polled between steps and within long loops; true stops the solve (status Cancelled).
     std::function<bool()> cancelled;
     // Percent done, from whatever thread the solve runs on.
@@ -54,7 +56,8 @@ struct SolveOptions {
 };
 
 struct FrameResult {
-    enum class Status { Solved, Mechanism, InvalidModel, Cancelled };
+    // Inaccurate: the equations could not be solved to the accuracy asked for.
+    enum class Status { Solved, Mechanism, InvalidModel, Inaccurate, Cancelled };
     Status status = Status::InvalidModel;
     // Why there are no results, or notes that go with them; texts for the user.
     std::vector<std::string> messages;
@@ -62,9 +65,19 @@ struct FrameResult {
     std::vector<std::array<double, 3>> reactions;     // per node: X, Y, moment; 0 where free
     std::vector<std::array<double, 6>> endForces;     // per element: N_I, Q_I, M_I, N_J, Q_J, M_J
     // Per node: the largest residual of its equilibrium, forces relative to the largest force and
-    // moments to the largest moment of the loads and reactions.
+    // moments to the largest moment of the loads, the reactions and the bars' end forces.
     std::vector<double> nodeResidual;
-    double residual = 0; // the largest of nodeResidual
+    // The whole structure's balance: the largest of its force sums (relative to the largest
+    // force) and of its moment sum (relative to the largest moment, or force times size).
+    double equilibrium = 0;
+    double residual = 0; // the largest of nodeResidual and equilibrium
+    // The largest node residual beside the sum of the magnitudes of the terms it is made of.
+    double backwardError = 0;
+    // The estimated relative error of the displacements: the size of the last correction of the
+    // iterative refinement beside the solution.
+    double errorEstimate = 0;
+    int refinementSteps = 0;  // solves with the factorization, the first included
+    bool wideFactor = false;  // the double factorization did not carry, the wider one was used
     bool residualTooLarge = false;
     // Nodes where every bar is released: their rotation is no degree of freedom (reported 0).
     std::vector<std::uint8_t> trussJoint;

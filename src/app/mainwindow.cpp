@@ -510,7 +510,8 @@ bool MainWindow::solveModel() {
     case FrameResult::Status::Cancelled:
         return false;
     case FrameResult::Status::Mechanism:
-    case FrameResult::Status::InvalidModel: {
+    case FrameResult::Status::InvalidModel:
+    case FrameResult::Status::Inaccurate: {
         QStringList lines;
         for (const std::string &m : result.messages)
             lines << QString::fromStdString(m);

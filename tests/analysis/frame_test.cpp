@@ -3,11 +3,14 @@
 #include "mesh/gridtext.h"
 #include "model/projectfile.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -360,6 +363,20 @@ std::vector<MechanismCase> mechanismCases() {
              return b.in;
          },
          ""},
+        {"LongChainOnAPinTurns",
+         [] {
+             // Its pivots are as small as a sound chain's in double.
+             FrameBuilder b;
+             for (int n = 0; n <= 30000; ++n)
+                 b.node(0.001 * n, 0);
+             for (int n = 1; n <= 30000; ++n)
+                 b.bar(n, n + 1, 1, A, I, E);
+             b.fix(1, 1);
+             b.fix(1, 2);
+             b.load(30001, 0, -P);
+             return b.in;
+         },
+         ""},
         {"MomentOnATrussJoint",
          [] {
              FrameBuilder b;
@@ -448,7 +465,7 @@ std::vector<RefusalCase> refusalCases() {
         // Finite numbers whose results overflow double (q L^2 / 12 is beyond it): the first
         // result named, in node order, is the clamp's reaction.
         {"OverflowingDistributedLoad", [](FrameBuilder &b) { b.in.elements[0].Qy = -1e308; },
-         "Расчет дал нечисловые значения (переполнение): реакция узла 1 по направлению X. "
+         "Расчет дал нечисловые значения (переполнение): реакция узла 1 по направлению Y. "
          "Проверьте величины нагрузок, смещений и жесткостей."},
     };
 }
@@ -552,6 +569,232 @@ TEST(FrameEquilibrium, GeneratedGridsWithRandomLoadsBalance) {
         EXPECT_LT(r.residual, 1e-9);
     }
 }
+
+// Long straight members cut into many bars: the condition of their equations grows with the
+// fourth power of the number of bars, past what a double factorization carries near 20 000.
+struct ChainCase {
+    std::string name;
+    bool cantilever; // else a simple beam under a uniform load
+    int bars;
+    double length;
+    bool shuffled = false; // nodes numbered at random along the member
+};
+
+class LongChain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(LongChain, MatchesTheClosedFormOrIsRefusedInWords) {
+    const ChainCase &c = GetParam();
+    constexpr double e = 2e11, j = 1e-4, area = 0.01, load = -10;
+    // number[k]: the node at the k-th place from the left end
+    std::vector<int> number(std::size_t(c.bars) + 1);
+    std::iota(number.begin(), number.end(), 1);
+    if (c.shuffled)
+        std::shuffle(number.begin(), number.end(), std::mt19937(7));
+    std::vector<double> place(number.size());
+    for (std::size_t k = 0; k < number.size(); ++k)
+        place[std::size_t(number[k] - 1)] = c.length * double(k) / c.bars;
+    FrameBuilder b;
+    for (const double x : place)
+        b.node(x, 0);
+    for (std::size_t k = 0; k + 1 < number.size(); ++k)
+        b.bar(number[k], number[k + 1], 1, area, j, e, 0, c.cantilever ? 0 : load);
+    const int first = number.front(), last = number.back();
+    double deflection, reactionI, reactionJ = 0;
+    int at;
+    if (c.cantilever) {
+        b.clamp(first);
+        b.load(last, 0, load);
+        deflection = load * std::pow(c.length, 3) / (3 * e * j);
+        reactionI = -load;
+        at = last;
+    } else {
+        b.fix(first, 1);
+        b.fix(first, 2);
+        b.fix(last, 2);
+        deflection = 5 * load * std::pow(c.length, 4) / (384 * e * j);
+        reactionI = reactionJ = -load * c.length / 2;
+        at = number[std::size_t(c.bars / 2)];
+    }
+    const FrameResult r = solveFrame(b.in);
+    ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
+    // Bars of constant section under end and uniform loads have exact nodal displacements.
+    constexpr double tolerance = 1e-9;
+    EXPECT_NEAR(disp(r, at, 1), deflection, tolerance * std::abs(deflection));
+    EXPECT_NEAR(reaction(r, first, 1), reactionI, tolerance * std::abs(reactionI));
+    if (!c.cantilever)
+        EXPECT_NEAR(reaction(r, last, 1), reactionJ, tolerance * std::abs(reactionJ));
+    else
+        EXPECT_NEAR(reaction(r, first, 2), -load * c.length,
+                    tolerance * std::abs(load * c.length));
+    EXPECT_LE(r.errorEstimate, 1e-6);
+    EXPECT_FALSE(r.residualTooLarge) << r.residual;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, LongChain,
+                         ::testing::Values(ChainCase{"Cantilever1000", true, 1000, 10},
+                                           ChainCase{"Cantilever10000", true, 10000, 10},
+                                           ChainCase{"Cantilever29999", true, 29999, 30},
+                                           ChainCase{"Cantilever29999Shuffled", true, 29999, 30,
+                                                     true},
+                                           ChainCase{"Cantilever65534", true, 65534, 10},
+                                           ChainCase{"Cantilever100mIn49999", true, 49999, 100},
+                                           ChainCase{"Beam1000", false, 1000, 6},
+                                           ChainCase{"Beam10000", false, 10000, 6},
+                                           ChainCase{"Beam65534", false, 65534, 6},
+                                           ChainCase{"Beam65534Shuffled", false, 65534, 6, true}),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(FrameSolve, AnAnswerLessAccurateThanAskedIsRefusedWithTheLikelyCauses) {
+    // A cantilever in 1 201 bars, one of them 1e7 times stiffer and one 1e4 times shorter.
+    FrameBuilder b;
+    b.node(0, 0);
+    b.node(1e-5, 0);
+    for (int n = 1; n <= 1200; ++n)
+        b.node(0.1 * n, 0);
+    for (int n = 1; n <= 1201; ++n)
+        b.bar(n, n + 1, 1, A, I, n == 7 ? 1e7 * E : E);
+    b.clamp(1);
+    b.load(1202, 0, -P);
+    SolveOptions asked;
+    asked.errorThreshold = 1e-40; // beyond any answer in double
+    const FrameResult r = solveFrame(b.in, asked);
+    EXPECT_EQ(r.status, FrameResult::Status::Inaccurate);
+    EXPECT_TRUE(r.displacements.empty());
+    ASSERT_EQ(r.messages.size(), 1u);
+    const std::string &m = r.messages[0];
+    EXPECT_EQ(m.rfind("Система уравнений решена с недостаточной точностью: оценка относительной "
+                      "погрешности перемещений ",
+                      0),
+              0u)
+        << m;
+    for (const char *cause : {"цепочка из 1201 стержня подряд (начиная с элемента 1)",
+                              "жесткости стержней различаются на 7 порядков (элементы 7 и 1)",
+                              "стержни слишком коротки для своей жесткости: длины различаются "
+                              "на 4 порядка (самый короткий — элемент 1, длина 1E-5)"})
+        EXPECT_NE(m.find(cause), std::string::npos) << cause << "\n" << m;
+    // Within the threshold the same model is solved.
+    EXPECT_EQ(solveFrame(b.in).status, FrameResult::Status::Solved);
+}
+
+// The displacements of a frame of rigidly joined bars without span loads, by a dense solve in
+// 80-bit reals from the textbook element matrices: a reference for models whose stiffness
+// differs by many orders from bar to bar.
+std::vector<long double> wideReference(const FrameInput &in) {
+    using Wide = long double;
+    const Eigen::Index n = Eigen::Index(3 * in.X.size());
+    Eigen::Matrix<Wide, Eigen::Dynamic, Eigen::Dynamic> k =
+        Eigen::Matrix<Wide, Eigen::Dynamic, Eigen::Dynamic>::Zero(n, n);
+    for (const FrameElement &el : in.elements) {
+        const std::size_t i = std::size_t(el.NI - 1), j = std::size_t(el.NJ - 1);
+        const Wide dx = Wide(in.X[j]) - in.X[i], dy = Wide(in.Y[j]) - in.Y[i];
+        const Wide l = std::sqrt(dx * dx + dy * dy), c = dx / l, s = dy / l;
+        const Wide ea = Wide(el.E) * el.A / l, ei = Wide(el.E) * el.J;
+        Eigen::Matrix<Wide, 6, 6> local;
+        const Wide a = 12 * ei / (l * l * l), b = 6 * ei / (l * l), d = 4 * ei / l, f = 2 * ei / l;
+        local << ea, 0, 0, -ea, 0, 0, 0, a, b, 0, -a, b, 0, b, d, 0, -b, f, -ea, 0, 0, ea, 0, 0,
+            0, -a, -b, 0, a, -b, 0, b, f, 0, -b, d;
+        Eigen::Matrix<Wide, 6, 6> t = Eigen::Matrix<Wide, 6, 6>::Zero();
+        for (int o : {0, 3}) {
+            t(o, o) = t(o + 1, o + 1) = c;
+            t(o, o + 1) = s;
+            t(o + 1, o) = -s;
+            t(o + 2, o + 2) = 1;
+        }
+        const Eigen::Matrix<Wide, 6, 6> global = t.transpose() * local * t;
+        const Eigen::Index at[6] = {Eigen::Index(3 * i), Eigen::Index(3 * i + 1),
+                                    Eigen::Index(3 * i + 2), Eigen::Index(3 * j),
+                                    Eigen::Index(3 * j + 1), Eigen::Index(3 * j + 2)};
+        for (int r = 0; r < 6; ++r)
+            for (int q = 0; q < 6; ++q)
+                k(at[r], at[q]) += global(r, q);
+    }
+    Eigen::Matrix<Wide, Eigen::Dynamic, 1> load(n);
+    for (Eigen::Index d = 0; d < n; ++d)
+        load[d] = in.Nagr[std::size_t(d)];
+    for (const auto &[code, value] : in.supports) { // held at zero
+        const Eigen::Index d = code - 1;
+        k.row(d).setZero();
+        k.col(d).setZero();
+        k(d, d) = 1;
+        load[d] = 0;
+    }
+    const Eigen::Matrix<Wide, Eigen::Dynamic, 1> u = k.partialPivLu().solve(load);
+    return std::vector<Wide>(u.data(), u.data() + n);
+}
+
+// Sound structures whose bars differ by many orders in stiffness or length: once taken for
+// mechanisms by a test of the factor's pivots.
+struct ContrastCase {
+    std::string name;
+    std::function<FrameInput()> build;
+    std::function<std::vector<long double>(const FrameInput &)> displacements = wideReference;
+};
+
+FrameInput portal(double beamStiffer, double columnArea) {
+    FrameBuilder b;
+    b.node(0, 0);
+    b.node(0, 4);
+    b.node(6, 4);
+    b.node(6, 0);
+    b.bar(1, 2, 1, columnArea, 2e-4, 2.1e11);
+    b.bar(2, 3, 1, 0.01, 2e-4, 2.1e11 * beamStiffer);
+    b.bar(4, 3, 1, columnArea, 2e-4, 2.1e11);
+    b.clamp(1);
+    b.clamp(4);
+    b.load(2, 10, -5);
+    return b.in;
+}
+
+std::vector<ContrastCase> contrastCases() {
+    return {
+        {"PortalBeam1e10TimesStiffer", [] { return portal(1e10, 0.01); }},
+        {"PortalBeam1e8TimesStifferOnColumnsOfAreaTen", [] { return portal(1e8, 10); }},
+        {"MicrometreBarsBesideDecimetreBars",
+         [] {
+             FrameBuilder b;
+             for (const double x : {0.0, 0.1, 0.100001, 0.100002, 0.200002})
+                 b.node(x, 0);
+             for (int n = 1; n <= 4; ++n)
+                 b.bar(n, n + 1, 1, 0.01, 2e-4, 2.1e11);
+             b.clamp(1);
+             b.load(5, 3, -7, 1);
+             return b.in;
+         },
+         // A cantilever under end loads: u = F x / E A, v = P x^2 (3 L - x) / 6 E J + M x^2 / 2 E J.
+         [](const FrameInput &in) {
+             const long double ea = 0.01L * 2.1e11L, ej = 2e-4L * 2.1e11L, l = in.X.back();
+             std::vector<long double> u;
+             for (const double x : in.X)
+                 u.insert(u.end(), {3 * x / ea, -7 * x * x * (3 * l - x) / (6 * ej) + x * x / (2 * ej),
+                                    -7 * x * (2 * l - x) / (2 * ej) + x / ej});
+             return u;
+         }},
+    };
+}
+
+class StiffnessContrast : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(StiffnessContrast, IsSolvedAndNotTakenForAMechanism) {
+    const FrameInput in = GetParam().build();
+    const FrameResult r = solveFrame(in);
+    ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
+    const std::vector<long double> want = GetParam().displacements(in);
+    long double largest = 0;
+    for (std::size_t d = 0; d < want.size(); d += 3)
+        largest = std::max({largest, std::abs(want[d]), std::abs(want[d + 1])});
+    for (std::size_t d = 0; d < want.size(); ++d) {
+        SCOPED_TRACE("degree of freedom " + std::to_string(d));
+        const double got = r.displacements[d / 3][d % 3];
+        // Translations against the largest one; rotations on their own.
+        const double scale = d % 3 == 2 ? double(std::abs(want[d])) : double(largest);
+        EXPECT_NEAR(got, double(want[d]), 1e-7 * scale);
+    }
+    EXPECT_LE(r.errorEstimate, 1e-6);
+    EXPECT_FALSE(r.residualTooLarge) << r.residual;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, StiffnessContrast, ::testing::ValuesIn(contrastCases()),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(FrameInputFromModel, TakesBlockTenValuesAndNamesTypesThatDiffer) {
     const std::string file = " 1 1 0\r\ntitle\r\n 2\r\n 3\r\n 1\r\n 3\r\n 1 0\r\n 2 0\r\n 3 0\r\n"
