@@ -66,10 +66,13 @@ void writeSolveJson(std::ostream &out, const FrameResult &result) {
     j["displacements"] = rows(result.displacements);
     j["reactions"] = rows(result.reactions);
     j["endForces"] = rows(result.endForces);
-    if (result.status == FrameResult::Status::Solved)
+    if (result.status == FrameResult::Status::Solved) {
         j["residual"] = result.residual;
-    else
+        j["errorEstimate"] = result.errorEstimate;
+    } else {
         j["residual"] = nullptr;
+        j["errorEstimate"] = nullptr;
+    }
     j["messages"] = result.messages;
     out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

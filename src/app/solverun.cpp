@@ -139,6 +139,10 @@ QString resultsPage(const FrameInput &input, const FrameResult &result,
         lines << QString() << QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ");
         lines << QStringLiteral("Наибольшая относительная невязка равновесия узлов: ") +
                      number(result.residual);
+        lines << QStringLiteral("Невязка равновесия системы в целом: ") +
+                     number(result.equilibrium);
+        lines << QStringLiteral("Оценка относительной погрешности перемещений: ") +
+                     number(result.errorEstimate);
         if (result.residualTooLarge)
             lines << QStringLiteral("ВНИМАНИЕ: точность решения недостаточна.");
         if (!settings.PokazMax) {

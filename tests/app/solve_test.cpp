@@ -54,6 +54,8 @@ TEST_F(SolveWindow, MenuItemUnderDiagramsSolvesAndShowsTheResultsPage) {
     EXPECT_TRUE(text.contains(QStringLiteral("ПЕРЕМЕЩЕНИЯ УЗЛОВ")));
     EXPECT_TRUE(text.contains(QStringLiteral("УСИЛИЯ В КОНЦАХ ЭЛЕМЕНТОВ")));
     EXPECT_TRUE(text.contains(QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Невязка равновесия системы в целом: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Оценка относительной погрешности перемещений: ")));
     // PokazMax (checked at start): the largest residual only, no node-by-node list.
     EXPECT_FALSE(text.contains(QStringLiteral(" Узел    Невязка")));
 
