@@ -96,7 +96,7 @@ void SolveStep(benchmark::State &state) {
             if (!runStep(solver, s)) {
                 state.SkipWithError(solver.result().messages.empty()
                                         ? "stopped"
-                                        : solver.result().messages.front().c_str());
+                                        : solver.result().messages.back().c_str());
                 return;
             }
         state.ResumeTiming();
