@@ -406,12 +406,12 @@ FrameSolver::Impl::matrix(bool normalisedBars, std::vector<double> &sc, bool fre
                     ? std::ldexp(1.0, -std::ilogb(double(diagonal[std::size_t(q)])) / 2)
                     : 1.0;
     }
-    for (auto &tr : triplets)
-        tr = Eigen::Triplet<T, int>(tr.row(), tr.col(),
-                                    tr.value() * T(sc[std::size_t(tr.row())]) *
-                                        T(sc[std::size_t(tr.col())]));
     Eigen::SparseMatrix<T, Eigen::ColMajor, int> m{Eigen::Index(neq), Eigen::Index(neq)};
     m.setFromTriplets(triplets.begin(), triplets.end());
+    for (Eigen::Index c = 0; c < m.outerSize(); ++c)
+        for (typename Eigen::SparseMatrix<T, Eigen::ColMajor, int>::InnerIterator it(m, c); it;
+             ++it)
+            it.valueRef() *= T(sc[std::size_t(it.row())]) * T(sc[std::size_t(c)]);
     return m;
 }
 
