@@ -3,7 +3,6 @@
 #include "app/mainwindow.h"
 #include "editing/entryform.h"
 #include "model/projectfile.h"
-#include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
 
 #include <nlohmann/json.hpp>
@@ -49,12 +48,14 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
         return ok ? 0 : 1;
     }
 
-    form.leZagolovok->setText(cl.title.value_or(QString::fromUtf8(kInitialTitle)));
+    // Without --title the file keeps the title it was read with.
+    if (cl.title)
+        form.leZagolovok->setText(*cl.title);
     platform.fileAnswers = {cl.output};
     form.btnWriteClick();
     const EntryForm::WriteOutcome outcome = form.lastWriteOutcome();
     writeResult(out, platform.messages, form.lastCheckText(),
-                outcome != EntryForm::WriteOutcome::CheckFailed);
+                outcome == EntryForm::WriteOutcome::Written);
     switch (outcome) {
     case EntryForm::WriteOutcome::Written:
         return 0;

@@ -122,17 +122,12 @@ QString firstLocalFile(const QMimeData *mime) {
 }
 } // namespace
 
-// What the keyboard entry form does to this window when it empties a changed model.
+// What the keyboard entry form asks of this window when it closes.
 class MainWindowEntryHost : public EntryFormHost {
 public:
     explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
-    void clearPicture() override { window_.frmClearClick(); }
-    void resetModel() override { window_.resetModel(); }
-    void setCaption(const QString &caption) override { window_.setWindowTitle(caption); }
-    void disableDiagramsMenu() override {
-        window_.smEpur->setEnabled(false);
-        window_.smEpur->menuAction()->setEnabled(false);
-    }
+    void openProject(const QString &path) override { window_.openProject(path); }
+    void restoreModel(Model model) override { window_.restoreModel(std::move(model)); }
 
 private:
     MainWindow &window_;
@@ -479,6 +474,14 @@ void MainWindow::showIfHidden() {
     // window and take the focus. The batch commands build before they show the window at all.
     if (!isVisible())
         show();
+}
+
+void MainWindow::restoreModel(Model model) {
+    freeGlyphs();
+    model_ = std::move(model);
+    forgetSolve();
+    if (settings_.Risovat)
+        Zapusk(QLatin1Char('q'), true);
 }
 
 void MainWindow::resetModel() {

@@ -70,6 +70,8 @@ public:
 
     // The model reset, the glyphs freed through the layers.
     void resetModel();
+    // The model replaced by one kept before (its glyphs freed first), the scheme drawn again.
+    void restoreModel(Model model);
 
     // The glyph layers of the scheme.
     SchemeLayers &layers() { return *layers_; }

@@ -52,7 +52,7 @@ void deleteLastElementRow(TextGrid &grid, bool &UdalenElem) {
     UdalenElem = true;
 }
 
-bool ProverkaElem(const TextGrid &grid, const Model &m, char decimalSeparator,
+bool ProverkaElem(TextGrid &grid, const Model &m, char decimalSeparator,
                   const ShowMessage &message, float minDlina) {
     const int rows = grid.rowCount();
     for (int r = 1; r < rows; ++r) {
@@ -61,11 +61,13 @@ bool ProverkaElem(const TextGrid &grid, const Model &m, char decimalSeparator,
             const WholeNumberResult n = readWholeNumber(text);
             if (!n.ok) {
                 message("Ошибка в данных " + std::to_string(r) + "-го элемента\r\nточнее: в " +
-                        std::to_string(n.errorPosition) + "-й позиции числа:\r\n" + text);
+                        std::to_string(n.errorPosition) + "-й позиции числа:\r\n" + text +
+                        stopAtCell(grid, c, r));
                 return false;
             }
             if (n.value < 1) {
-                message("Ошибка - число не должно быть\r\nменьше +1\r\nВы ввели: " + text);
+                message("Ошибка - число не должно быть\r\nменьше +1\r\nВы ввели: " + text +
+                        stopAtCell(grid, c, r));
                 return false;
             }
         }
@@ -77,15 +79,17 @@ bool ProverkaElem(const TextGrid &grid, const Model &m, char decimalSeparator,
     for (int r = 1; r < rows; ++r) {
         const std::int32_t i = readWholeNumber(grid.cell(1, r)).value;
         const std::int32_t j = readWholeNumber(grid.cell(2, r)).value;
-        for (const std::int32_t node : {i, j}) {
+        for (const int c : {1, 2}) {
+            const std::int32_t node = c == 1 ? i : j;
             if (!savedNode(node)) {
                 message("В списке узлов нет № " + std::to_string(node) + "\r\n(элемент № " +
-                        std::to_string(r) + " )");
+                        std::to_string(r) + " )" + stopAtCell(grid, c, r));
                 return false;
             }
         }
         if (i == j) {
-            message("оба конца " + std::to_string(r) + "-го элемента в одном узле");
+            message("оба конца " + std::to_string(r) + "-го элемента в одном узле" +
+                    stopAtCell(grid, 2, r));
             return false;
         }
         const Real dx = m.X[std::size_t(j - 1)] - m.X[std::size_t(i - 1)];
@@ -93,19 +97,20 @@ bool ProverkaElem(const TextGrid &grid, const Model &m, char decimalSeparator,
         const float length = float(std::sqrt(dx * dx + dy * dy));
         if (length < minDlina) {
             message("Длина элемента: " + std::to_string(r) + " равна нулю (точнее: меньше чем " +
-                    cellNumber(Real(minDlina), decimalSeparator) + " )");
+                    cellNumber(Real(minDlina), decimalSeparator) + " )" + stopAtCell(grid, 2, r));
             return false;
         }
         const std::int32_t t = readWholeNumber(grid.cell(3, r)).value;
         const std::int32_t s = readWholeNumber(grid.cell(4, r)).value;
         if (t < 1 || t > 3) {
             message("Ошибка: элемент №" + std::to_string(r) +
-                    "\r\nтип элемента должен быть от 1 до 3");
+                    "\r\nтип элемента должен быть от 1 до 3" + stopAtCell(grid, 3, r));
             return false;
         }
         if (s < 1 || s > m.NJestk) {
             message("Ошибка: элемент №" + std::to_string(r) + "\r\nВведенный Вами тип жесткости (" +
-                    std::to_string(s) + ")\r\nотсутствует в таблице типов жесткости");
+                    std::to_string(s) + ")\r\nотсутствует в таблице типов жесткости" +
+                    stopAtCell(grid, 4, r));
             return false;
         }
     }

@@ -21,8 +21,8 @@ void addElementRow(TextGrid &grid, const ShowMessage &message);
 void deleteLastElementRow(TextGrid &grid, bool &UdalenElem);
 // Pass 1: every cell of columns 1..4 a whole number of at least 1; pass 2, row by row: end nodes
 // saved in the model, distinct, apart by at least minDlina, type 1..3, stiffness type 1..NJestk.
-// The first problem is reported and ends the check.
-bool ProverkaElem(const TextGrid &grid, const Model &m, char decimalSeparator,
+// The first problem is reported with its cell, which gets the cursor, and ends the check.
+bool ProverkaElem(TextGrid &grid, const Model &m, char decimalSeparator,
                   const ShowMessage &message, float minDlina = DisplaySettings().MinDlina);
 // NElem, NI, NJ, TipElem, TipJestk from the grid (Qx, Qy zeroed, Dlina resized). When an element
 // row was deleted, takeElementGlyphOff is called first with the former NElem (when it is at least

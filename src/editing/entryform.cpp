@@ -147,6 +147,10 @@ int EntryForm::showModal() {
 }
 
 void EntryForm::FormActivate() {
+    opened_ = model_;
+    tablesSaved_ = false;
+    leZagolovok->setText(model_.Zagolovok ? QString::fromStdString(*model_.Zagolovok)
+                                          : QString::fromUtf8(kInitialTitle));
     leNumUzlov->setText(QStringLiteral(" %1").arg(model_.NUzl));
     leNumElement->setText(QStringLiteral(" %1").arg(model_.NElem));
     leJestk->setText(QStringLiteral(" %1").arg(model_.NJestk));
@@ -154,6 +158,10 @@ void EntryForm::FormActivate() {
     leRaspred->setText(QStringLiteral(" %1").arg(model_.NRaspr));
     if (tables_)
         tables_->fillFromModel();
+    // Before anything can be written: a type whose elements the file gave different sections
+    // will be written with one.
+    for (const std::string &message : varyingSectionMessages(model_))
+        platform_.showMessage(this, QString::fromStdString(message));
 }
 
 void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
@@ -169,6 +177,7 @@ void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
     }
     field->setText(tables_->transfer(kind));
     model_.Izmeneno = true;
+    tablesSaved_ = true;
 }
 
 void EntryForm::btnUzliClick() {
@@ -205,18 +214,19 @@ void EntryForm::btnWriteClick() {
     QString tekst;
     const bool passed = runCheck(tekst);
     lastCheckText_ = tekst;
-    if (passed) {
-        ZapisFaila(false);
-    } else {
+    if (!passed) {
         lastWriteOutcome_ = WriteOutcome::CheckFailed;
         platform_.showMessage(this, QString::fromUtf8(kCheckRefusalPrefix) + tekst);
-        if (model_.Izmeneno)
-            closingReset();
+        return;
     }
-    accept();
+    ZapisFaila(false);
+    if (lastWriteOutcome_ == WriteOutcome::Written)
+        accept();
 }
 
 void EntryForm::btnEscClick() {
+    if (tablesSaved_ && !platform_.askYesNo(this, kLoseTablesQuestion))
+        return;
     ZapisFaila(true);
     QDialog::reject();
 }
@@ -226,49 +236,51 @@ void EntryForm::reject() {
 }
 
 void EntryForm::ZapisFaila(bool BezZapisi) {
-    if (!BezZapisi) {
-        const EntryFormTexts texts{
-            leZagolovok->text().toStdString(), leNumUzlov->text().toStdString(),
-            leJestk->text().toStdString(),     leNumElement->text().toStdString(),
-            leOpor->text().toStdString(),      leRaspred->text().toStdString()};
-        const ProjectFileBytes file = projectFileBytes(model_, texts);
-        if (!file.refusal.empty()) {
-            // Like a failed write: the model stays, so the title can be mended and written.
-            lastWriteOutcome_ = WriteOutcome::TextRefused;
-            platform_.showMessage(this, QString::fromStdString(file.refusal));
-            return;
+    if (BezZapisi) {
+        if (tablesSaved_ && opened_) {
+            tablesSaved_ = false;
+            host_.restoreModel(std::move(*opened_));
+            opened_.reset();
         }
-        FileDialogOptions options;
-        options.title = QStringLiteral("Введите имя для сохраняемых данных");
-        options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
-        options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
-        options.proposedName = lastChosenName_;
-        options.confirmOverwrite = false;
-        const QString chosen = platform_.saveFileName(this, options);
-        if (chosen.isEmpty()) {
-            lastWriteOutcome_ = WriteOutcome::Cancelled;
-        } else {
-            lastChosenName_ = chosen;
-            const QString path = withDatExtension(chosen);
-            const QString error = saveProjectFile(path, file.bytes);
-            if (!error.isEmpty()) {
-                lastWriteOutcome_ = WriteOutcome::WriteFailed;
-                platform_.showMessage(this, error);
-                return;
-            }
-            lastWriteOutcome_ = WriteOutcome::Written;
-            lastWrittenFile_ = path;
-        }
+        return;
     }
-    if (model_.Izmeneno)
-        closingReset();
-}
-
-void EntryForm::closingReset() {
-    host_.clearPicture();
-    host_.resetModel();
-    host_.setCaption(kEmptiedModelCaption);
-    host_.disableDiagramsMenu();
+    const EntryFormTexts texts{
+        leZagolovok->text().toStdString(), leNumUzlov->text().toStdString(),
+        leJestk->text().toStdString(),     leNumElement->text().toStdString(),
+        leOpor->text().toStdString(),      leRaspred->text().toStdString()};
+    const ProjectFileBytes file = projectFileBytes(model_, texts);
+    if (!file.refusal.empty()) {
+        // Like a failed write: the model stays, so the title can be mended and written.
+        lastWriteOutcome_ = WriteOutcome::TextRefused;
+        platform_.showMessage(this, QString::fromStdString(file.refusal));
+        return;
+    }
+    FileDialogOptions options;
+    options.title = QStringLiteral("Введите имя для сохраняемых данных");
+    options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
+    options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
+    options.proposedName = lastChosenName_;
+    options.confirmOverwrite = false;
+    const QString chosen = platform_.saveFileName(this, options);
+    if (chosen.isEmpty()) {
+        // Everything stays as it was; the user can write again.
+        lastWriteOutcome_ = WriteOutcome::Cancelled;
+        return;
+    }
+    lastChosenName_ = chosen;
+    const QString path = withDatExtension(chosen);
+    const QString error = saveProjectFile(path, file.bytes);
+    if (!error.isEmpty()) {
+        lastWriteOutcome_ = WriteOutcome::WriteFailed;
+        platform_.showMessage(this, error);
+        return;
+    }
+    lastWriteOutcome_ = WriteOutcome::Written;
+    lastWrittenFile_ = path;
+    tablesSaved_ = false;
+    opened_.reset();
+    // The user sees the model as it was saved, read back from the file.
+    host_.openProject(path);
 }
 
 } // namespace strovik

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -18,7 +20,9 @@ struct DisplaySettings;
 // The keyboard entry form: the project's title, the five counts of the model and a button per
 // table window; it checks the model and writes it as a project file. The checks and the file's
 // bytes are made in the model library; this window only ties them to its fields, the dialogs and
-// the main window. Created once and kept, so the title keeps what the user typed for the run.
+// the main window. Created once and kept. The title field shows the title of the model's file
+// (its own text for a model that has none); after a successful write the written file is opened,
+// and leaving without a write after saved tables puts the model back as the form found it.
 class EntryForm : public QDialog {
     Q_OBJECT
 public:
@@ -36,7 +40,9 @@ public:
     // Tekst names the tables that failed.
     bool runCheck(QString &Tekst);
 
-    // How the last write button or ZapisFaila ended.
+    // How the last write button or ZapisFaila ended. The form stays open unless the file was
+    // written: nothing the user typed is lost to a failed check, a refused title, a cancelled
+    // save dialog or a failed write.
     enum class WriteOutcome { None, CheckFailed, TextRefused, Cancelled, WriteFailed, Written };
     WriteOutcome lastWriteOutcome() const { return lastWriteOutcome_; }
     // The file of the last successful write.
@@ -76,7 +82,6 @@ private:
                            QPushButton *&button, const char *buttonName, const char *caption,
                            int y);
     void runTable(TableKind kind, QLineEdit *field, Count &count);
-    void closingReset();
 
     Model &model_;
     const DisplaySettings &settings_;
@@ -87,9 +92,12 @@ private:
     WriteOutcome lastWriteOutcome_ = WriteOutcome::None;
     QString lastWrittenFile_;
     QString lastCheckText_;
+    // The model as it was when the form was activated, and whether a table was saved since.
+    std::optional<Model> opened_;
+    bool tablesSaved_ = false;
 };
 
-inline const QString kEmptiedModelCaption =
-    QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: - пуст. Загрузите данные");
+inline const QString kLoseTablesQuestion =
+    QStringLiteral("Изменения, сохраненные в таблицах, будут потеряны. Выйти без записи?");
 
 } // namespace strovik

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the keyboard entry form does to the main window when it closes after the model was
-// changed: the main window implements this, so the form needs nothing of the application shell.
+// What the keyboard entry form asks of the main window when it closes: the main window
+// implements this, so the form needs nothing of the application shell.
+
+#include "model/model.h"
 
 #include <QString>
 
@@ -11,13 +13,11 @@ class EntryFormHost {
 public:
     virtual ~EntryFormHost() = default;
 
-    // Fills the picture with the background, as the main window's "clear" command does.
-    virtual void clearPicture() = 0;
-    // The model reset, with the glyphs freed through the scheme's layers.
-    virtual void resetModel() = 0;
-    virtual void setCaption(const QString &caption) = 0;
-    // Disables the menu of the diagrams ("&Просмотр эпюр").
-    virtual void disableDiagramsMenu() = 0;
+    // Opens the project file as the main window's "Открыть" does (read, scheme drawn).
+    virtual void openProject(const QString &path) = 0;
+    // Puts the model back as it was (the scheme drawn again): the form's exit without saving
+    // after tables were saved.
+    virtual void restoreModel(Model model) = 0;
 };
 
 } // namespace strovik

@@ -40,13 +40,14 @@ void addLoadRow(TextGrid &grid, const ShowMessage &message) {
     grid.cursor = {0, r};
 }
 
-bool ProverkaNagruz(const TextGrid &grid, const Model &m, char decimalSeparator,
+bool ProverkaNagruz(TextGrid &grid, const Model &m, char decimalSeparator,
                     const ShowMessage &message) {
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string row = std::to_string(r);
         const std::string &elementText = grid.cell(0, r);
         if (!inElementCount(readWholeNumber(elementText), m)) {
-            message(elementText + "\r\n- Неверный № элемента в " + row + "-й строке списка");
+            message(elementText + "\r\n- Неверный № элемента в " + row + "-й строке списка" +
+                    stopAtCell(grid, 0, r));
             return false;
         }
         Real loads[2] = {0, 0};
@@ -55,34 +56,34 @@ bool ProverkaNagruz(const TextGrid &grid, const Model &m, char decimalSeparator,
             const std::optional<Real> value = readDecimalNumber(text, decimalSeparator);
             if (!value) {
                 message(text + "\r\n- Ошибка в формате числа (нагрузка) в " + row +
-                        "-й строке списка");
+                        "-й строке списка" + stopAtCell(grid, c, r));
                 return false;
             }
             loads[c - 1] = *value;
         }
         if (loads[0] == 0 && loads[1] == 0) {
-            message("Нагрузка отсутствует !!!");
+            message("Нагрузка отсутствует !!!" + stopAtCell(grid, 1, r));
             return false;
         }
     }
     return true;
 }
 
-bool ProverkaRaspr(const TextGrid &grid, Model &m, char decimalSeparator,
+bool ProverkaRaspr(TextGrid &grid, Model &m, char decimalSeparator,
                    const ShowMessage &message, std::string &countText) {
     m.NRaspr = dataRowsAsCount(grid);
     countText = blankThen(std::to_string(m.NRaspr));
     for (int i = 1; i <= m.NRaspr; ++i) {
         const std::string row = std::to_string(i);
         if (!inElementCount(readWholeNumber(grid.cell(0, i)), m)) {
-            message("Неверный № элемента в " + row + "-й строке списка");
+            message("Неверный № элемента в " + row + "-й строке списка" + stopAtCell(grid, 0, i));
             return false;
         }
-        if (!readDecimalNumber(grid.cell(1, i), decimalSeparator) ||
-            !readDecimalNumber(grid.cell(2, i), decimalSeparator)) {
-            message("Ошибка в нагрузке в " + row + "-й строке списка");
-            return false;
-        }
+        for (const int c : {1, 2})
+            if (!readDecimalNumber(grid.cell(c, i), decimalSeparator)) {
+                message("Ошибка в нагрузке в " + row + "-й строке списка" + stopAtCell(grid, c, i));
+                return false;
+            }
     }
     return true;
 }

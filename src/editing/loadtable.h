@@ -15,12 +15,12 @@ void ZapolnRaspr(TextGrid &grid, const Model &m, bool clear, char decimalSeparat
 // Shows a new last row " ?", " 0", " 0" with the cursor on its element cell.
 void addLoadRow(TextGrid &grid, const ShowMessage &message);
 // Every row: an element of the model, two decimal loads, not both zero. The first problem is
-// reported and ends the check.
-bool ProverkaNagruz(const TextGrid &grid, const Model &m, char decimalSeparator,
+// reported with its cell, which gets the cursor, and ends the check.
+bool ProverkaNagruz(TextGrid &grid, const Model &m, char decimalSeparator,
                     const ShowMessage &message);
 // The second check run before the transfer: sets NRaspr from the grid (countText receives the
 // count field's text) and checks element numbers and loads again.
-bool ProverkaRaspr(const TextGrid &grid, Model &m, char decimalSeparator,
+bool ProverkaRaspr(TextGrid &grid, Model &m, char decimalSeparator,
                    const ShowMessage &message, std::string &countText);
 // NRaspr and Rasp from the grid, sorted by element; the rows are written back in that order
 // (with the user's decimal separator). Returns the count field's text.

@@ -51,8 +51,7 @@ bool ProverkaUzlov(TextGrid &grid, char decimalSeparator, const ShowMessage &mes
             if (readDecimalNumber(text, decimalSeparator))
                 continue;
             message("Ошибка в данных " + std::to_string(r) + "-го узла\r\n" + text +
-                    " не является правильной записью числа");
-            grid.setCell(c, r, kZero);
+                    " не является правильной записью числа" + stopAtCell(grid, c, r));
             return false;
         }
     }

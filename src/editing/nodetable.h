@@ -17,7 +17,7 @@ void addNodeRow(TextGrid &grid, const ShowMessage &message);
 // Hides the last row (its texts stay); the title row always stays.
 void deleteLastRow(TextGrid &grid);
 // Every cell of columns 1..5 must read as a decimal number; the first that does not is reported
-// and replaced by " 0".
+// with its place, keeps its text and gets the cursor.
 bool ProverkaUzlov(TextGrid &grid, char decimalSeparator, const ShowMessage &message);
 // NUzl, X, Y and Nagr from the grid's data rows; returns the count field's text.
 std::string PerenosUzlov(const TextGrid &grid, Model &m, char decimalSeparator);

@@ -47,19 +47,20 @@ void addStiffnessRow(TextGrid &grid, const ShowMessage &message) {
     grid.cursor = {1, r};
 }
 
-bool ProverkaJestk(const TextGrid &grid, char decimalSeparator, const ShowMessage &message) {
+bool ProverkaJestk(TextGrid &grid, char decimalSeparator, const ShowMessage &message) {
     for (int r = 1; r < grid.rowCount(); ++r) {
         for (int c = 1; c < kStiffnessColumns; ++c) {
             const std::string &text = grid.cell(c, r);
             const std::optional<Real> value = readDecimalNumber(text, decimalSeparator);
             if (!value) {
                 message("Ошибка в данных " + std::to_string(r) + "-го типа жесткости:\r\n" + text +
-                        " не является правильной записью числа");
+                        " не является правильной записью числа" + stopAtCell(grid, c, r));
                 return false;
             }
             if (*value <= 0) {
                 message(std::to_string(r) +
-                        "-й тип жесткости:\r\nВеличина не должна быть меньшей или равной нулю");
+                        "-й тип жесткости:\r\nВеличина не должна быть меньшей или равной нулю" +
+                        stopAtCell(grid, c, r));
                 return false;
             }
         }

@@ -17,8 +17,8 @@ void ZapolnJes(TextGrid &grid, const Model &m, bool clear, char decimalSeparator
 // Shows a new last row " " + r, " ?", " ?", " ?" with the cursor on its column 1.
 void addStiffnessRow(TextGrid &grid, const ShowMessage &message);
 // Every cell of columns 1..3 must read as a decimal number greater than 0; the first problem is
-// reported and ends the check.
-bool ProverkaJestk(const TextGrid &grid, char decimalSeparator, const ShowMessage &message);
+// reported with its cell, which gets the cursor, and ends the check.
+bool ProverkaJestk(TextGrid &grid, char decimalSeparator, const ShowMessage &message);
 // NJestk and A, J, E of arJestk from the grid; returns the count field's text.
 std::string PerenosJestk(const TextGrid &grid, Model &m, char decimalSeparator);
 

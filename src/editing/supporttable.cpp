@@ -59,7 +59,7 @@ void addSupportRow(TextGrid &grid, const ShowMessage &message) {
     grid.cursor = {0, r};
 }
 
-bool ProverkaOpor(const TextGrid &grid, const Model &m, char decimalSeparator,
+bool ProverkaOpor(TextGrid &grid, const Model &m, char decimalSeparator,
                   const ShowMessage &message, int &count) {
     count = 0;
     bool ok = true;
@@ -69,7 +69,7 @@ bool ProverkaOpor(const TextGrid &grid, const Model &m, char decimalSeparator,
         if (!node.ok || node.value < 1 || node.value > m.NUzl) {
             message(std::to_string(r) + "-я опора: неверный номер узла \r\nошибка в " +
                     std::to_string(node.errorPosition) + "-й позиции записи номера:\r\n" +
-                    nodeText);
+                    nodeText + stopAtCell(grid, 0, r));
             return false;
         }
         for (int c = 1; c < kSupportColumns; ++c) {
@@ -80,9 +80,19 @@ bool ProverkaOpor(const TextGrid &grid, const Model &m, char decimalSeparator,
                 ++count;
                 continue;
             }
-            message(std::to_string(r) + "-я опора: неверно записано перемещение: \r\n" + text);
+            // Every bad displacement is told; the cursor stays on the first.
+            const TextGrid::Cursor first = grid.cursor;
+            message(std::to_string(r) + "-я опора: неверно записано перемещение: \r\n" + text +
+                    stopAtCell(grid, c, r));
+            if (!ok)
+                grid.cursor = first;
             ok = false;
         }
+    }
+    // Their count is 16-bit, as every count is: more would wrap and lose displacements.
+    if (ok && count > kMaxDataRows) {
+        message(kTooManyPrescribedMessage + std::to_string(count) + ".");
+        return false;
     }
     return ok;
 }

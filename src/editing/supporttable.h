@@ -17,8 +17,9 @@ void ZapolnOpor(TextGrid &grid, const Model &m, bool clear, char decimalSeparato
 void addSupportRow(TextGrid &grid, const ShowMessage &message);
 // The node cell of every row must be a node of the model; every component cell without "?" must
 // read as a decimal number. A bad node ends the check; each bad component is reported and the
-// check goes on. On success count holds the number of prescribed components.
-bool ProverkaOpor(const TextGrid &grid, const Model &m, char decimalSeparator,
+// check goes on. Each message names the cell; the cursor stands on the first bad one. On success
+// count holds the number of prescribed components, which may not exceed 65535.
+bool ProverkaOpor(TextGrid &grid, const Model &m, char decimalSeparator,
                   const ShowMessage &message, int &count);
 // NOpor, arOpor, NArOpor, NPer, NZ and PER from the grid, sorted by node; the rows are written
 // back in that order (with the user's decimal separator). Returns the count field's text.

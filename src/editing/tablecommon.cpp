@@ -88,6 +88,13 @@ std::string writtenBackNumber(Real value, char decimalSeparator) {
     return text;
 }
 
+std::string stopAtCell(TextGrid &grid, int column, int row) {
+    grid.cursor = {column, row};
+    std::string title = grid.cell(column, 0);
+    title.erase(0, title.find_first_not_of(' '));
+    return "\r\n(строка " + std::to_string(row) + ", столбец «" + title + "»)";
+}
+
 std::string blankThen(const std::string &text) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
     std::string out;

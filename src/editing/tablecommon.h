@@ -20,6 +20,9 @@ using ShowMessage = std::function<void(const std::string &)>;
 inline constexpr int kMaxDataRows = 65535;
 inline constexpr char kTooManyRowsMessage[] =
     "В таблице не может быть больше 65535 строк: новая строка не добавлена.";
+// Followed by the number the supports table gives.
+inline constexpr char kTooManyPrescribedMessage[] =
+    "Заданных перемещений не может быть больше 65535, а в таблице их ";
 
 // The placeholders of a value still to be given and of a zero load.
 inline constexpr char kUnknown[] = " ?";
@@ -45,6 +48,10 @@ std::vector<std::size_t> selectionSortOrder(const std::vector<std::int64_t> &key
 // The project-file number text of a value written back into a table, with the user's decimal
 // separator so that the table's next check reads it again.
 std::string writtenBackNumber(Real value, char decimalSeparator);
+
+// Where a table's check stopped: the cursor is put on the cell, whose text stays as typed, and the
+// words that name it are returned for the end of the message ("\r\n(строка 3, столбец «коорд.Y»)").
+std::string stopAtCell(TextGrid &grid, int column, int row);
 
 // One blank, then the text: the form of most cells and count fields.
 std::string blankThen(const std::string &text);

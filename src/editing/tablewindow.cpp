@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 
@@ -118,10 +119,22 @@ void TableWindow::setColumnWidths(std::initializer_list<int> widths) {
 void TableWindow::saveIf(const std::function<bool()> &check) {
     view_->commitOpenEditor();
     const bool passed = check();
-    // A failed node check replaces the bad cell's text; the view shows it.
     showGrid();
     if (passed)
         accept();
+    else
+        editCurrentCell();
+}
+
+void TableWindow::editCurrentCell() {
+    // The cell where the check stopped, its text as typed, open for editing and selected, so
+    // that typing replaces it.
+    const QModelIndex index = view_->currentIndex();
+    if (!index.isValid())
+        return;
+    view_->edit(index);
+    if (auto *line = qobject_cast<QLineEdit *>(view_->indexWidget(index)))
+        line->selectAll();
 }
 
 ShowMessage TableWindow::messageSink() {

@@ -62,6 +62,7 @@ protected:
 
 private:
     void cursorMoved(const QModelIndex &current);
+    void editCurrentCell();
 
     TextGrid grid_;
     int fixedColumns_;

@@ -59,6 +59,26 @@ int byteOf(std::int32_t code) {
 
 } // namespace
 
+std::string fromWindows1251(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const char32_t code = b < 0x80 ? b : kUpperHalf[b - 0x80] ? kUpperHalf[b - 0x80] : 0xFFFD;
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
 Windows1251Text toWindows1251(std::string_view utf8) {
     Windows1251Text result;
     result.bytes.reserve(utf8.size());

@@ -17,4 +17,8 @@ struct Windows1251Text {
 // Converts UTF-8 text. A character that the code page cannot hold is refused, never replaced.
 Windows1251Text toWindows1251(std::string_view utf8);
 
+// The UTF-8 text of Windows-1251 bytes; the one byte that stands for no character (0x98) gives
+// U+FFFD.
+std::string fromWindows1251(std::string_view bytes);
+
 } // namespace strovik

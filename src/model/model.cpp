@@ -47,6 +47,7 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     emptyKeepingStorage(m.SvobUzel);
     emptyKeepingStorage(m.KodOpor);
     emptyKeepingStorage(m.Nagr);
+    m.Zagolovok.reset();
 
     m.NElem = 0;
     m.NUzl = 0;
@@ -75,9 +76,34 @@ void PostrJestk(Model &m, const PumpEvents &p) {
         ZapJestk &rec = m.arJestk[std::size_t(b) - 1];
         if (rec.Nomer == b)
             continue;
-        rec = ZapJestk{b, 1.0L, 1.0L, 1.0L};
+        // The values block 10 gave the first element of the type, where the model was read.
+        rec = e < m.ElemJestk.size() ? ZapJestk{b, m.ElemJestk[e].A, m.ElemJestk[e].J,
+                                                m.ElemJestk[e].E}
+                                     : ZapJestk{b, 1.0L, 1.0L, 1.0L};
     }
     m.NJestk = Count(highest);
+}
+
+std::vector<std::string> varyingSectionMessages(const Model &m) {
+    std::vector<std::string> out;
+    const std::size_t n = std::min(itemsHeld(m.NElem, m.TipJestk), m.ElemJestk.size());
+    std::vector<bool> told(m.arJestk.size(), false);
+    for (std::size_t e = 0; e < n; ++e) {
+        const std::int32_t b = m.TipJestk[e];
+        if (b < 1 || std::size_t(b) > m.arJestk.size() || told[std::size_t(b) - 1])
+            continue;
+        const ZapJestk &type = m.arJestk[std::size_t(b) - 1];
+        const ZapJestk &own = m.ElemJestk[e];
+        if (own.A == type.A && own.J == type.J && own.E == type.E)
+            continue;
+        told[std::size_t(b) - 1] = true;
+        out.push_back("Элементы с типом жесткости " + std::to_string(b) +
+                      " имеют в файле разные A, J, E: элемент " + std::to_string(e + 1) +
+                      " отличается от первого элемента этого типа. При записи всем элементам "
+                      "типа будут даны A, J, E типа жесткости " +
+                      std::to_string(b) + ".");
+    }
+    return out;
 }
 
 void PostrOpor(Model &m, const PumpEvents &p) {

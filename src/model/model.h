@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,9 @@ struct Model {
 
     std::vector<ZapJestk> arJestk; // length NJestk
     // What block 10 of the file read gave for each element (Nomer holds the element's stiffness
-    // type): the stiffness types above have A = J = E = 1 after a read whatever the file says, so
-    // the analysis takes each element's own values from here. Length NElem after a read, empty
-    // for a model that did not come from a file.
+    // type). A stiffness type takes the values of its first element; the analysis takes each
+    // element's own values from here, which differ where the file gave one type several.
+    // Length NElem after a read, empty for a model that did not come from a file.
     std::vector<ZapJestk> ElemJestk;
 
     // Prescribed displacements (length NPer).
@@ -84,6 +85,10 @@ struct Model {
     // change.
     std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
     Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
+
+    // The title line of the file the model was read from (UTF-8); none for a model that was not
+    // read, such as a new one.
+    std::optional<std::string> Zagolovok;
 
     std::string Proekt;  // file name of the project without its directory
     std::string ProgDir; // directory of the program, no trailing separator
@@ -125,6 +130,10 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 // 1..65535, PostrSvobUzel skips codes whose node is not in 1..NUzl, and PostrKodOpor keeps the
 // low 32 bits of the glyph code of a code far outside the model.
 void PostrJestk(Model &m, const PumpEvents &p = {});
+// For each stiffness type whose elements the file read gave different A, J, E, a message naming
+// the type and the first element that differs from the type's values (those of its first
+// element, which a written file gives them all).
+std::vector<std::string> varyingSectionMessages(const Model &m);
 void PostrOpor(Model &m, const PumpEvents &p = {});
 void PostrRasp(Model &m, const PumpEvents &p = {});
 void PostrKodOpor(Model &m, const PumpEvents &p = {});

@@ -1,5 +1,7 @@
 #include "model/projectfile.h"
 
+#include "model/codepage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -495,8 +497,15 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
     if (!r.readCount(m.NOpor) || !r.readCount(m.NJestk) || !r.readCount(m.NRaspr))
         return false;
     r.skipLine();
-    // Block 2: the title line, not used.
-    r.skipLine();
+    // Block 2: the title line, kept as the model's title.
+    {
+        const char *begin = r.position();
+        r.skipLine();
+        const char *end = r.position();
+        while (end > begin && (end[-1] == '\n' || end[-1] == '\r'))
+            --end;
+        m.Zagolovok = fromWindows1251(std::string_view(begin, std::size_t(end - begin)));
+    }
     // Blocks 3 and 4.
     if (!r.readCount(m.NElem))
         return false;

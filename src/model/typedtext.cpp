@@ -118,7 +118,7 @@ std::optional<Real> readDecimalNumber(std::string_view text, char decimalSeparat
         if (isDecimalDigit(text[i])) {
             cText += text[i];
             ++mantissaDigits;
-        } else if (text[i] == decimalSeparator && !separatorSeen) {
+        } else if ((text[i] == decimalSeparator || text[i] == '.') && !separatorSeen) {
             cText += '.';
             separatorSeen = true;
         } else {

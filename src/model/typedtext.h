@@ -26,7 +26,8 @@ struct WholeNumberResult {
 WholeNumberResult readWholeNumber(std::string_view text);
 
 // Leading and trailing blanks (spaces) allowed, optional sign, digits with at most one decimal
-// separator and at least one digit, optional exponent "E"/"e" with optional sign and digits.
+// separator (the one given, or a point: project files always have points, and a number copied
+// from one is typed with it under any locale) and at least one digit, optional exponent "E"/"e" with optional sign and digits.
 // Fails on anything else and on overflow (an underflow gives 0 or a tiny number). The result is
 // the 80-bit value nearest to the text, whatever the process locale.
 std::optional<Real> readDecimalNumber(std::string_view text, char decimalSeparator);

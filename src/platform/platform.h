@@ -28,6 +28,8 @@ public:
 
     // A modal message box with the text and a single OK button.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // A modal question with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
     // An input box; returns the initial text when the user cancels.
     virtual QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                              const QString &initial) = 0;

@@ -25,6 +25,13 @@ void QtPlatform::showMessage(QWidget *parent, const QString &text) {
     box.exec();
 }
 
+bool QtPlatform::askYesNo(QWidget *parent, const QString &question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Strovik"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                              const QString &initial) {
     bool ok = false;

@@ -10,6 +10,7 @@ class QtPlatform : public Platform {
 public:
     QtPlatform();
     void showMessage(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -8,6 +8,15 @@ void ScriptedPlatform::showMessage(QWidget *, const QString &text) {
         onMessage(text);
 }
 
+bool ScriptedPlatform::askYesNo(QWidget *, const QString &question) {
+    questions << question;
+    if (yesNoAnswers.empty())
+        return false;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedPlatform::inputBox(QWidget *, const QString &caption, const QString &prompt,
                                    const QString &initial) {
     inputs.push_back({caption, prompt, initial});

@@ -28,9 +28,11 @@ public:
     std::deque<QString> fileAnswers;                        // "" cancels
     std::deque<std::optional<QString>> inputAnswers;        // nullopt cancels
     std::deque<std::function<int(QDialog &)>> modalScripts; // drive the dialog, return its result
+    std::deque<bool> yesNoAnswers;                          // an empty queue answers No
 
     // What was asked.
     QStringList messages;
+    QStringList questions; // asked with Yes and No
     std::vector<InputQuestion> inputs;
     std::vector<FileQuestion> fileDialogs;
     QStringList modalWindows; // objectName of every dialog run modally
@@ -42,6 +44,7 @@ public:
     std::function<void(const QString &)> onMessage;
 
     void showMessage(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -116,7 +116,7 @@ TEST(ElementTable, CheckReportsTheFirstProblemWithItsMessage) {
     const Model m = twoElements();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const TextGrid grid = gridWithRows(kElementColumns, c.rows);
+        TextGrid grid = gridWithRows(kElementColumns, c.rows);
         Messages messages;
         EXPECT_EQ(ProverkaElem(grid, m, '.', messages.sink()), c.message.empty());
         EXPECT_EQ(messages.shown, c.message.empty() ? std::vector<std::string>{}
@@ -128,18 +128,18 @@ TEST(ElementTable, CheckUsesTheSavedModelAndTheUsersSeparatorInTheLengthMessage)
     Model m = twoElements();
     m.NJestk = 0;
     Messages messages;
-    EXPECT_FALSE(ProverkaElem(gridWithRows(kElementColumns, {{"", "1", "2", "1", "1"}}), m, ',',
+    EXPECT_FALSE(ProverkaElem(asLvalue(gridWithRows(kElementColumns, {{"", "1", "2", "1", "1"}})), m, ',',
                               messages.sink()));
     EXPECT_EQ(messages.shown.back(), "Ошибка: элемент №1\r\nВведенный Вами тип жесткости (1)\r\n"
                                      "отсутствует в таблице типов жесткости");
-    EXPECT_FALSE(ProverkaElem(gridWithRows(kElementColumns, {{"", "3", "1", "1", "1"}}), m, ',',
+    EXPECT_FALSE(ProverkaElem(asLvalue(gridWithRows(kElementColumns, {{"", "3", "1", "1", "1"}})), m, ',',
                               messages.sink()));
     EXPECT_EQ(messages.shown.back(),
               "Длина элемента: 1 равна нулю (точнее: меньше чем 1,0000000116861E-7 )");
     // A node list shorter than its count is never read past.
     m.NJestk = 1;
     m.Y.resize(2);
-    EXPECT_FALSE(ProverkaElem(gridWithRows(kElementColumns, {{"", "3", "1", "1", "1"}}), m, '.',
+    EXPECT_FALSE(ProverkaElem(asLvalue(gridWithRows(kElementColumns, {{"", "3", "1", "1", "1"}})), m, '.',
                               messages.sink()));
     EXPECT_EQ(messages.shown.back(), "В списке узлов нет № 3\r\n(элемент № 1 )");
 }

@@ -93,7 +93,9 @@ TEST_F(ElementWindowTest, TypedRowIsCheckedAgainstTheSavedModelOnSave) {
         typeIntoCell(window.SG2, 2, 3, QStringLiteral("2"));
         typeIntoCell(window.SG2, 2, 4, QStringLiteral("3"));
         window.btnAssign2->click();
-        EXPECT_EQ(platform.messages, QStringList{"В списке узлов нет № 4\r\n(элемент № 2 )"});
+        EXPECT_EQ(platform.messages,
+                  QStringList{"В списке узлов нет № 4\r\n(элемент № 2 )\r\n(строка 2, столбец "
+                              "«№ другого узла элемента»)"});
         typeIntoCell(window.SG2, 2, 2, QStringLiteral("3"));
         window.btnAssign2->click();
         return window.result();

@@ -22,27 +22,23 @@
 namespace strovik {
 namespace {
 
-// Records what the form does to the main window.
+// Records what the form asks of the main window, and does it to the model as the window would.
 class RecordingHost : public EntryFormHost {
 public:
     explicit RecordingHost(Model &m) : model_(m) {}
     QStringList calls;
-    void clearPicture() override { calls << "clear"; }
-    void resetModel() override {
-        calls << "reset";
-        Sbros(model_);
+    void openProject(const QString &path) override {
+        calls << "open " + path;
+        ChtenieDat(model_, QFile::encodeName(path).toStdString());
     }
-    void setCaption(const QString &caption) override { calls << "caption " + caption; }
-    void disableDiagramsMenu() override { calls << "disable smEpur"; }
+    void restoreModel(Model model) override {
+        calls << "restore";
+        model_ = std::move(model);
+    }
 
 private:
     Model &model_;
 };
-
-const QStringList kClosingReset = {
-    "clear", "reset",
-    "caption   Расчет стержневых конструкций - МКЭ. Проект: - пуст. Загрузите данные",
-    "disable smEpur"};
 
 // The table windows as a test scripts them: each showing answers from a queue (OK when true),
 // a transfer runs the test's change of the model and returns the count field's new text.
@@ -169,42 +165,87 @@ TEST_F(EntryFormTest, LoadsAreTransferredOnlyWhenTheirSecondCheckPasses) {
     EXPECT_TRUE(model.Izmeneno);
 }
 
-TEST_F(EntryFormTest, ClosingAfterASavedTableEmptiesModelAndWindowWhicheverButton) {
+TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
+    // What the model holds after each way out: the saved table's change, the model as the form
+    // found it, or the file as written.
+    enum class Left { Changed, AsOpened, AsWritten };
     struct Case {
         const char *name;
         std::function<void(EntryFormTest &)> close;
         int result;
+        QStringList hostCalls; // "%1" stands for the written file
+        QStringList questions;
+        Left left;
     };
+    const QStringList asked = {kLoseTablesQuestion};
     const Case cases[] = {
-        {"without saving", [](EntryFormTest &t) { t.form.btnEsc->click(); }, QDialog::Rejected},
+        {"without saving, confirmed",
+         [](EntryFormTest &t) {
+             t.platform.yesNoAnswers = {true};
+             t.form.btnEsc->click();
+         },
+         QDialog::Rejected, {"restore"}, asked, Left::AsOpened},
+        {"Escape, confirmed",
+         [](EntryFormTest &t) {
+             t.platform.yesNoAnswers = {true};
+             t.form.reject();
+         },
+         QDialog::Rejected, {"restore"}, asked, Left::AsOpened},
+        {"without saving, declined", [](EntryFormTest &t) { t.form.btnEsc->click(); }, -1, {},
+         asked, Left::Changed},
         {"written",
          [](EntryFormTest &t) {
              t.platform.fileAnswers.push_back(t.path("written.dat"));
              t.form.btnWrite->click();
          },
-         QDialog::Accepted},
-        {"save dialog cancelled", [](EntryFormTest &t) { t.form.btnWrite->click(); },
-         QDialog::Accepted},
+         QDialog::Accepted, {"open %1"}, {}, Left::AsWritten},
+        {"save dialog cancelled", [](EntryFormTest &t) { t.form.btnWrite->click(); }, -1, {}, {},
+         Left::Changed},
         {"check failed",
          [](EntryFormTest &t) {
              t.model.NI[0] = 7;
              t.form.btnWrite->click();
          },
-         QDialog::Accepted},
+         -1, {}, {}, Left::Changed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         loadFrame(model);
         host.calls.clear();
+        platform.questions.clear();
+        form.setResult(-1); // still open unless a way out closes it
         form.FormActivate();
-        saveNodeTable();
+        tables.answers.push_back(true);
+        tables.onTransfer = [this](TableKind) {
+            model.X[2] = 5; // the node table moved node 3
+            return QStringLiteral("3");
+        };
+        form.btnUzliClick();
         c.close(*this);
         EXPECT_EQ(form.result(), c.result);
-        EXPECT_EQ(host.calls, kClosingReset);
-        EXPECT_EQ(model.NUzl, 0);
-        EXPECT_TRUE(model.Izmeneno);
+        QStringList calls = c.hostCalls;
+        EXPECT_EQ(host.calls, calls.replaceInStrings("%1", path("written.dat")));
+        EXPECT_EQ(platform.questions, c.questions);
+        EXPECT_EQ(model.NUzl, 3);
+        EXPECT_EQ(model.X[2], c.left == Left::AsOpened ? 4 : 5);
     }
-    EXPECT_TRUE(QFile::exists(path("written.dat")));
+}
+
+TEST_F(EntryFormTest, ACancelledSaveCanBeWrittenAgainAndAnUnchangedModelLeavesWithoutAQuestion) {
+    loadFrame(model);
+    form.FormActivate();
+    saveNodeTable();
+    form.btnWrite->click(); // the save dialog cancelled
+    EXPECT_EQ(form.lastWriteOutcome(), EntryForm::WriteOutcome::Cancelled);
+    platform.fileAnswers = {path("again.dat")};
+    form.btnWrite->click();
+    EXPECT_EQ(form.lastWriteOutcome(), EntryForm::WriteOutcome::Written);
+    EXPECT_TRUE(QFile::exists(path("again.dat")));
+
+    form.FormActivate();
+    form.btnEsc->click();
+    EXPECT_TRUE(platform.questions.isEmpty());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
 TEST_F(EntryFormTest, FailedCheckShowsItsMessagesThenTheRefusal) {
@@ -218,7 +259,7 @@ TEST_F(EntryFormTest, FailedCheckShowsItsMessagesThenTheRefusal) {
     EXPECT_TRUE(host.calls.isEmpty());
 }
 
-TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
+TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndOpensIt) {
     loadFrame(model);
     form.FormActivate();
     form.leZagolovok->setText(QStringLiteral("Рама"));
@@ -236,7 +277,8 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
     // The dialog offers the name chosen last.
     EXPECT_EQ(platform.fileDialogs[1].options.proposedName, path("rama"));
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_TRUE(host.calls.isEmpty());
+    // Each written file is opened, as the main window's open command would.
+    EXPECT_EQ(host.calls, (QStringList{"open " + path("rama.dat"), "open " + path("copy.txt")}));
     EXPECT_FALSE(QFile::exists(path("copy.txt.dat")));
 
     QFile written(path("rama.dat"));
@@ -249,6 +291,43 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndLeavesTheWindowAlone) {
     EXPECT_EQ(back.NElem, 2);
     EXPECT_EQ(back.X, model.X);
     EXPECT_EQ(back.NZ, model.NZ);
+}
+
+TEST_F(EntryFormTest, TheFilesTitleAndSectionsSurviveAReadAndAWrite) {
+    // Two stiffness types; the second's elements carry different sections in block 10.
+    QFile file(path("sections.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(" 1 2 0\r\n\xD0\xE0\xEC\xE0 \xB9 7\r\n 3\r\n 4\r\n 1\r\n 3\r\n 1 0\r\n 2 0\r\n"
+               " 3 0\r\n 0 0 0 0 0\r\n 0 3 0 0 0\r\n 4 3 0 -10 0\r\n 4 0 0 0 0\r\n"
+               " 1 2 1 1\r\n 2 3 1 2\r\n 3 4 1 2\r\n"
+               " 1 0.01 0.0002 2.1E11\r\n 1 0.02 0.0004 2.1E11\r\n 1 0.03 0.0004 2.1E11\r\n");
+    file.close();
+    ASSERT_TRUE(ChtenieDat(model, QFile::encodeName(path("sections.dat")).toStdString()));
+    EXPECT_EQ(model.arJestk[0].A, 0.01L);
+    EXPECT_EQ(model.arJestk[1].J, 0.0004L);
+    EXPECT_EQ(model.arJestk[1].E, 2.1E11L);
+
+    form.FormActivate();
+    EXPECT_EQ(form.leZagolovok->text(), "Рама № 7");
+    EXPECT_EQ(platform.messages,
+              QStringList{"Элементы с типом жесткости 2 имеют в файле разные A, J, E: элемент 3 "
+                          "отличается от первого элемента этого типа. При записи всем элементам "
+                          "типа будут даны A, J, E типа жесткости 2."});
+
+    platform.fileAnswers = {path("back.dat")};
+    form.btnWrite->click();
+    ASSERT_EQ(form.lastWriteOutcome(), EntryForm::WriteOutcome::Written);
+    Model back;
+    ASSERT_TRUE(ChtenieDat(back, QFile::encodeName(path("back.dat")).toStdString()));
+    EXPECT_EQ(back.Zagolovok, std::optional<std::string>("Рама № 7"));
+    ASSERT_EQ(back.ElemJestk.size(), 3u);
+    for (std::size_t e = 0; e < 3; ++e) {
+        SCOPED_TRACE(e);
+        const ZapJestk &type = model.arJestk[std::size_t(model.TipJestk[e] - 1)];
+        EXPECT_EQ(back.ElemJestk[e].A, type.A);
+        EXPECT_EQ(back.ElemJestk[e].J, type.J);
+        EXPECT_EQ(back.ElemJestk[e].E, type.E);
+    }
 }
 
 TEST_F(EntryFormTest, HostileTitlesAreWrittenSoThatTheFileReadsBackOrRefused) {

@@ -31,11 +31,22 @@ inline TextGrid gridWithRows(int columns, const std::vector<Row> &rows) {
     return grid;
 }
 
-// Records the messages a table function shows.
+// A grid made for one call, as the checks take it (a failed check puts the cursor on its cell).
+inline TextGrid &asLvalue(TextGrid &&grid) {
+    return grid;
+}
+
+// Records the messages a table function shows: the words that name the cell where a check
+// stopped ("\r\n(строка 2, столбец «...»)") apart from the rest, so that a case states each.
 struct Messages {
     std::vector<std::string> shown;
+    std::vector<std::string> places; // "" for a message that names no cell
     ShowMessage sink() {
-        return [this](const std::string &text) { shown.push_back(text); };
+        return [this](const std::string &text) {
+            const std::size_t at = text.rfind("\r\n(строка ");
+            shown.push_back(text.substr(0, at));
+            places.push_back(at == std::string::npos ? std::string() : text.substr(at));
+        };
     }
 };
 

@@ -212,7 +212,9 @@ Outcome enter(const TableCell &cell, const QString &text) {
         if (cell.kind != TableKind::Loads || tables.checkLoads(count))
             tables.transfer(cell.kind);
     }
-    o.messages = platform.messages;
+    // The words naming the cell where a check stopped are the window tests' business.
+    for (const QString &message : platform.messages)
+        o.messages << message.left(message.lastIndexOf(QStringLiteral("\r\n(строка ")));
     o.model = snapshot(model);
     return o;
 }

@@ -78,10 +78,12 @@ TEST(LoadTable, CheckReportsTheFirstProblem) {
          '.',
          {{"1", "a", "b"}},
          "a\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
-        {"point with comma user",
+        // A point is read beside the user's comma; two separators are not.
+        {"point with comma user", ',', {{"1", "0", "1.5"}}, ""},
+        {"both separators",
          ',',
-         {{"1", "0", "1.5"}},
-         "1.5\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
+         {{"1", "0", "1,5.0"}},
+         "1,5.0\r\n- Ошибка в формате числа (нагрузка) в 1-й строке списка"},
         {"no rows", '.', {}, ""},
     };
     const Model m = oneLoad();
@@ -89,7 +91,7 @@ TEST(LoadTable, CheckReportsTheFirstProblem) {
         SCOPED_TRACE(c.name);
         Messages messages;
         EXPECT_EQ(
-            ProverkaNagruz(gridWithRows(kLoadColumns, c.rows), m, c.separator, messages.sink()),
+            ProverkaNagruz(asLvalue(gridWithRows(kLoadColumns, c.rows)), m, c.separator, messages.sink()),
             c.message.empty());
         EXPECT_EQ(messages.shown, c.message.empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.message});
@@ -100,13 +102,13 @@ TEST(LoadTable, SecondCheckSetsTheCountAndRepeatsTheElementAndNumberTests) {
     Model m = oneLoad();
     Messages messages;
     std::string count;
-    EXPECT_TRUE(ProverkaRaspr(gridWithRows(kLoadColumns, {{"1", "0", "0"}, {"4", "1", "0"}}), m,
+    EXPECT_TRUE(ProverkaRaspr(asLvalue(gridWithRows(kLoadColumns, {{"1", "0", "0"}, {"4", "1", "0"}})), m,
                               '.', messages.sink(), count));
     EXPECT_EQ(count, " 2");
     EXPECT_EQ(m.NRaspr, 2);
-    EXPECT_FALSE(ProverkaRaspr(gridWithRows(kLoadColumns, {{"1", "0", "0"}, {"9", "1", "0"}}), m,
+    EXPECT_FALSE(ProverkaRaspr(asLvalue(gridWithRows(kLoadColumns, {{"1", "0", "0"}, {"9", "1", "0"}})), m,
                                '.', messages.sink(), count));
-    EXPECT_FALSE(ProverkaRaspr(gridWithRows(kLoadColumns, {{"1", "0", "x"}}), m, '.',
+    EXPECT_FALSE(ProverkaRaspr(asLvalue(gridWithRows(kLoadColumns, {{"1", "0", "x"}})), m, '.',
                                messages.sink(), count));
     EXPECT_EQ(count, " 1");
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Неверный № элемента в 2-й строке списка",

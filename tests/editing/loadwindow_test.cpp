@@ -50,7 +50,9 @@ TEST_F(LoadWindowTest, TypedRowIsCheckedOnSave) {
         window.btnAddRaspr->click();
         typeIntoCell(window.SG5, 2, 0, QStringLiteral("3"));
         window.btnRaspredOK->click();
-        EXPECT_EQ(platform.messages, QStringList{"Нагрузка отсутствует !!!"});
+        EXPECT_EQ(platform.messages,
+                  QStringList{"Нагрузка отсутствует !!!\r\n(строка 2, столбец «Нагрузка "
+                              "поперечная, Qy»)"});
         typeIntoCell(window.SG5, 2, 2, QStringLiteral("0,25"));
         window.btnRaspredOK->click();
         return window.result();

@@ -97,7 +97,7 @@ TEST(NodeTable, DeleteHidesTheLastRowAndResetDoesNotShowItAgain) {
     EXPECT_EQ(grid.cell(1, 0), " коорд.\u0425");
 }
 
-TEST(NodeTable, CheckReportsTheFirstBadCellAndReplacesItByZero) {
+TEST(NodeTable, CheckReportsTheFirstBadCellKeepsItsTextAndPutsTheCursorOnIt) {
     struct Case {
         const char *name;
         char separator;
@@ -108,10 +108,17 @@ TEST(NodeTable, CheckReportsTheFirstBadCellAndReplacesItByZero) {
     const std::string tail = " не является правильной записью числа";
     const std::vector<Case> cases = {
         {"comma user, comma text", ',', {{"1", "1,5", "2E3", "-0", "+4", " 5 "}}, {}, 0, 0},
+        // A number pasted from a project file has a point whatever the user's separator.
         {"comma user, point text",
          ',',
          {{"1", "0", "0", "0", "0", "0"}, {"2", "1", "1.5", "0", "0", "0"}},
-         {"Ошибка в данных 2-го узла\r\n1.5" + tail},
+         {},
+         0,
+         0},
+        {"comma user, both separators",
+         ',',
+         {{"1", "0", "0", "0", "0", "0"}, {"2", "1", "1,5.2", "0", "0", "0"}},
+         {"Ошибка в данных 2-го узла\r\n1,5.2" + tail},
          2,
          2},
         {"point user, comma text",
@@ -142,24 +149,30 @@ TEST(NodeTable, CheckReportsTheFirstBadCellAndReplacesItByZero) {
         EXPECT_EQ(ProverkaUzlov(grid, c.separator, messages.sink()), c.badRow == 0);
         EXPECT_EQ(messages.shown, c.messages);
         if (c.badRow != 0) {
-            EXPECT_EQ(grid.cell(c.badColumn, c.badRow), " 0");
+            // What the program called wrong is never turned into data.
+            EXPECT_EQ(grid.cell(c.badColumn, c.badRow),
+                      c.rows[std::size_t(c.badRow - 1)][std::size_t(c.badColumn)]);
+            EXPECT_EQ(messages.places,
+                      std::vector<std::string>{"\r\n(строка " + std::to_string(c.badRow) +
+                                               ", столбец «»)"});
         }
-        EXPECT_EQ(grid.cursor.column, 3);
-        EXPECT_EQ(grid.cursor.row, 1);
+        EXPECT_EQ(grid.cursor.column, c.badRow ? c.badColumn : 3);
+        EXPECT_EQ(grid.cursor.row, c.badRow ? c.badRow : 1);
     }
 }
 
-TEST(NodeTable, SaveAfterClearStopsAtXThenAtY) {
+TEST(NodeTable, SaveAfterClearReportsTheSameCellAgainByItsColumnTitle) {
     TextGrid grid = filledNodeGrid(threeNodes());
     Zapoln(grid, threeNodes(), true, '.');
     Messages messages;
     EXPECT_FALSE(ProverkaUzlov(grid, '.', messages.sink()));
-    EXPECT_EQ(grid.cell(1, 1), " 0");
     EXPECT_FALSE(ProverkaUzlov(grid, '.', messages.sink()));
-    EXPECT_EQ(grid.cell(2, 1), " 0");
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1],
-              "Ошибка в данных 1-го узла\r\n ? не является правильной записью числа");
+    EXPECT_EQ(grid.cell(1, 1), " ?");
+    EXPECT_EQ(grid.cursor.column, 1);
+    EXPECT_EQ(grid.cursor.row, 1);
+    const std::string message = "Ошибка в данных 1-го узла\r\n ? не является правильной записью числа";
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{message, message}));
+    EXPECT_EQ(messages.places[1], "\r\n(строка 1, столбец «коорд.\u0425»)");
 }
 
 TEST(NodeTable, TransferMovesTheRowsIntoTheModel) {

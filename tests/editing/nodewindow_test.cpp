@@ -3,6 +3,8 @@
 #include "platform/scriptedplatform.h"
 #include "windowhelpers.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 using namespace strovik;
@@ -78,21 +80,31 @@ TEST_F(NodeWindowTest, LooksAsDescribed) {
 TEST_F(NodeWindowTest, TypedCellIsCheckedWithTheUsersSeparatorOnSave) {
     platform.modalScripts.push_back([this](QDialog &) {
         window.show();
-        typeIntoCell(window.SG1, 2, 1, QStringLiteral("1.5")); // a point: not a number here
+        typeIntoCell(window.SG1, 2, 2, QStringLiteral("1,5.")); // two separators
         window.btnAssign->click();
-        EXPECT_EQ(platform.messages,
-                  QStringList{"Ошибка в данных 2-го узла\r\n1.5 не является правильной записью "
-                              "числа"});
-        EXPECT_EQ(cellText(window.SG1, 2, 1), QStringLiteral(" 0"));
-        EXPECT_EQ(window.SG1->currentIndex().row(), 1);
-        EXPECT_EQ(window.SG1->currentIndex().column(), 1);
+        const QStringList told = {"Ошибка в данных 2-го узла\r\n1,5. не является правильной "
+                                  "записью числа\r\n(строка 2, столбец «коорд.Y»)"};
+        EXPECT_EQ(platform.messages, told);
+        // The bad cell keeps what was typed and is open for editing; a second save tells again.
+        EXPECT_EQ(window.grid().cell(2, 2), "1,5.");
+        EXPECT_EQ(window.SG1->currentIndex(), window.SG1->model()->index(1, 2));
+        auto *editor = qobject_cast<QLineEdit *>(window.SG1->indexWidget(window.SG1->currentIndex()));
+        EXPECT_NE(editor, nullptr);
+        if (editor) {
+            EXPECT_EQ(editor->text(), "1,5.");
+            EXPECT_EQ(editor->selectedText(), "1,5.");
+        }
+        window.btnAssign->click();
+        EXPECT_EQ(platform.messages, told + told);
         EXPECT_TRUE(window.isVisible()); // stays open
+        typeIntoCell(window.SG1, 2, 2, QStringLiteral("2.25")); // a point beside the comma
         typeIntoCell(window.SG1, 2, 1, QStringLiteral("4,5"));
         window.btnAssign->click();
         return window.result();
     });
     EXPECT_TRUE(window.showModally());
     EXPECT_EQ(window.grid().cell(1, 2), "4,5");
+    EXPECT_EQ(window.grid().cell(2, 2), "2.25");
 }
 
 TEST_F(NodeWindowTest, ButtonsAddDeleteClearAndReset) {

@@ -61,10 +61,12 @@ TEST(StiffnessTable, CheckReportsTheFirstUnreadableOrNonPositiveValue) {
          '.',
          {{"1", "1", "1", "1"}, {" 2", " ?", " ?", " ?"}},
          "Ошибка в данных 2-го типа жесткости:\r\n ? не является правильной записью числа"},
-        {"point with comma user",
+        // A point is read beside the user's comma; two separators are not.
+        {"point with comma user", ',', {{"1", "0.01", "1", "1"}}, ""},
+        {"both separators",
          ',',
-         {{"1", "0.01", "1", "1"}},
-         "Ошибка в данных 1-го типа жесткости:\r\n0.01 не является правильной записью числа"},
+         {{"1", "0,0.1", "1", "1"}},
+         "Ошибка в данных 1-го типа жесткости:\r\n0,0.1 не является правильной записью числа"},
         {"zero", '.', {{"1", "1", "0", "1"}}, "1" + notPositive},
         {"negative in second row",
          '.',
@@ -76,7 +78,7 @@ TEST(StiffnessTable, CheckReportsTheFirstUnreadableOrNonPositiveValue) {
         SCOPED_TRACE(c.name);
         Messages messages;
         EXPECT_EQ(
-            ProverkaJestk(gridWithRows(kStiffnessColumns, c.rows), c.separator, messages.sink()),
+            ProverkaJestk(asLvalue(gridWithRows(kStiffnessColumns, c.rows)), c.separator, messages.sink()),
             c.message.empty());
         EXPECT_EQ(messages.shown, c.message.empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.message});
@@ -88,7 +90,7 @@ TEST(StiffnessTable, TransferWritesAJEOfEachType) {
     m.NJestk = 3;
     m.arJestk.resize(3);
     m.arJestk[0].Nomer = 7;
-    const TextGrid grid = gridWithRows(kStiffnessColumns, {{"1", "0,01", "2E-4", "2,1E11"}});
+    TextGrid grid = gridWithRows(kStiffnessColumns, {{"1", "0,01", "2E-4", "2,1E11"}});
     EXPECT_EQ(PerenosJestk(grid, m, ','), " 1");
     EXPECT_EQ(m.NJestk, 1);
     ASSERT_EQ(m.arJestk.size(), 1u);

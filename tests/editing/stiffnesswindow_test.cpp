@@ -66,7 +66,7 @@ TEST_F(StiffnessWindowTest, TypedRowIsCheckedOnSave) {
         window.btnAssignJ->click();
         EXPECT_EQ(platform.messages,
                   QStringList{"2-й тип жесткости:\r\nВеличина не должна быть меньшей или равной "
-                              "нулю"});
+                              "нулю\r\n(строка 2, столбец «Модуль упругости, \u0415»)"});
         typeIntoCell(window.SG3, 2, 3, QStringLiteral("2,1E11"));
         window.btnAssignJ->click();
         return window.result();

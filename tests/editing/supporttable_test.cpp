@@ -101,7 +101,9 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
          {{"0", "0", "0", "0"}},
          {"1" + badNode + "0-й позиции записи номера:\r\n0"},
          0},
-        {"point with comma user", ',', {{"1", "0.5", "?", "?"}}, {"1" + badValue + "0.5"}, 0},
+        // A point is read beside the user's comma; two separators are not.
+        {"point with comma user", ',', {{"1", "0.5", "?", "?"}}, {}, 1},
+        {"both separators", ',', {{"1", "0,5.1", "?", "?"}}, {"1" + badValue + "0,5.1"}, 0},
         {"two bad components, then a bad node",
          '.',
          {{"1", "a", "0", "b"}, {"2", "0", "c", "?"}, {"7", "0", "0", "0"}},
@@ -120,7 +122,7 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
         SCOPED_TRACE(c.name);
         Messages messages;
         int count = -1;
-        const bool ok = ProverkaOpor(gridWithRows(kSupportColumns, c.rows), m, c.separator,
+        const bool ok = ProverkaOpor(asLvalue(gridWithRows(kSupportColumns, c.rows)), m, c.separator,
                                      messages.sink(), count);
         EXPECT_EQ(ok, c.messages.empty());
         EXPECT_EQ(messages.shown, c.messages);

@@ -63,7 +63,7 @@ TEST_F(SupportWindowTest, TypedRowIsCheckedOnSaveAndSetsNPer) {
         window.btnAssignPerem->click();
         EXPECT_EQ(platform.messages,
                   QStringList{"3-я опора: неверный номер узла \r\nошибка в 0-й позиции записи "
-                              "номера:\r\n5"});
+                              "номера:\r\n5\r\n(строка 3, столбец «№ узла»)"});
         typeIntoCell(window.SG4, 3, 0, QStringLiteral("2"));
         typeIntoCell(window.SG4, 3, 2, QStringLiteral("-0,5"));
         window.btnAssignPerem->click();

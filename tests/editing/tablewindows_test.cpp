@@ -164,7 +164,8 @@ TEST_F(TableWindowsTest, LoadsAreCheckedAgainSortedAndWrittenBack) {
     // The second check reads the model as it is now: element 2 no longer exists.
     model.NElem = 1;
     EXPECT_FALSE(tables.checkLoads(count));
-    EXPECT_EQ(platform.messages.last(), QStringLiteral("Неверный № элемента в 2-й строке списка"));
+    EXPECT_EQ(platform.messages.last(), QStringLiteral("Неверный № элемента в 2-й строке списка\r\n"
+                                                       "(строка 2, столбец «№ элемента»)"));
 }
 
 TEST_F(TableWindowsTest, DestroyedWithOrBeforeTheirParent) {

@@ -39,9 +39,13 @@ inline const QLocale kPointLocale{QLocale::English, QLocale::UnitedStates};
 // editor until something commits it.
 inline void typeIntoCell(GridView *view, int row, int column, const QString &text) {
     const QModelIndex index = view->model()->index(row - 1, column);
-    view->setCurrentIndex(index);
+    // An editor already open there (a failed check opens one, its text selected) takes every key.
+    const bool open = view->indexWidget(index) != nullptr;
+    if (!open)
+        view->setCurrentIndex(index);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        QWidget *target = i == 0 ? static_cast<QWidget *>(view) : view->indexWidget(index);
+        QWidget *target =
+            i == 0 && !open ? static_cast<QWidget *>(view) : view->indexWidget(index);
         ASSERT_NE(target, nullptr) << "no editor opened";
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(i, 1));
         QCoreApplication::sendEvent(target, &press);

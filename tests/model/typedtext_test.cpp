@@ -95,7 +95,11 @@ TEST(ReadDecimalNumber, AcceptsOnlyTheDecimalGrammarAndReadsExactly) {
         {"1.5", '.', 1.5L},
         {"1,5", ',', 1.5L},
         {"1,5", '.', std::nullopt},
-        {"1.5", ',', std::nullopt},
+        // The point is taken beside the user's separator, never two of them.
+        {"1.5", ',', 1.5L},
+        {"2.5e-3", ',', 0.0025L},
+        {"1,5.2", ',', std::nullopt},
+        {"1.5,2", ',', std::nullopt},
         {"  -2.5  ", '.', -2.5L},
         {"+3", '.', 3.0L},
         {"1E3", '.', 1000.0L},
