@@ -289,7 +289,7 @@ std::string checkDecimalNumber(std::string_view text, char separator) {
         return "a decimal text read as " + realText(*value);
     for (char c : text)
         if (!(c == ' ' || c == '+' || c == '-' || c == 'e' || c == 'E' || c == separator ||
-              (c >= '0' && c <= '9')))
+              c == '.' || (c >= '0' && c <= '9')))
             return std::string("a decimal text with the character ") + c + " was taken";
     // The 15-digit text of the value reads back to a value with the same text.
     if (std::fabs(*value) >= LDBL_MIN) {

@@ -803,7 +803,7 @@ TEST(FrameInputFromModel, TakesBlockTenValuesAndNamesTypesThatDiffer) {
                              " 1 0.01 2E-05 2.1E11\r\n 1 0.02 4E-05 2.1E11\r\n";
     Model m;
     ASSERT_TRUE(ChtenieDatFromBytes(m, file));
-    EXPECT_EQ(m.arJestk.at(0).A, 1); // the store's rule is kept
+    EXPECT_EQ(m.arJestk.at(0).A, 0.01L); // the type takes its first element's values
     const FrameInput in = frameInputFromModel(m);
     ASSERT_EQ(in.elements.size(), 2u);
     EXPECT_DOUBLE_EQ(in.elements[0].A, 0.01);

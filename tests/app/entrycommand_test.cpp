@@ -1,9 +1,11 @@
+#include "analysis/frame.h"
 #include "app/commandline.h"
 #include "app/entrycommand.h"
 #include "app/mainwindow.h"
 #include "editing/elementwindow.h"
 #include "editing/entryform.h"
 #include "editing/entrytables.h"
+#include "editing/tablewindow.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
@@ -106,12 +108,49 @@ TEST(EntryCommand, WriteGivesAFileThatReadsAsTheSameModel) {
     EXPECT_EQ(copy.NI, original.NI);
     EXPECT_EQ(copy.NZ, original.NZ);
     EXPECT_EQ(copy.Qy, original.Qy);
-    QFile file(out + ".dat");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    file.readLine();
-    // The form's initial title, in Windows-1251.
-    EXPECT_EQ(file.readLine(), "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9 \xEA "
-                               "\xEF\xF0\xEE\xE5\xEA\xF2\xF3.\r\n");
+    // The project's own title and sections, so that the copy means what the original does.
+    EXPECT_EQ(copy.Zagolovok, original.Zagolovok);
+    ASSERT_EQ(copy.ElemJestk.size(), original.ElemJestk.size());
+    for (std::size_t e = 0; e < copy.ElemJestk.size(); ++e) {
+        EXPECT_EQ(copy.ElemJestk[e].A, original.ElemJestk[e].A);
+        EXPECT_EQ(copy.ElemJestk[e].J, original.ElemJestk[e].J);
+        EXPECT_EQ(copy.ElemJestk[e].E, original.ElemJestk[e].E);
+    }
+}
+
+TEST(EntryCommand, AWrittenExampleSolvesAsTheOriginal) {
+    QTemporaryDir dir;
+    for (const char *example : {"rama.dat", "balka.dat", "ferma.dat", "konsol.dat"}) {
+        SCOPED_TRACE(example);
+        const QString out = dir.filePath(QLatin1String(example));
+        const CommandRun written = run({"--write", kExamples + example, "-o", out});
+        ASSERT_EQ(written.status, 0) << written.err;
+        const FrameResult before = solveFrame(frameInputFromModel(readModel(kExamples + example)));
+        const FrameResult after = solveFrame(frameInputFromModel(readModel(out)));
+        ASSERT_EQ(after.status, FrameResult::Status::Solved);
+        ASSERT_EQ(after.displacements.size(), before.displacements.size());
+        for (std::size_t n = 0; n < before.displacements.size(); ++n)
+            for (std::size_t d = 0; d < 3; ++d)
+                EXPECT_NEAR(after.displacements[n][d], before.displacements[n][d],
+                            1e-12 * std::abs(before.displacements[n][d]) + 1e-300);
+    }
+}
+
+TEST(EntryCommand, ATypeWithSeveralSectionsIsToldByTheCheckAndTheWrite) {
+    QTemporaryDir dir;
+    const std::string told = "Элементы с типом жесткости 1 имеют в файле разные A, J, E: элемент 3 "
+                             "отличается от первого элемента этого типа. При записи всем "
+                             "элементам типа будут даны A, J, E типа жесткости 1.";
+    const CommandRun checked = run({"--check", kFixtures + "mixed_sections.dat"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.result["messages"], nlohmann::json::array({told}));
+    const QString out = dir.filePath(QStringLiteral("out.dat"));
+    const CommandRun written = run({"--write", kFixtures + "mixed_sections.dat", "-o", out});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.result["messages"], nlohmann::json::array({told}));
+    const Model copy = readModel(out);
+    ASSERT_EQ(copy.ElemJestk.size(), 3u);
+    EXPECT_EQ(copy.ElemJestk[2].A, copy.ElemJestk[0].A);
 }
 
 TEST(EntryCommand, WriteRefusesAFailedCheckAndAnUnwritableTitle) {
@@ -123,10 +162,16 @@ TEST(EntryCommand, WriteRefusesAFailedCheckAndAnUnwritableTitle) {
     EXPECT_EQ(refused.result["messages"].size(), 2u);
     EXPECT_EQ(refused.result["messages"][1], "Данные не прошли проверку в таблицах: \r\n\r\n"
                                              "элементов");
+    EXPECT_EQ(refused.result["ok"], false);
     const CommandRun badTitle = run({"--write", kExamples + "rama.dat", "-o", out, "--title", "✓"});
     EXPECT_EQ(badTitle.status, 2);
     EXPECT_NE(badTitle.err.find("символ «✓» в заголовке"), std::string::npos) << badTitle.err;
+    EXPECT_EQ(badTitle.result["ok"], false); // the check passed, but nothing was written
     EXPECT_FALSE(QFile::exists(out));
+    const CommandRun unwritable =
+        run({"--write", kExamples + "rama.dat", "-o", dir.filePath("no/such/folder/out.dat")});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.result["ok"], false);
 }
 
 // The stand-in for the table windows: a saved node table that leaves one node.
@@ -148,35 +193,77 @@ private:
     Model &model_;
 };
 
-TEST(EntryMenu, OpensTheFormModallyAndItsResetEmptiesTheMainWindow) {
+TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
     Model model;
     DisplaySettings settings;
     ScriptedPlatform platform;
     MainWindow window(model, settings, platform);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
-    ASSERT_TRUE(window.smEpur->isEnabled());
+    const QString caption = window.windowTitle();
     OneNodeTable tables(model);
     window.entryForm()->setTables(&tables);
 
     QString shownCount;
+    std::size_t nodesAfterSave = 0;
+    platform.yesNoAnswers = {false, true};
     platform.modalScripts.push_back([&](QDialog &dialog) {
         auto &form = dynamic_cast<EntryForm &>(dialog);
         shownCount = form.leNumUzlov->text();
         form.btnUzli->click();
-        form.btnEsc->click();
+        nodesAfterSave = model.X.size();
+        form.btnEsc->click(); // No: the form stays
+        form.btnEsc->click(); // Yes
         return form.result();
     });
     window.VvodKlav->trigger();
 
     EXPECT_EQ(platform.modalWindows, QStringList{"frmVvodKlav"});
     EXPECT_EQ(shownCount, " 4");
-    EXPECT_EQ(window.windowTitle(),
-              "  Расчет стержневых конструкций - МКЭ. Проект: - пуст. Загрузите данные");
-    EXPECT_FALSE(window.smEpur->isEnabled());
-    EXPECT_FALSE(window.smEpur->menuAction()->isEnabled());
-    EXPECT_EQ(model.NUzl, 0);
-    EXPECT_TRUE(model.X.empty());
-    EXPECT_TRUE(model.Izmeneno);
+    EXPECT_EQ(nodesAfterSave, 1u);
+    EXPECT_EQ(platform.questions, QStringList(2, kLoseTablesQuestion));
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_TRUE(window.smEpur->isEnabled());
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_EQ(model.X.size(), 4u);
+    EXPECT_EQ(window.layers().arElem.size(), 3u); // the scheme drawn again
+}
+
+TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOpened) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("rama2.dat"));
+    Model model;
+    DisplaySettings settings;
+    ScriptedPlatform platform;
+    MainWindow window(model, settings, platform);
+    ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
+    const Model original = readModel(kExamples + "rama.dat");
+
+    platform.modalScripts.push_back([&](QDialog &dialog) {
+        auto &form = dynamic_cast<EntryForm &>(dialog);
+        form.btnUzli->click();
+        platform.fileAnswers = {out};
+        form.btnWrite->click();
+        return form.result();
+    });
+    platform.modalScripts.push_back([&](QDialog &dialog) {
+        // The node table saved as it was filled.
+        auto &nodes = dynamic_cast<TableWindow &>(dialog);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnAssign"))->click();
+        return nodes.result();
+    });
+    window.VvodKlav->trigger();
+
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    const Model copy = readModel(out);
+    EXPECT_EQ(copy.Zagolovok, original.Zagolovok);
+    ASSERT_EQ(copy.ElemJestk.size(), 3u);
+    EXPECT_EQ(copy.ElemJestk[0].A, 0.01L);
+    EXPECT_EQ(copy.ElemJestk[0].J, 0.0002L);
+    EXPECT_EQ(copy.ElemJestk[0].E, 2.1E11L);
+    // The written file is what the window now shows.
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Проект: rama2.dat")))
+        << window.windowTitle().toStdString();
+    EXPECT_EQ(model.Proekt, "rama2.dat");
 }
 
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {

@@ -213,7 +213,8 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
     EXPECT_EQ(dump["X"], nlohmann::json::parse("[0,5,10,15]"));
     EXPECT_EQ(dump["Nagr"].size(), 12u);
     EXPECT_EQ(dump["Nagr"][11], 15);
-    EXPECT_EQ(dump["arJestk"], nlohmann::json::parse("[[1,1,1,1]]"));
+    // The section values of the type's first element in the file.
+    EXPECT_EQ(dump["arJestk"], nlohmann::json::parse("[[1,0.015,0.00045,210000000000]]"));
     EXPECT_EQ(dump["Rasp"][2], nlohmann::json::parse("[3,2.5,-8]"));
     EXPECT_EQ(dump["Xmax"], 15);
 }

@@ -246,8 +246,8 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
         {"NY below 2", &GridWindow::edNY, "-3", " Не меньше 2"},
         {"NY empty", &GridWindow::edNY, "", "'' is not a valid integer value"},
         {"X0 not a number", &GridWindow::edbegX, "x", "'x' is not a valid floating point value"},
-        {"area with a point", &GridWindow::edAA, " 0.002",
-         "' 0.002' is not a valid floating point value"},
+        {"area with two separators", &GridWindow::edAA, " 0,0.2",
+         "' 0,0.2' is not a valid floating point value"},
         {"modulus beyond 64-bit floats", &GridWindow::edEE, "1E400",
          "'1E400' is not a valid floating point value"},
         // Hostile texts, each with the message its field's rule gives.
@@ -298,6 +298,18 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
         EXPECT_EQ(fresh.Memo1->toPlainText(), QStringLiteral("прежний текст"));
         EXPECT_EQ(fresh.nodeCount(), 0u);
     }
+}
+
+TEST_F(CommaLocaleGridWindow, APointIsReadBesideTheComma) {
+    window.edDX->setText(QStringLiteral("1,5"));
+    window.edAA->setText(QStringLiteral("0,002"));
+    window.btnFill->click();
+    const QString withCommas = window.Memo1->toPlainText();
+    window.edDX->setText(QStringLiteral("1.5")); // as pasted from a project file
+    window.edAA->setText(QStringLiteral(" 0.002"));
+    window.btnFill->click();
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_EQ(window.Memo1->toPlainText(), withCommas);
 }
 
 TEST_F(CommaLocaleGridWindow, NxAndNyAreKeptAsSoonAsRead) {

@@ -202,13 +202,13 @@ TEST(ChtenieDat, ReadsAConformingFileIntoTheModel) {
     EXPECT_EQ(m.Dlina, (std::vector<Real>{3, 4}));
     EXPECT_EQ(m.Qx, (std::vector<Real>{0, 0}));
     EXPECT_EQ(m.Qy, (std::vector<Real>{0, -10}));
-    // Block 10 says A 0.01, J 0.0002, E 2.1E11; the model keeps 1.0 for all three.
+    // Block 10 says A 0.01, J 0.0002, E 2.1E11: the stiffness type takes them.
     EXPECT_EQ(m.NJestk, 1);
     ASSERT_EQ(m.arJestk.size(), 1u);
     EXPECT_EQ(m.arJestk[0].Nomer, 1);
-    EXPECT_EQ(m.arJestk[0].A, 1);
-    EXPECT_EQ(m.arJestk[0].J, 1);
-    EXPECT_EQ(m.arJestk[0].E, 1);
+    EXPECT_EQ(m.arJestk[0].A, 0.01L);
+    EXPECT_EQ(m.arJestk[0].J, 0.0002L);
+    EXPECT_EQ(m.arJestk[0].E, 2.1E11L);
     EXPECT_EQ(m.NArOpor, 2);
     ASSERT_EQ(m.arOpor.size(), 2u);
     EXPECT_EQ(m.arOpor[0].Uzel, 1);
@@ -453,7 +453,7 @@ TEST(ChtenieDatFromBytes, FailingLoadLineKeepsTheLoadsBefore) {
     }
 }
 
-TEST(ChtenieDatFromBytes, ElementTypeComesFromBlock10AndStiffnessValuesAreDropped) {
+TEST(ChtenieDatFromBytes, ElementTypeComesFromBlock10AndEachStiffnessTypeFromItsFirstElement) {
     // Block 9 says type 1 for element 1; block 10 says 259, whose low 8 bits are 3.
     std::string text =
         replaced(beamWithLoads(""), " 1  0.01  0.0002  2.1E11\r\n", " 259  7.5  -3  1E300\r\n");
@@ -462,11 +462,10 @@ TEST(ChtenieDatFromBytes, ElementTypeComesFromBlock10AndStiffnessValuesAreDroppe
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.model.TipElem, (std::vector<std::uint8_t>{3, 1, 1, 1}));
     ASSERT_EQ(r.model.arJestk.size(), 2u);
-    for (const ZapJestk &z : r.model.arJestk) {
-        EXPECT_EQ(z.A, 1);
-        EXPECT_EQ(z.J, 1);
-        EXPECT_EQ(z.E, 1);
-    }
+    EXPECT_EQ(r.model.arJestk[0].A, 7.5L);
+    EXPECT_EQ(r.model.arJestk[0].J, -3);
+    EXPECT_EQ(r.model.arJestk[0].E, 1E300L);
+    EXPECT_EQ(r.model.arJestk[1].Nomer, 2);
 }
 
 TEST(ChtenieDatFromBytes, DecimalCommaStopsTheReadingAndKeepsWhatWasRead) {
