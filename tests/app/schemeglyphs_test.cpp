@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "support/userlocale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +60,23 @@ protected:
 
     QPoint node(int k) const { return QPoint(model.XPix.at(k - 1), model.YPix.at(k - 1)); }
 };
+
+TEST_F(SchemeGlyphs, TheScaleIsTypedWithTheUsersSeparatorOrAPoint) {
+    const UserLocale comma(kCommaLocale);
+    struct Case {
+        const char *text;
+        double scale; // 0: refused
+    };
+    const Case cases[] = {{"80,5", 80.5}, {"60.25", 60.25}, {"1,5.0", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        platform.messages.clear();
+        scale(QString::fromLatin1(c.text));
+        EXPECT_EQ(platform.messages.isEmpty(), c.scale != 0);
+        if (c.scale != 0)
+            EXPECT_EQ(window.MastabProc, c.scale);
+    }
+}
 
 TEST_F(SchemeGlyphs, DraggedForceAndNumberKeepTheirOffsetsThroughAScaleChangeLabelsDoNot) {
     TSila &force = *layers().arSila.at(3); // Fx of node 2: smsX = -20 - (tw + 10) div 2, smsY = -17

@@ -132,6 +132,33 @@ TEST(SupportTable, CheckReportsBadNodesAndEveryBadComponent) {
     }
 }
 
+TEST(SupportTable, MoreThan65535PrescribedDirectionsAreRefusedNotWrapped) {
+    // 21 846 clamped nodes prescribe 65 538 directions; one row fewer of them and a free
+    // direction prescribe 65 535, the most a count holds.
+    Model m;
+    m.NUzl = 21846;
+    for (const int nodes : {21846, 21845}) {
+        SCOPED_TRACE(nodes);
+        TextGrid grid(kSupportColumns);
+        grid.setRowCount(nodes + 1);
+        for (int r = 1; r <= nodes; ++r) {
+            grid.setCell(0, r, std::to_string(r));
+            for (int c = 1; c < kSupportColumns; ++c)
+                grid.setCell(c, r, "0");
+        }
+        Messages messages;
+        int count = 0;
+        const bool passed = ProverkaOpor(grid, m, '.', messages.sink(), count);
+        EXPECT_EQ(passed, nodes == 21845);
+        EXPECT_EQ(count, 3 * nodes);
+        EXPECT_EQ(messages.shown,
+                  passed ? std::vector<std::string>{}
+                         : std::vector<std::string>{
+                               "Заданных перемещений не может быть больше 65535, а в таблице их "
+                               "65538."});
+    }
+}
+
 TEST(SupportTable, TransferSortsByNodeAndWritesTheRowsBack) {
     // Nodes 5 (X 0.5), 2 (rotation 90), 5 (Y -1.25).
     TextGrid grid =

@@ -12,27 +12,14 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "support/userlocale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace strovik {
-
-// Sets the user's locale for the life of a test and restores the one before.
-class UserLocale {
-public:
-    explicit UserLocale(const QLocale &locale) : before_(QLocale()) { QLocale::setDefault(locale); }
-    ~UserLocale() { QLocale::setDefault(before_); }
-    UserLocale(const UserLocale &) = delete;
-    UserLocale &operator=(const UserLocale &) = delete;
-
-private:
-    QLocale before_;
-};
-
-inline const QLocale kCommaLocale{QLocale::Russian, QLocale::Russia};
-inline const QLocale kPointLocale{QLocale::English, QLocale::UnitedStates};
 
 // Types text into a cell as a user does: the cursor onto the cell, the first key to the view
 // (which opens the editor over the cell), the others to that editor. The text stays in the

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "support/userlocale.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,16 +27,6 @@
 using namespace strovik;
 
 namespace {
-
-// Sets the user's locale for the life of a test and restores the one before.
-class UserLocale {
-public:
-    explicit UserLocale(const QLocale &locale) : before_(QLocale()) { QLocale::setDefault(locale); }
-    ~UserLocale() { QLocale::setDefault(before_); }
-
-private:
-    QLocale before_;
-};
 
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
