@@ -38,6 +38,14 @@ QString helpTopicForContext(int context) {
         return QStringLiteral("IDH_vvod");
     case helpcontext::kNodeTable:
         return QStringLiteral("IDH_uzli");
+    case helpcontext::kStiffnessTable:
+        return QStringLiteral("IDH_jestk");
+    case helpcontext::kElementTable:
+        return QStringLiteral("IDH_elem");
+    case helpcontext::kSupportTable:
+        return QStringLiteral("IDH_opor");
+    case helpcontext::kLoadTable:
+        return QStringLiteral("IDH_raspred");
     case helpcontext::kSettings:
         return QStringLiteral("IDH_nastroi");
     case helpcontext::kMeshGenerator:

@@ -1,6 +1,7 @@
 #include "editing/elementwindow.h"
 
 #include "editing/elementtable.h"
+#include "platform/helpcontext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@ ElementTableWindow::ElementTableWindow(Platform &platform, Model &model, QWidget
     : TableWindow(platform, model, kElementColumns, 1, parent) {
     setObjectName(QStringLiteral("frmElem"));
     setWindowTitle(QStringLiteral("  Характеристики элементов"));
+    setHelpContext(this, helpcontext::kElementTable);
     setFixedSize(844, 373);
 
     Label1 = addLabel("Label1",

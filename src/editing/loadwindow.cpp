@@ -1,6 +1,7 @@
 #include "editing/loadwindow.h"
 
 #include "editing/loadtable.h"
+#include "platform/helpcontext.h"
 
 #include <QPushButton>
 
@@ -10,6 +11,7 @@ LoadTableWindow::LoadTableWindow(Platform &platform, Model &model, QWidget *pare
     : TableWindow(platform, model, kLoadColumns, 0, parent) {
     setObjectName(QStringLiteral("frmRaspred"));
     setWindowTitle(QStringLiteral("   Распределенная нагрузка"));
+    setHelpContext(this, helpcontext::kLoadTable);
     // An outer size of 511 x 370 with a frame of 4 pixels and a caption of 19; resizable.
     resize(503, 343);
 

@@ -2,6 +2,7 @@
 
 #include "editing/nodetable.h"
 #include "editing/stiffnesstable.h"
+#include "platform/helpcontext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@ StiffnessTableWindow::StiffnessTableWindow(Platform &platform, Model &model, QWi
     : TableWindow(platform, model, kStiffnessColumns, 1, parent) {
     setObjectName(QStringLiteral("frmJestk"));
     setWindowTitle(QStringLiteral("   Типы жесткости"));
+    setHelpContext(this, helpcontext::kStiffnessTable);
     // An outer size of 519 x 388 with a frame of 4 pixels and a caption of 19; resizable.
     resize(511, 361);
 

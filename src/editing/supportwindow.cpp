@@ -1,6 +1,7 @@
 #include "editing/supportwindow.h"
 
 #include "editing/supporttable.h"
+#include "platform/helpcontext.h"
 
 #include <QPushButton>
 
@@ -10,6 +11,7 @@ SupportTableWindow::SupportTableWindow(Platform &platform, Model &model, QWidget
     : TableWindow(platform, model, kSupportColumns, 0, parent) {
     setObjectName(QStringLiteral("frmOpor"));
     setWindowTitle(QStringLiteral("   Опоры (заданные узловые перемещения)"));
+    setHelpContext(this, helpcontext::kSupportTable);
     setFixedSize(533, 393);
 
     SG4 = createGrid("SG4", QRect(8, 8, 521, 313));

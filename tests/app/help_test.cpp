@@ -2,6 +2,8 @@
 #include "app/drawingsurface.h"
 #include "app/helpviewer.h"
 #include "app/mainwindow.h"
+#include "editing/entryform.h"
+#include "editing/tablewindow.h"
 #include "platform/helpcontext.h"
 #include "platform/scriptedplatform.h"
 
@@ -47,6 +49,10 @@ const std::vector<TopicCase> kContextTopics = {
     {17, "IDH_results", "Просмотр данных и результатов"},
     {20, "IDH_vvod", "Ввод и правка данных с клавиатуры"},
     {12, "IDH_uzli", "Таблица узлов"},
+    {13, "IDH_jestk", "Таблица типов жесткости"},
+    {14, "IDH_elem", "Таблица элементов"},
+    {15, "IDH_opor", "Таблица опор"},
+    {16, "IDH_raspred", "Таблица распределенных нагрузок"},
     {19, "IDH_nastroi", "Настройка"},
     {2, "IDH_setka", "Генератор сетки"},
     {21, "IDH_epury", "Эпюры M, Q, N и деформированная схема"},
@@ -149,6 +155,26 @@ TEST_F(HelpTest, F1OpensTopicOfTheWindowItIsPressedIn) {
         EXPECT_EQ(shownTopic(), QString::fromUtf8(c.topic));
     }
     viewer->hide();
+}
+
+// Each table is opened from the entry form as the user does, and F1 is pressed in its grid.
+TEST_F(HelpTest, F1InEachTableOpensThatTablesPage) {
+    EntryForm &form = *window.entryForm();
+    const std::vector<std::pair<QPushButton *, const char *>> tables = {
+        {form.btnUzli, "IDH_uzli"},  {form.btnJestk, "IDH_jestk"},   {form.btnElem, "IDH_elem"},
+        {form.btnOpora, "IDH_opor"}, {form.btnRaspr, "IDH_raspred"},
+    };
+    for (const auto &[button, topic] : tables) {
+        SCOPED_TRACE(topic);
+        QString shown;
+        platform.modalScripts.push_back([&](QDialog &table) {
+            pressF1(static_cast<TableWindow &>(table).view()->viewport());
+            shown = shownTopic();
+            return int(QDialog::Rejected);
+        });
+        button->click();
+        EXPECT_EQ(shown, QString::fromUtf8(topic));
+    }
 }
 
 TEST_F(HelpTest, F1InOpenMenuUsesHighlightedItemOrItsWindow) {
