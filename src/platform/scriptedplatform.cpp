@@ -1,5 +1,7 @@
 #include "platform/scriptedplatform.h"
 
+#include <QFileInfo>
+
 namespace strovik {
 
 void ScriptedPlatform::showMessage(QWidget *, const QString &text) {
@@ -42,6 +44,8 @@ QString ScriptedPlatform::saveFileName(QWidget *, const FileDialogOptions &optio
         return {};
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    if (options.confirmOverwrite && QFileInfo::exists(answer))
+        overwriteQuestions << answer;
     return answer;
 }
 

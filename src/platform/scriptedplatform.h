@@ -36,6 +36,9 @@ public:
     std::vector<InputQuestion> inputs;
     std::vector<FileQuestion> fileDialogs;
     QStringList modalWindows; // objectName of every dialog run modally
+    // Existing files a save dialog asked about before replacing them, as a desktop's dialog does
+    // unless told not to; each was answered "replace".
+    QStringList overwriteQuestions;
     int beeps = 0;
     int eventPasses = 0;
     QImage clipboard;

@@ -535,10 +535,12 @@ FileDialogOptions settingsDialog(const QString &title, const QString &filter,
 void SettingsWindow::btnWriteClick() {
     NastroiList =
         SetkaVSpisok(gridText(1).toStdString(), gridText(2).toStdString(), controlStates());
-    const QString path = platform_.saveFileName(
-        this, settingsDialog(QStringLiteral("Введите имя для сохраняемых настроек"),
-                             QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"),
-                             host_.model().ProgDir));
+    FileDialogOptions options = settingsDialog(
+        QStringLiteral("Введите имя для сохраняемых настроек"),
+        QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"), host_.model().ProgDir);
+    // As the entry form's project files: an existing settings file is replaced without a question.
+    options.confirmOverwrite = false;
+    const QString path = platform_.saveFileName(this, options);
     if (path.isEmpty()) {
         platform_.showMessage(this, QStringLiteral("Вы отказались от сохранения текущих настроек"));
         return;

@@ -276,6 +276,18 @@ TEST_F(SettingsWindowTest, WritingAfterStartGivesTheSixteenLinesInTheProgramFold
               QStringList{QStringLiteral("Вы отказались от сохранения текущих настроек")});
 }
 
+// As the entry form's project files: the desktop's dialog is told not to ask.
+TEST_F(SettingsWindowTest, WritingReplacesAnExistingFileWithoutAQuestion) {
+    writeFile(path("old.nst"), "old");
+    platform.fileAnswers.push_back(path("old.nst"));
+    window.btnWrite->click();
+    EXPECT_TRUE(platform.overwriteQuestions.isEmpty());
+    EXPECT_TRUE(platform.messages.isEmpty());
+    const QByteArray written = readFile(path("old.nst"));
+    EXPECT_TRUE(written.startsWith("  5\r\n  70\r\n")) << written.toStdString();
+    EXPECT_EQ(written.count("\r\n"), 16);
+}
+
 TEST_F(SettingsWindowTest, AFailedWriteIsReportedAndLeavesWhatStoodThere) {
     writeFile(path("old.nst"), "old");
     // A folder in the way of the temporary file's rename: the write fails.
