@@ -5,8 +5,6 @@
 #include <string>
 
 class QByteArray;
-class QImage;
-class QWidget;
 
 namespace strovik {
 
@@ -16,12 +14,9 @@ class Platform;
 // then the extension ("rama.dat" gives "rama.bmp"; before any project just "bmp").
 QString proposedExportName(const std::string &proekt, const QString &extension);
 
-// Both writers go through writeFileAtomically, so a file that stood at path stays whole when
-// writing fails.
-// They return an empty text on success, otherwise the reason.
+// Goes through writeFileAtomically, so a file that stood at path stays whole when writing fails.
+// Returns an empty text on success, otherwise the reason.
 QString writeWholeFile(const QString &path, const QByteArray &bytes);
-// A Windows bitmap whatever the extension of path.
-QString writeBitmapFile(const QString &path, const QImage &picture);
 
 // The message shown when a file cannot be written.
 QString writeFailureMessage(const QString &path, const QString &reason);

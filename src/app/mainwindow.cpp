@@ -7,6 +7,7 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "app/mainsettingshost.h"
+#include "app/picturefile.h"
 #include "app/solverun.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
@@ -621,14 +622,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void MainWindow::mmiWriteClick() {
-    const QImage picture = windowPicture();
     FileDialogOptions options;
-    options.filter = QStringLiteral("Точечные рисунки|*.bmp|Все файлы|*.*");
-    options.proposedName = proposedExportName(model_.Proekt, QStringLiteral("bmp"));
-    const QString path = platform_.saveFileName(this, options);
-    if (path.isEmpty())
+    options.filter = pictureDialogFilter();
+    options.proposedName = proposedExportName(model_.Proekt, QStringLiteral("png"));
+    int filter = 0;
+    const QString chosen = platform_.saveFileName(this, options, &filter);
+    if (chosen.isEmpty())
         return;
-    const QString reason = writeBitmapFile(path, picture);
+    const QString path = pictureFileName(chosen, filter);
+    const QString reason = writeSchemePicture(*this, PictureArea::Window, path);
     if (!reason.isEmpty())
         platform_.showMessage(this, writeFailureMessage(path, reason));
 }

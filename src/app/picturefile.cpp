@@ -13,9 +13,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
+#include <QStringList>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <iterator>
 
 namespace strovik {
 
@@ -30,6 +32,37 @@ std::optional<PictureFormat> pictureFormatOf(const QString &path) {
     if (suffix == QLatin1String("pdf"))
         return PictureFormat::Pdf;
     return std::nullopt;
+}
+
+namespace {
+
+struct OfferedFormat {
+    const char *caption;
+    const char *extension;
+};
+
+const OfferedFormat kOfferedFormats[] = {
+    {"Рисунки PNG", "png"},
+    {"Рисунки SVG", "svg"},
+    {"Документы PDF", "pdf"},
+    {"Точечные рисунки BMP", "bmp"},
+};
+
+} // namespace
+
+QString pictureDialogFilter() {
+    QStringList parts;
+    for (const OfferedFormat &f : kOfferedFormats)
+        parts << QString::fromUtf8(f.caption) << QStringLiteral("*.") + QLatin1String(f.extension);
+    return parts.join(QLatin1Char('|'));
+}
+
+QString pictureFileName(const QString &chosen, int filter) {
+    if (pictureFormatOf(chosen))
+        return chosen;
+    const int offered = int(std::size(kOfferedFormats));
+    const OfferedFormat &f = kOfferedFormats[std::clamp(filter, 0, offered - 1)];
+    return chosen + QLatin1Char('.') + QLatin1String(f.extension);
 }
 
 QRect pictureRect(MainWindow &window, PictureArea area) {

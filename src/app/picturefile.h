@@ -1,6 +1,7 @@
 #pragma once
 
-// The scheme picture of the batch --render: PNG, BMP, SVG or PDF, chosen by the file's extension.
+// The scheme picture of the batch --render and of "Записать в файл": PNG, BMP, SVG or PDF, chosen
+// by the file's extension.
 
 #include <QByteArray>
 #include <QRect>
@@ -19,6 +20,12 @@ enum class PictureFormat { Png, Bmp, Svg, Pdf };
 
 // The format a picture file's extension names, in either case; none for any other extension.
 std::optional<PictureFormat> pictureFormatOf(const QString &path);
+
+// The filter of the dialog of "Записать в файл": PNG, SVG, PDF and BMP, in that order.
+QString pictureDialogFilter();
+// The file a name chosen in that dialog with the filter of that index gets: the name itself when
+// its extension names a picture format, otherwise the name with the chosen filter's extension.
+QString pictureFileName(const QString &chosen, int filter);
 
 // What the picture shows: the whole drawing field (the scroll range), or the client area at the
 // current scroll position, which "Записать в файл" saves.

@@ -35,7 +35,13 @@ public:
                              const QString &initial) = 0;
     // Empty when the user cancels.
     virtual QString openFileName(QWidget *parent, const FileDialogOptions &options) = 0;
-    virtual QString saveFileName(QWidget *parent, const FileDialogOptions &options) = 0;
+    // chosenFilter receives the filter the user left selected, counted from 0 in the order of
+    // options.filter's pairs; it may be null.
+    virtual QString saveFileName(QWidget *parent, const FileDialogOptions &options,
+                                 int *chosenFilter) = 0;
+    QString saveFileName(QWidget *parent, const FileDialogOptions &options) {
+        return saveFileName(parent, options, nullptr);
+    }
     // Shows the dialog modally; returns QDialog::Accepted or QDialog::Rejected.
     virtual int runModal(QDialog &dialog) = 0;
     virtual void beep() = 0;

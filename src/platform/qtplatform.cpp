@@ -8,6 +8,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace strovik {
 
 namespace {
@@ -48,9 +50,10 @@ QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &optio
     return QFileDialog::getOpenFileName(parent, options.title, start, toQtFilter(options.filter));
 }
 
-QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options) {
-    QFileDialog dialog(parent, options.title, dialogStartFolder(options.initialDir),
-                       toQtFilter(options.filter));
+QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &options,
+                                 int *chosenFilter) {
+    const QString filters = toQtFilter(options.filter);
+    QFileDialog dialog(parent, options.title, dialogStartFolder(options.initialDir), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
     if (!options.defaultSuffix.isEmpty())
@@ -59,6 +62,9 @@ QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &optio
         dialog.selectFile(options.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (chosenFilter)
+        *chosenFilter = std::max<qsizetype>(
+            0, filters.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter()));
     return dialog.selectedFiles().constFirst();
 }
 

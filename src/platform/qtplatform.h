@@ -14,7 +14,9 @@ public:
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;
-    QString saveFileName(QWidget *parent, const FileDialogOptions &options) override;
+    using Platform::saveFileName;
+    QString saveFileName(QWidget *parent, const FileDialogOptions &options,
+                         int *chosenFilter) override;
     int runModal(QDialog &dialog) override;
     void beep() override;
     void setClipboardImage(const QImage &image) override;

@@ -38,12 +38,20 @@ QString ScriptedPlatform::openFileName(QWidget *, const FileDialogOptions &optio
     return answer;
 }
 
-QString ScriptedPlatform::saveFileName(QWidget *, const FileDialogOptions &options) {
+QString ScriptedPlatform::saveFileName(QWidget *, const FileDialogOptions &options,
+                                       int *chosenFilter) {
     fileDialogs.push_back({true, options});
     if (fileAnswers.empty())
         return {};
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    int filter = 0;
+    if (!filterAnswers.empty()) {
+        filter = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
+    if (chosenFilter)
+        *chosenFilter = filter;
     if (options.confirmOverwrite && QFileInfo::exists(answer))
         overwriteQuestions << answer;
     return answer;

@@ -29,6 +29,8 @@ public:
     std::deque<std::optional<QString>> inputAnswers;        // nullopt cancels
     std::deque<std::function<int(QDialog &)>> modalScripts; // drive the dialog, return its result
     std::deque<bool> yesNoAnswers;                          // an empty queue answers No
+    // The filter chosen with each save dialog's file answer, by index; the first when empty.
+    std::deque<int> filterAnswers;
 
     // What was asked.
     QStringList messages;
@@ -51,7 +53,9 @@ public:
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;
-    QString saveFileName(QWidget *parent, const FileDialogOptions &options) override;
+    using Platform::saveFileName;
+    QString saveFileName(QWidget *parent, const FileDialogOptions &options,
+                         int *chosenFilter) override;
     int runModal(QDialog &dialog) override;
     void beep() override;
     void setClipboardImage(const QImage &image) override;

@@ -99,39 +99,82 @@ TEST_F(PictureExport, ClearedFormStillExportsTheSchemeAndStaysWipedOnScreen) {
     EXPECT_TRUE(window.surface()->wipePending());
 }
 
-TEST_F(PictureExport, SaveProposesProjectNameAndWritesWindowsBitmap) {
+// The format of a file's bytes by their signature.
+QString formatOfBytes(const QByteArray &bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("png");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral("bmp");
+    if (bytes.startsWith("%PDF-"))
+        return QStringLiteral("pdf");
+    if ((bytes.startsWith("<?xml") || bytes.startsWith("<svg")) && bytes.contains("<svg"))
+        return QStringLiteral("svg");
+    return QStringLiteral("unknown");
+}
+
+QByteArray bytesOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(PictureExport, SaveOffersTheFourFormatsAndProposesProjectNameAsPng) {
     window.openProject(kExamples + QStringLiteral("rama.dat"));
     const QString path = saveThroughDialog(QStringLiteral("scheme.png"));
 
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_TRUE(platform.fileDialogs[0].save);
-    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("rama.bmp"));
+    const FileDialogOptions &options = platform.fileDialogs[0].options;
+    EXPECT_EQ(options.filter, QStringLiteral("Рисунки PNG|*.png|Рисунки SVG|*.svg|"
+                                             "Документы PDF|*.pdf|Точечные рисунки BMP|*.bmp"));
+    EXPECT_EQ(options.proposedName, QStringLiteral("rama.png"));
     EXPECT_TRUE(platform.messages.isEmpty());
 
-    // A bitmap whatever the extension typed: "BM", then the size in the info header.
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    ASSERT_GT(bytes.size(), 26);
-    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
-    auto le32 = [&](int at) {
-        return qint32(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16 |
-                      quint32(quint8(bytes[at + 3])) << 24);
-    };
-    EXPECT_EQ(le32(18), 800);
-    EXPECT_EQ(le32(22), 400);
-
-    EXPECT_EQ(QImageReader::imageFormat(path), QByteArray("bmp"));
+    EXPECT_EQ(QImageReader::imageFormat(path), QByteArray("png"));
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(800, 400));
     EXPECT_EQ(saved.pixelColor(110, 60), QColor(Qt::red));
     EXPECT_EQ(saved.pixelColor(300, 300), QColor(Qt::white));
 }
 
-TEST_F(PictureExport, SaveBeforeAnyProjectProposesJustBmp) {
+// The filters in the dialog's order: 0 PNG, 1 SVG, 2 PDF, 3 BMP.
+TEST_F(PictureExport, SaveWritesTheFormatTheNameSaysElseTheChosenFiltersOne) {
+    struct Case {
+        const char *answer;
+        int filter;
+        const char *written;
+        const char *format;
+    };
+    const std::vector<Case> cases = {
+        {"a.png", 3, "a.png", "png"}, // the name's extension wins over the filter
+        {"b.svg", 0, "b.svg", "svg"},
+        {"c.pdf", 0, "c.pdf", "pdf"},
+        {"d.bmp", 0, "d.bmp", "bmp"},
+        {"E.PNG", 2, "E.PNG", "png"},
+        {"plain", 0, "plain.png", "png"},
+        {"vector", 1, "vector.svg", "svg"},
+        {"page", 2, "page.pdf", "pdf"},
+        {"bitmap", 3, "bitmap.bmp", "bmp"},
+        {"photo.jpg", 1, "photo.jpg.svg", "svg"}, // no picture extension of its own
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        platform.messages.clear();
+        platform.filterAnswers.push_back(c.filter);
+        saveThroughDialog(QString::fromLatin1(c.answer));
+        EXPECT_TRUE(platform.messages.isEmpty())
+            << platform.messages.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(formatOfBytes(bytesOf(dir.filePath(QString::fromLatin1(c.written)))),
+                  QString::fromLatin1(c.format));
+    }
+    // Nothing was written under a name the chosen extension was added to.
+    for (const char *bare : {"plain", "vector", "page", "bitmap", "photo.jpg"})
+        EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromLatin1(bare)))) << bare;
+}
+
+TEST_F(PictureExport, SaveBeforeAnyProjectProposesJustPng) {
     saveThroughDialog(QStringLiteral("p.bmp"));
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
-    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("bmp"));
+    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("png"));
 }
 
 TEST_F(PictureExport, SavedPictureShowsScrolledView) {
@@ -155,7 +198,7 @@ TEST_F(PictureExport, SaveReplacesExistingFileWhole) {
 }
 
 TEST_F(PictureExport, CancelledDialogWritesNothing) {
-    const QString kept = dir.filePath(QStringLiteral("bmp"));
+    const QString kept = dir.filePath(QStringLiteral("png"));
     QFile file(kept);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("old");
@@ -165,14 +208,15 @@ TEST_F(PictureExport, CancelledDialogWritesNothing) {
 
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bmp")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("png")});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
 }
 
 TEST_F(PictureExport, UnwritableTargetIsReportedWithNameAndReason) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
     const std::vector<QString> targets = {
-        dir.path(),                                           // a directory
+        dir.filePath(QStringLiteral("taken.png")),            // a directory
         dir.filePath(QStringLiteral("no/such/folder/p.bmp")), // a folder that does not exist
     };
     for (const QString &target : targets) {
