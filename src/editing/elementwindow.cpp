@@ -1,10 +1,13 @@
 #include "editing/elementwindow.h"
 
+#include "editing/columnfit.h"
 #include "editing/elementtable.h"
 #include "platform/helpcontext.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace strovik {
 
@@ -47,8 +50,7 @@ ElementTableWindow::ElementTableWindow(Platform &platform, Model &model, QWidget
     btnDelElem = addButton("btnDelElem", "Удалить последний элемент", {});
     btnAssign2 = addButton("btnAssign2", "Сохранить", {});
     btnExit2 = addButton("btnExit2", "Выход", {});
-    arrangeButtonRow({btnClear2, btnReset2, btnAddElem, btnDelElem, btnAssign2, btnExit2}, 8, 836,
-                     343);
+    fitToTexts();
 
     connect(btnClear2, &QPushButton::clicked, this, &ElementTableWindow::btnClear2Click);
     connect(btnReset2, &QPushButton::clicked, this, &ElementTableWindow::btnReset2Click);
@@ -63,6 +65,28 @@ void ElementTableWindow::activate() {
     setColumnWidths({100, 220, 190, 110, 170});
     ZapolnElem(grid(), model_, false);
     Label3->setText(QString::fromStdString(stiffnessRangeLabel(model_)));
+    fitToTexts();
+}
+
+void ElementTableWindow::fitToTexts() {
+    // The geometry the window was drawn with is the least it gets: the grid's right edge at 841,
+    // the window 3 pixels wider, the buttons 5 pixels short of the grid's edge, Label3 at 248,
+    // 12 pixels after Label2.
+    constexpr int kLeastRight = 841;
+    constexpr int kLabel3Left = 248;
+    constexpr int kLabelGap = 12;
+    for (QLabel *label : {Label1, Label2, Label3})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    Label3->move(std::max(kLabel3Left, Label2->x() + Label2->width() + kLabelGap), Label3->y());
+    widenColumnsToTitles(*SG2);
+    const int right =
+        std::max({kLeastRight, Label1->geometry().right() + 1, Label3->geometry().right() + 1,
+                  SG2->x() + Label4->sizeHint().width(), SG2->x() + widthForAllColumns(*SG2)});
+    SG2->resize(right - SG2->x(), SG2->height());
+    Label4->resize(SG2->width(), Label4->height());
+    arrangeButtonRow({btnClear2, btnReset2, btnAddElem, btnDelElem, btnAssign2, btnExit2}, 8,
+                     right - 5, 343);
+    setFixedSize(right + 3, height());
 }
 
 void ElementTableWindow::fill(bool clear) {

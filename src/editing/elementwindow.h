@@ -39,6 +39,11 @@ public slots:
 
 protected:
     void activate() override;
+
+private:
+    // Gives the labels and the grid's columns the width their texts need under the window's font,
+    // widening the grid and the window to hold them.
+    void fitToTexts();
 };
 
 } // namespace strovik

@@ -1,9 +1,12 @@
 #include "editing/loadwindow.h"
 
+#include "editing/columnfit.h"
 #include "editing/loadtable.h"
 #include "platform/helpcontext.h"
 
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace strovik {
 
@@ -22,8 +25,7 @@ LoadTableWindow::LoadTableWindow(Platform &platform, Model &model, QWidget *pare
     btnAddRaspr = addButton("btnAddRaspr", "Добавить нагрузку", {});
     btnDelRaspr = addButton("btnDelRaspr", "Удалить выделенную нагрузку", {});
     btnRaspredEsc = addButton("btnRaspredEsc", "Выход", {});
-    arrangeButtonRow({btnClearRaspr, btnResetRaspr, btnRaspredOK}, 8, 497, 280);
-    arrangeButtonRow({btnAddRaspr, btnDelRaspr, btnRaspredEsc}, 8, 497, 312);
+    fitToTexts();
 
     connect(btnClearRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnClearRasprClick);
     connect(btnResetRaspr, &QPushButton::clicked, this, &LoadTableWindow::btnResetRasprClick);
@@ -37,6 +39,20 @@ void LoadTableWindow::activate() {
     grid().setRowCount(model_.NRaspr + 1);
     setColumnWidths({90, 180, 180});
     ZapolnRaspr(grid(), model_, false, decimalSeparator());
+    fitToTexts();
+}
+
+void LoadTableWindow::fitToTexts() {
+    // The grid was drawn 489 pixels wide, the buttons under it, the window 6 pixels wider.
+    constexpr int kLeastGridWidth = 489;
+    widenColumnsToTitles(*SG5);
+    SG5->resize(std::max(kLeastGridWidth, widthForAllColumns(*SG5)), SG5->height());
+    const int right = SG5->geometry().right() + 1;
+    arrangeButtonRow({btnClearRaspr, btnResetRaspr, btnRaspredOK}, 8, right, 280);
+    arrangeButtonRow({btnAddRaspr, btnDelRaspr, btnRaspredEsc}, 8, right, 312);
+    // The window can be resized: one the user made wider stays so.
+    if (width() < right + 6)
+        resize(right + 6, height());
 }
 
 void LoadTableWindow::fill(bool clear) {

@@ -31,6 +31,11 @@ public slots:
 
 protected:
     void activate() override;
+
+private:
+    // Gives the grid's columns the width their titles need under the window's font, widening the
+    // grid and, when it is too narrow for them, the window.
+    void fitToTexts();
 };
 
 } // namespace strovik

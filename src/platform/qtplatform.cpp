@@ -1,5 +1,7 @@
 #include "platform/qtplatform.h"
 
+#include "platform/windowfont.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -36,10 +38,16 @@ bool QtPlatform::askYesNo(QWidget *parent, const QString &question) {
 
 QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                              const QString &initial) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
-    return ok ? text : initial;
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    // The box's own layout sizes it for the prompt and the field alone, which can cut a longer
+    // caption; a window given its size before it is shown keeps it.
+    dialog.adjustSize();
+    dialog.resize(std::max(dialog.width(), captionWidth(dialog)), dialog.height());
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : initial;
 }
 
 QString QtPlatform::openFileName(QWidget *parent, const FileDialogOptions &options) {

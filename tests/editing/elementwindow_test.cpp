@@ -30,9 +30,13 @@ protected:
 TEST_F(ElementWindowTest, LooksAsDescribed) {
     EXPECT_EQ(window.objectName(), QStringLiteral("frmElem"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("  Характеристики элементов"));
-    EXPECT_EQ(window.size(), QSize(844, 373));
+    // Drawn 844 x 373 and grown to the right where the font's texts need more room.
+    EXPECT_GE(window.width(), 844);
+    EXPECT_EQ(window.height(), 373);
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_EQ(window.SG2->geometry(), QRect(8, 48, 833, 265));
+    EXPECT_EQ(window.SG2->pos(), QPoint(8, 48));
+    EXPECT_EQ(window.SG2->height(), 265);
+    EXPECT_EQ(window.SG2->geometry().right(), window.width() - 4);
     const std::vector<std::tuple<QLabel *, QPoint, const char *, int, QColor>> labels = {
         {window.Label1,
          {16, 0},
@@ -56,7 +60,7 @@ TEST_F(ElementWindowTest, LooksAsDescribed) {
         EXPECT_EQ(label->font().pixelSize(), pixels);
         EXPECT_EQ(label->palette().color(QPalette::WindowText), colour);
     }
-    EXPECT_EQ(window.Label4->width(), 833);
+    EXPECT_EQ(window.Label4->width(), window.SG2->width());
     expectButtons({{window.btnClear2, "btnClear2", "Очистить"},
                    {window.btnReset2, "btnReset2", "Восстановить исходные"},
                    {window.btnAddElem, "btnAddElem", "Добавить элемент"},
@@ -73,7 +77,11 @@ TEST_F(ElementWindowTest, LooksAsDescribed) {
             headerTitles(window.SG2),
             (QStringList{" № элемента", " № узла, где начало координат", " № другого узла элемента",
                          " Тип элемента", " Тип жесткости сечения"}));
-        EXPECT_EQ(columnWidths(window.SG2), (std::vector<int>{100, 220, 190, 110, 170}));
+        // The widths drawn are the least; a title that needs more under the font gets it.
+        const std::vector<int> drawn = {100, 220, 190, 110, 170};
+        const std::vector<int> widths = columnWidths(window.SG2);
+        for (std::size_t c = 0; c < drawn.size(); ++c)
+            EXPECT_GE(widths.at(c), drawn[c]) << c;
         EXPECT_EQ(cellText(window.SG2, 1, 1), QStringLiteral(" 1"));
         window.btnAddElem->click();
         saveLook(window, "frmElem");

@@ -25,7 +25,9 @@ TEST_F(LoadWindowTest, LooksAsDescribed) {
     EXPECT_EQ(window.objectName(), QStringLiteral("frmRaspred"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("   Распределенная нагрузка"));
     EXPECT_NE(window.minimumSize(), window.maximumSize()); // resizable
-    EXPECT_EQ(window.SG5->geometry(), QRect(8, 8, 489, 265));
+    EXPECT_EQ(window.SG5->pos(), QPoint(8, 8));
+    EXPECT_GE(window.SG5->width(), 489);
+    EXPECT_EQ(window.SG5->height(), 265);
     expectButtons({{window.btnClearRaspr, "btnClearRaspr", "Очистить"},
                    {window.btnResetRaspr, "btnResetRaspr", "Восстановить исходные"},
                    {window.btnRaspredOK, "btnRaspredOK", "Сохранить"},
@@ -35,7 +37,13 @@ TEST_F(LoadWindowTest, LooksAsDescribed) {
     platform.modalScripts.push_back([this](QDialog &) {
         EXPECT_EQ(headerTitles(window.SG5), (QStringList{" № элемента", " Нагрузка поперечная, Qy",
                                                          " Нагрузка продольная, Qx"}));
-        EXPECT_EQ(columnWidths(window.SG5), (std::vector<int>{90, 180, 180}));
+        // The widths drawn are the least; a title that needs more under the font gets it, and the
+        // grid grows to hold the columns.
+        const std::vector<int> drawn = {90, 180, 180};
+        const std::vector<int> widths = columnWidths(window.SG5);
+        for (std::size_t c = 0; c < drawn.size(); ++c)
+            EXPECT_GE(widths.at(c), drawn[c]) << c;
+        EXPECT_LE(window.SG5->geometry().right(), window.width() - 1);
         EXPECT_EQ(cellText(window.SG5, 1, 1), QStringLiteral("-1,5"));
         saveLook(window, "frmRaspred");
         window.btnRaspredEsc->click();
