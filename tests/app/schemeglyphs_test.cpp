@@ -73,8 +73,9 @@ TEST_F(SchemeGlyphs, TheScaleIsTypedWithTheUsersSeparatorOrAPoint) {
         platform.messages.clear();
         scale(QString::fromLatin1(c.text));
         EXPECT_EQ(platform.messages.isEmpty(), c.scale != 0);
-        if (c.scale != 0)
+        if (c.scale != 0) {
             EXPECT_EQ(window.MastabProc, c.scale);
+        }
     }
 }
 
