@@ -147,7 +147,7 @@ int EntryForm::showModal() {
 }
 
 void EntryForm::FormActivate() {
-    opened_ = model_;
+    opened_.reset();
     tablesSaved_ = false;
     leZagolovok->setText(model_.Zagolovok ? QString::fromStdString(*model_.Zagolovok)
                                           : QString::fromUtf8(kInitialTitle));
@@ -165,6 +165,11 @@ void EntryForm::FormActivate() {
 }
 
 void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
+    // Nothing changes the model between the activation and the first table button, so the copy
+    // that leaving without a write puts back is taken here: a form opened only to be checked or
+    // written (as the batch commands do) never copies a large model.
+    if (!opened_)
+        opened_ = model_;
     storeCount(field, count);
     if (!tables_ || !tables_->showTable(kind))
         return;

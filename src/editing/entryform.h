@@ -92,7 +92,8 @@ private:
     WriteOutcome lastWriteOutcome_ = WriteOutcome::None;
     QString lastWrittenFile_;
     QString lastCheckText_;
-    // The model as it was when the form was activated, and whether a table was saved since.
+    // The model as it was when the form was activated (copied at the first table button), and
+    // whether a table was saved since.
     std::optional<Model> opened_;
     bool tablesSaved_ = false;
 };
