@@ -630,6 +630,12 @@ void MainWindow::mmiWriteClick() {
     if (chosen.isEmpty())
         return;
     const QString path = pictureFileName(chosen, filter);
+    // The dialog asked about the name the user typed; a file under the name the extension was
+    // added to is replaced only when the user agrees.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !platform_.askYesNo(this, QStringLiteral("Файл «%1» уже существует. Заменить его?")
+                                      .arg(QDir::toNativeSeparators(path))))
+        return;
     const QString reason = writeSchemePicture(*this, PictureArea::Window, path);
     if (!reason.isEmpty())
         platform_.showMessage(this, writeFailureMessage(path, reason));

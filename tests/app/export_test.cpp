@@ -197,6 +197,32 @@ TEST_F(PictureExport, SaveReplacesExistingFileWhole) {
     EXPECT_EQ(saved.pixelColor(110, 60), QColor(Qt::red));
 }
 
+// The dialog asks about the typed name only; the name with the added extension is asked about
+// here, and a No leaves the existing file as it was.
+TEST_F(PictureExport, AddedExtensionNamingAnExistingFileAsksBeforeReplacing) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        const QString path = dir.filePath(QStringLiteral("kept.png"));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        platform.questions.clear();
+        platform.yesNoAnswers.push_back(replace);
+
+        saveThroughDialog(QStringLiteral("kept"));
+        ASSERT_EQ(platform.questions.size(), 1);
+        EXPECT_TRUE(platform.questions[0].contains(QStringLiteral("kept.png")));
+        EXPECT_EQ(formatOfBytes(bytesOf(path)),
+                  replace ? QStringLiteral("png") : QStringLiteral("unknown"));
+        EXPECT_EQ(bytesOf(path) == "old bytes", !replace);
+    }
+    // A name typed whole was asked about by the dialog itself.
+    platform.questions.clear();
+    saveThroughDialog(QStringLiteral("kept.png"));
+    EXPECT_TRUE(platform.questions.isEmpty());
+}
+
 TEST_F(PictureExport, CancelledDialogWritesNothing) {
     const QString kept = dir.filePath(QStringLiteral("png"));
     QFile file(kept);
