@@ -5,7 +5,7 @@
 #include "model/projectfile.h"
 #include "model/projectwriter.h"
 #include "model/typedtext.h"
-#include "settings/settingslist.h"
+#include "document/settingslist.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -26,7 +26,7 @@ std::string checkSchemeBuild(std::string_view bytes) {
         SchemeContext c{m, settings, layers, platform};
         // The build's steps, in its order, with its fall-backs for a scale that cannot be used.
         PostrMastab(m, settings.HRange, settings.VRange, settings.VysotaEpur);
-        if (!PostrPix(m, 50.0, {}))
+        if (!PostrPix(m, 50.0))
             placeNodesAtFieldCorner(m);
         SozdatElem(c, 'q');
         SozdatNum(c);

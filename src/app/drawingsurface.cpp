@@ -174,10 +174,6 @@ void DrawingSurface::paintDragOutline(QPainter &painter) const {
 void DrawingSurface::paintAhead() {
     if (!tilesStandForView() || wipePending_)
         return;
-    if (busy_ && busy_()) {
-        paintAheadTimer_.start(50);
-        return;
-    }
     const QRect view(mapToScene(QPoint(0, 0)).toPoint(), viewport()->size());
     // While the check boxes are at hand (the settings window is open), the pictures the next
     // click starts from come first: a step takes at most a few hundredths of a second on the

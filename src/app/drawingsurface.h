@@ -3,7 +3,6 @@
 #include <QGraphicsView>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace strovik {
@@ -30,8 +29,6 @@ public:
     SchemeTiles *tiles() const { return tiles_.get(); }
     // SchemeTiles::keepOpaqueMarks, for the tiles kept now and later; repaints what it asks.
     void keepOpaqueMarks(bool keep);
-    // While busy() says so (a build running), tiles are not painted ahead of need.
-    void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Whether blocks around the view wait to be painted ahead.
     bool paintingAhead() const { return paintAheadTimer_.isActive(); }
 
@@ -87,7 +84,6 @@ private:
     bool keepOpaqueMarks_ = false;
     bool repairing_ = true;
     QTimer paintAheadTimer_;
-    std::function<bool()> busy_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;

@@ -1,10 +1,8 @@
 #include "app/dump.h"
 
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "document/document.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
-#include "settings/settingswindow.h"
 
 #include <nlohmann/json.hpp>
 
@@ -100,20 +98,19 @@ private:
 
 } // namespace
 
-void writeDump(std::ostream &out, MainWindow &window, const QStringList &messages) {
-    const Model &m = window.model();
+void writeDump(std::ostream &out, Document &document, const QStringList &messages) {
+    const Model &m = document.model();
     JsonWriter w(out);
     w.beginObject();
     w.key("caption");
-    w.text(window.windowTitle());
+    w.text(document.caption());
     w.key("messages");
     w.beginArray();
     for (const QString &message : messages)
         w.text(message);
     w.endArray();
-    // The display settings in force, with the moment-diagram convention of the settings window
-    // and the drawing surface's current scroll ranges.
-    const DisplaySettings &s = window.settings();
+    // The display settings in force, with the moment-diagram convention and the drawing field.
+    const DisplaySettings &s = document.settings();
     w.key("settings");
     w.beginObject();
     const std::pair<const char *, std::int32_t> sizes[] = {{"RazmerUzla", s.RazmerUzla},
@@ -139,11 +136,12 @@ void writeDump(std::ostream &out, MainWindow &window, const QStringList &message
     w.key("MinDlina");
     w.real(Real(s.MinDlina));
     w.key("Mepur");
-    w.text(std::string(window.settingsWindow()->mepurIndex() == 0 ? "строй" : "мех"));
+    w.text(std::string(document.momentConvention() == MomentConvention::Stretched ? "строй"
+                                                                                  : "мех"));
     w.key("scrollRanges");
     w.beginArray();
-    w.integer(window.surface()->horizontalRange());
-    w.integer(window.surface()->verticalRange());
+    w.integer(document.fieldWidth());
+    w.integer(document.fieldHeight());
     w.endArray();
     w.endObject();
 
@@ -246,7 +244,7 @@ void writeDump(std::ostream &out, MainWindow &window, const QStringList &message
     // Every glyph, bottom first, with its rectangle on the scheme.
     w.key("glyphs");
     w.beginArray();
-    for (const Glyph *g : window.layers().glyphsInStackingOrder()) {
+    for (const Glyph *g : document.layers().glyphsInStackingOrder()) {
         w.beginObject();
         w.key("kind");
         w.text(std::string(g->kindName()));

@@ -1,7 +1,10 @@
 #include "app/entrycommand.h"
 
-#include "app/mainwindow.h"
+#include "app/entrytablesfactory.h"
+#include "document/document.h"
 #include "editing/entryform.h"
+#include "editing/entryformhost.h"
+#include "editing/entrytables.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
 
@@ -23,23 +26,36 @@ void writeResult(std::ostream &out, const QStringList &messages, const QString &
     out << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
+// The form's closing acts on the document, as in the main window.
+class DocumentEntryHost : public EntryFormHost {
+public:
+    explicit DocumentEntryHost(Document &document) : document_(document) {}
+    void openProject(const QString &path) override { document_.open(path); }
+    void restoreModel(Model model) override { document_.restoreModel(std::move(model)); }
+
+private:
+    Document &document_;
+};
+
 } // namespace
 
 int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err) {
-    Model model;
-    DisplaySettings settings;
-    // Drawing changes nothing that is checked or written, and the largest models draw slowly.
-    settings.Risovat = false;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
-    if (!window.openProject(cl.file)) {
+    Document document(platform);
+    // Drawing changes nothing that is checked or written, and the largest models draw slowly.
+    document.settings().Risovat = false;
+    if (!document.open(cl.file)) {
         err << "strovik: " << cl.file.toStdString() << ": " << kReadErrorMessage << '\n';
         return 2;
     }
     platform.messages.clear();
 
     // The table windows' fills, where the program has them, speak through the platform too.
-    EntryForm &form = *window.entryForm();
+    DocumentEntryHost host(document);
+    const std::unique_ptr<EntryTables> tables =
+        createEntryTables(document.model(), platform, [](Count) {}, nullptr);
+    EntryForm form(document.model(), document.settings(), platform, host);
+    form.setTables(tables.get());
     form.FormActivate();
     if (cl.mode == CommandLine::Mode::Check) {
         QString tekst;

@@ -1,4 +1,3 @@
-#include "app/batchsettings.h"
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/entrycommand.h"
@@ -7,6 +6,7 @@
 #include "app/picturefile.h"
 #include "app/solvecommand.h"
 #include "app/translations.h"
+#include "document/document.h"
 #include "platform/qtplatform.h"
 #include "platform/scriptedplatform.h"
 
@@ -20,76 +20,55 @@ using namespace strovik;
 
 namespace {
 
-// Answers the scale command's input box with P, typed as the user would type it.
-void applyScale(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
-    if (!cl.scale)
-        return;
-    QString text = QString::number(*cl.scale, 'g', 17);
-    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    platform.inputAnswers.push_back(text);
-    window.MastabClick();
-}
-
-// The display style of a batch picture: the settings file, if one was given, read before the
-// project as the settings window reads it.
-void applySettings(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
+// The document of a batch picture or dump: the settings file read first, if one was given, then
+// the project, the scale and the diagram. False when the read or the diagram failed; what was
+// said is in the platform's messages.
+bool prepareDocument(Document &document, ScriptedPlatform &platform, const CommandLine &cl) {
     if (!cl.settingsFile.isEmpty())
-        applySettingsFile(window, platform, cl.settingsFile);
-}
-
-// --diagram: solves the model and shows the diagram over the scheme, as its menu item does; false
-// when the solve failed (its message joins the others). A large model's solve runs beside its
-// progress dialog, which is left to close itself when the solve ends.
-bool applyDiagram(MainWindow &window, ScriptedPlatform &platform, const CommandLine &cl) {
-    if (cl.diagram.isEmpty())
-        return true;
-    const DiagramKind kind = cl.diagram == QLatin1String("M")   ? DiagramKind::M
-                             : cl.diagram == QLatin1String("Q") ? DiagramKind::Q
-                             : cl.diagram == QLatin1String("N") ? DiagramKind::N
-                                                                : DiagramKind::Deformed;
-    platform.modalScripts.push_back([](QDialog &progress) { return progress.exec(); });
-    const bool shown = window.showDiagram(kind);
-    platform.modalScripts.clear();
-    return shown;
+        document.readSettingsFile(cl.settingsFile);
+    const bool readOk = document.open(cl.file);
+    if (cl.scale && !document.setScale(*cl.scale)) {
+        // Told as the scale box tells it, the number as the user would have typed it.
+        QString text = QString::number(*cl.scale, 'g', 17);
+        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        platform.showMessage(nullptr, scaleRefusedMessage(text));
+    }
+    bool diagramOk = true;
+    if (!cl.diagram.isEmpty()) {
+        const DiagramKind kind = cl.diagram == QLatin1String("M")   ? DiagramKind::M
+                                 : cl.diagram == QLatin1String("Q") ? DiagramKind::Q
+                                 : cl.diagram == QLatin1String("N") ? DiagramKind::N
+                                                                    : DiagramKind::Deformed;
+        diagramOk = document.showDiagram(kind);
+    }
+    return readOk && diagramOk;
 }
 
 int runDump(const CommandLine &cl) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
-    applySettings(window, platform, cl);
-    const bool readOk = window.openProject(cl.file);
-    applyScale(window, platform, cl);
-    const bool diagramOk = applyDiagram(window, platform, cl);
-    writeDump(std::cout, window, platform.messages);
-    return readOk && diagramOk ? 0 : 1;
+    Document document(platform);
+    const bool ok = prepareDocument(document, platform, cl);
+    writeDump(std::cout, document, platform.messages);
+    return ok ? 0 : 1;
 }
 
 // Builds the scheme as the open command does, then writes its picture in the format the output's
-// extension names. Anything drawn on the scene after the build and before the write shows in the
-// picture.
+// extension names.
 int runRender(const CommandLine &cl) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
-    window.show();
-    applySettings(window, platform, cl);
-    const bool readOk = window.openProject(cl.file);
-    applyScale(window, platform, cl);
-    const bool diagramOk = applyDiagram(window, platform, cl);
+    Document document(platform);
+    const bool ok = prepareDocument(document, platform, cl);
     for (const QString &message : platform.messages)
         std::cerr << message.toStdString() << '\n';
 
     const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
-    const QString reason = writeSchemePicture(window, area, cl.output);
+    const QString reason = writeSchemePicture(documentPicture(document, area), cl.output);
     if (!reason.isEmpty()) {
         std::cerr << "strovik: cannot write " << cl.output.toStdString() << ": "
                   << reason.toStdString() << '\n';
         return 3;
     }
-    return readOk && diagramOk ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 int printHelp() {
@@ -164,10 +143,9 @@ int main(int argc, char **argv) {
         break;
     }
 
-    Model model;
-    DisplaySettings settings;
     QtPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    MainWindow window(document);
     window.show();
     if (!cl.file.isEmpty())
         window.openProject(cl.file);

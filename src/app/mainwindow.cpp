@@ -1,27 +1,21 @@
 #include "app/mainwindow.h"
 
-#include "app/captions.h"
 #include "app/dataviewer.h"
 #include "app/drawingsurface.h"
 #include "app/entrytablesfactory.h"
 #include "app/export.h"
 #include "app/helpviewer.h"
-#include "app/mainsettingshost.h"
 #include "app/picturefile.h"
 #include "app/solverun.h"
+#include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
 #include "mesh/gridwindow.h"
-#include "model/projectfile.h"
-#include "model/typedtext.h"
-#include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"
-#include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
-#include "scheme/geometry.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
 
@@ -47,71 +41,8 @@
 namespace strovik {
 
 namespace {
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 400;
-
-// While a project is read or the scheme is built or re-placed, the long loops let events run now
-// and then. The window stays on the screen as it is: hiding it, as was once done, brought it back
-// in front of the settings window and took the focus from it after every change made there. It
-// takes no input meanwhile (its menu, its shortcuts, the surface, a dropped file, closing it), and
-// its drawing surface shows no half-built picture: it is repainted whole when the work is done.
-// Other windows, the settings window among them, work on.
-class WorkShield : public QObject {
-public:
-    WorkShield(QWidget &window, QWidget &surface)
-        : window_(window), surface_(surface), surfaceUpdates_(surface.updatesEnabled()) {
-        surface_.setUpdatesEnabled(false);
-        qApp->installEventFilter(this);
-    }
-    ~WorkShield() override {
-        qApp->removeEventFilter(this);
-        surface_.setUpdatesEnabled(surfaceUpdates_);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return belongsToWindow(watched);
-        case QEvent::Close:
-            if (watched == &window_) {
-                event->ignore();
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    // The window itself, its widgets, its menus (popups) and its actions; not the windows it owns.
-    bool belongsToWindow(const QObject *object) const {
-        for (; object; object = object->parent()) {
-            if (object == &window_)
-                return true;
-            const auto *widget = qobject_cast<const QWidget *>(object);
-            if (widget && widget->isWindow() && widget->windowType() != Qt::Popup)
-                return false;
-        }
-        return false;
-    }
-
-    QWidget &window_;
-    QWidget &surface_;
-    bool surfaceUpdates_;
-};
+constexpr int kClientWidth = kClientSize.width();
+constexpr int kClientHeight = kClientSize.height();
 
 QString firstLocalFile(const QMimeData *mime) {
     if (!mime || !mime->hasUrls())
@@ -128,38 +59,31 @@ class MainWindowEntryHost : public EntryFormHost {
 public:
     explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
     void openProject(const QString &path) override { window_.openProject(path); }
-    void restoreModel(Model model) override { window_.restoreModel(std::move(model)); }
+    void restoreModel(Model model) override { window_.document().restoreModel(std::move(model)); }
 
 private:
     MainWindow &window_;
 };
 
-MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platform, QWidget *parent)
-    : QMainWindow(parent), model_(model), settings_(settings), platform_(platform) {
+MainWindow::MainWindow(Document &document, QWidget *parent)
+    : QMainWindow(parent), document_(document), platform_(document.platform()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaptionStart);
+    setWindowTitle(document_.caption());
     setFont(windowFont());
     move(390, 119);
+    document_.setMessageParent(this);
+    // Large models are solved on a worker beside a progress dialog.
+    document_.setSolveRunner(
+        [this](const FrameInput &input) { return runSolve(input, platform_, this); });
 
-    scene_ = new QGraphicsScene(this);
-    // The scene holds one item per glyph kind, which finds and paints its own glyphs: with the
-    // 524 280 glyphs of the largest model as scene items, every removal scanned the scene's lists
-    // and freeing them took minutes. With six items there is nothing for an index to sort.
-    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
-    layers_ = std::make_unique<SchemeLayers>(*scene_);
-    diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
-    surface_ = new DrawingSurface(scene_, this);
-    surface_->cacheLayers(layers_.get());
-    surface_->setBusyCheck([this] { return schemeBusy_; });
+    surface_ = new DrawingSurface(&document_.scene(), this);
+    surface_->cacheLayers(&document_.layers());
     setCentralWidget(surface_);
     createMenu();
 
-    // FormCreate: help file and program directory, client size, scroll ranges.
-    const QString programDir = QCoreApplication::applicationDirPath();
     // The help pages are embedded in the program under the help file's name.
     helpFile_ = kHelpRoot;
-    model_.ProgDir = QFile::encodeName(programDir).toStdString();
-    surface_->setRanges(settings_.HRange, settings_.VRange);
+    surface_->setRanges(document_.fieldWidth(), document_.fieldHeight());
     // The client area is the visible part of the drawing surface, without the scroll bars.
     surface_->viewport()->resize(kClientWidth, kClientHeight);
     const QSize bars(surface_->verticalScrollBar()->sizeHint().width(),
@@ -170,22 +94,38 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
         std::max(menuBar()->heightForWidth(width), menuBar()->sizeHint().height());
     resize(width, kClientHeight + bars.height() + menuHeight);
 
-    dataViewer_ = new DataViewer(model_, platform_, this);
+    Model &model = document_.model();
+    dataViewer_ = new DataViewer(model, platform_, this);
     gridWindow_ = new GridWindow(platform_, this);
     entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
-    entryForm_ = new EntryForm(model_, settings_, platform_, *entryHost_, this);
+    entryForm_ = new EntryForm(model, document_.settings(), platform_, *entryHost_, this);
     // The element glyph goes out of sight; it stays in its slot until the model is cleared,
     // which closing the entry form after a saved table does.
     auto takeElementGlyphOff = [this](Count element) {
-        if (element >= 1 && element <= layers_->arElem.size() && layers_->arElem[element - 1])
-            layers_->arElem[element - 1]->setVisible(false);
+        SchemeLayers &layers = document_.layers();
+        if (element >= 1 && element <= layers.arElem.size() && layers.arElem[element - 1])
+            layers.arElem[element - 1]->setVisible(false);
     };
-    entryTables_ = createEntryTables(model_, platform_, takeElementGlyphOff, this);
+    entryTables_ = createEntryTables(model, platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
-    settingsHost_ = std::make_unique<MainSettingsHost>(*this);
-    settingsWindow_ = new SettingsWindow(settings_, platform_, *settingsHost_, this);
+    settingsWindow_ = new SettingsWindow(document_, this);
     settingsWindow_->installEventFilter(this);
     setAcceptDrops(true);
+
+    connect(&document_, &Document::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&document_, &Document::fieldChanged, this,
+            [this](int width, int height) { surface_->setRanges(width, height); });
+    connect(&document_, &Document::schemeChanged, this, [this] {
+        Smotr->setEnabled(true);
+        surface_->viewport()->update();
+    });
+    connect(&document_, &Document::projectOpened, this, [this] {
+        dataViewer_->clearText();
+        Smotr->setEnabled(true);
+        smEpur->setEnabled(true);
+        smEpur->menuAction()->setEnabled(true);
+    });
+    connect(&document_, &Document::solveChanged, this, &MainWindow::solveChanged);
 
     setHelpContext(this, helpcontext::kMainWindow);
     setHelpContext(smEpur, helpcontext::kEpurMenu);
@@ -199,8 +139,33 @@ MainWindow::MainWindow(Model &model, DisplaySettings &settings, Platform &platfo
 
 MainWindow::~MainWindow() {
     settingsWindow_->removeEventFilter(this);
-    // The layers go before the surface (a child widget), and the surface's picture listens to them.
+    // The surface's picture listens to the document's layers, which may outlive it.
     surface_->cacheLayers(nullptr);
+    document_.setSolveRunner({});
+}
+
+Model &MainWindow::model() {
+    return document_.model();
+}
+
+DisplaySettings &MainWindow::settings() {
+    return document_.settings();
+}
+
+QGraphicsScene *MainWindow::scene() const {
+    return &document_.scene();
+}
+
+SchemeLayers &MainWindow::layers() {
+    return document_.layers();
+}
+
+DiagramGlyphs &MainWindow::diagramGlyphs() {
+    return document_.diagramGlyphs();
+}
+
+std::optional<DiagramKind> MainWindow::shownDiagram() const {
+    return document_.shownDiagram();
 }
 
 void MainWindow::createMenu() {
@@ -278,226 +243,17 @@ void MainWindow::VvodDataClick() {
 }
 
 bool MainWindow::openProject(const QString &path) {
-    model_.Proekt = QFileInfo(path).fileName().toStdString();
-    const WorkShield shield(*this, *surface_);
-
-    ReadHooks hooks;
-    hooks.pumpEvents = [this] { platform_.processEvents(); };
-    hooks.freeGlyphs = [this] { freeGlyphs(); };
-    hooks.reportError = [this] {
-        platform_.showMessage(this, QString::fromUtf8(kReadErrorMessage));
-    };
-    hooks.afterReading = [this] {
-        setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt));
-    };
-    // A build asked for while the reader lets events run would draw a half-read model: it waits
-    // like a request during a build, and runs after the read.
-    const bool wasBusy = std::exchange(schemeBusy_, true);
-    const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
-    schemeBusy_ = wasBusy;
-    forgetSolve();
-
-    dataViewer_->clearText();
-    Smotr->setEnabled(true);
-    if (settings_.Risovat)
-        Zapusk(QLatin1Char('q'), true);
-    else
-        showIfHidden();
-    smEpur->setEnabled(true);
-    smEpur->menuAction()->setEnabled(true);
-    runPendingSchemeRequests();
-    return readOk;
+    return document_.open(path);
 }
 
-SchemeContext MainWindow::schemeContext() {
-    return SchemeContext{model_, settings_, *layers_, platform_};
-}
-
-void MainWindow::Zapusk(QChar, bool) {
-    // Every caller asks for mode 'q' with forces; the build always works that way.
-    runSchemeRequest(SchemeRequest::Build);
+void MainWindow::Zapusk() {
+    document_.rebuild();
 }
 
 void MainWindow::MastabClick() {
-    runSchemeRequest(SchemeRequest::Scale);
-}
-
-void MainWindow::runSchemeRequest(SchemeRequest request) {
-    if (schemeBusy_) {
-        // Asked for while the layers let events run: one more run after the current one does it;
-        // asking twice changes nothing.
-        if (std::find(pendingSchemeRequests_.begin(), pendingSchemeRequests_.end(), request) ==
-            pendingSchemeRequests_.end())
-            pendingSchemeRequests_.push_back(request);
-        return;
-    }
-    struct BusyFlag {
-        bool &busy;
-        ~BusyFlag() { busy = false; }
-    } flag{schemeBusy_};
-    schemeBusy_ = true;
-    for (;;) {
-        if (request == SchemeRequest::Build) {
-            // A build asked for before this one starts is done by it.
-            pendingSchemeRequests_.erase(std::remove(pendingSchemeRequests_.begin(),
-                                                     pendingSchemeRequests_.end(),
-                                                     SchemeRequest::Build),
-                                         pendingSchemeRequests_.end());
-            buildScheme();
-        } else {
-            changeScale();
-        }
-        if (pendingSchemeRequests_.empty())
-            break;
-        request = pendingSchemeRequests_.front();
-        pendingSchemeRequests_.pop_front();
-    }
-}
-
-void MainWindow::runPendingSchemeRequests() {
-    if (schemeBusy_ || pendingSchemeRequests_.empty())
-        return;
-    const SchemeRequest request = pendingSchemeRequests_.front();
-    pendingSchemeRequests_.pop_front();
-    runSchemeRequest(request);
-}
-
-void MainWindow::buildScheme() {
-    // No glyph paints before everything it reads is in place.
-    const WorkShield shield(*this, *surface_);
-    // A diagram is drawn only from a result of the model as it is: one changed since its solve
-    // gets the plain scheme, and the diagram menu items solve it again when chosen.
-    const std::shared_ptr<const Solved> solved = solved_;
-    if (shownDiagram_ && !solveIsCurrent())
-        shownDiagram_.reset();
-    const std::optional<DiagramKind> diagram = shownDiagram_;
-    RezhimEpur = 'q';
-    if (diagram) {
-        constexpr char kModes[] = {'M', 'Q', 'N', 'D'};
-        RezhimEpur = kModes[int(*diagram)];
-    }
-    SchemeContext c = schemeContext();
-    PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
-                settings_.VysotaEpur);
-    bool fits = true;
-    if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
-        // A percentage the scale command accepted can put nodes beyond 32-bit pixels once the
-        // scroll ranges have grown; the build falls back to the default scale, as the scale
-        // command does after a failure.
-        MastabProc = 50.0;
-        if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
-            // Not even the default scale maps the model: its extent is too small for the fit.
-            placeNodesAtFieldCorner(model_);
-            fits = false;
-        }
-    }
-    SozdatElem(c, RezhimEpur);
-    SozdatNum(c);
-    // The loads stand aside while a diagram is shown: their values would mix with its values.
-    if (diagram)
-        UbratSila(c);
-    else
-        SozdatSila(c);
-    // Derived again so that every support side chosen by double click is undone.
-    PostrKodOpor(model_, c.pumpEvents());
-    SozdatOpor(c);
-    // The value labels read the diagram factor when they are created.
-    PostrKoefEpur(model_, settings_.VysotaEpur);
-    SozdatZnac(c, RezhimEpur);
-    QString suffix = kCaptionSchemeSuffix;
-    if (diagram) {
-        diagramOutcome_ = SozdatEpur(c, *diagramGlyphs_, solved->input, solved->result, *diagram,
-                                     momentConvention());
-        const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
-                                 QStringLiteral(". Эпюра N"),
-                                 QStringLiteral(". Деформированная схема")};
-        suffix = names[int(*diagram)];
-    } else {
-        UbratEpur(c, *diagramGlyphs_);
-    }
-    Smotr->setEnabled(true);
-    surface_->viewport()->update();
-    showIfHidden();
-    setWindowTitle(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) + suffix);
-    if (!fits)
-        platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
-}
-
-void MainWindow::changeScale() {
     const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
                                             QStringLiteral("Масштаб =>"), QStringLiteral("50"));
-    SchemeContext c = schemeContext();
-    // Set when the number is good but the model cannot be mapped at any scale: the user is told
-    // that, not that the number was wrong.
-    bool fits = true;
-    const auto apply = [&]() -> bool {
-        const WorkShield shield(*this, *surface_);
-        const std::optional<Real> value =
-            readDecimalNumber(text.toStdString(), userDecimalSeparator());
-        // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
-        if (!value || !(std::fabs(*value) <= Real(std::numeric_limits<double>::max())))
-            return false;
-        MastabProc = double(*value);
-        PostrMastab(model_, surface_->horizontalRange(), surface_->verticalRange(),
-                    settings_.VysotaEpur);
-        if (!PostrPix(model_, MastabProc, c.pumpEvents())) {
-            if (fitsAtScale(model_, 50.0))
-                return false; // the percentage is to blame
-            placeNodesAtFieldCorner(model_);
-            fits = false;
-        }
-        RazmestElem(c);
-        RazmestNum(c);
-        RazmestSila(c);
-        SozdatZnac(c, RezhimEpur);
-        RazmestOpor(c);
-        RazmestEpur(c, *diagramGlyphs_);
-        showIfHidden();
-        if (!fits)
-            platform_.showMessage(this, QString::fromUtf8(kSchemeDoesNotFitMessage));
-        return true;
-    };
-    bool done = false;
-    try {
-        done = apply();
-    } catch (const std::exception &) {
-        done = false;
-    }
-    if (!done) {
-        MastabProc = 50.0;
-        platform_.showMessage(this, QStringLiteral("Неверно вписали число: ") + text);
-        showIfHidden();
-    }
-}
-
-void MainWindow::showIfHidden() {
-    // A window on the screen is left as it is: showing it again would raise it over the settings
-    // window and take the focus. The batch commands build before they show the window at all.
-    if (!isVisible())
-        show();
-}
-
-void MainWindow::restoreModel(Model model) {
-    freeGlyphs();
-    model_ = std::move(model);
-    forgetSolve();
-    if (settings_.Risovat)
-        Zapusk(QLatin1Char('q'), true);
-}
-
-void MainWindow::resetModel() {
-    Sbros(model_, [this] { freeGlyphs(); });
-    forgetSolve();
-}
-
-void MainWindow::freeGlyphs() {
-    SchemeContext c = schemeContext();
-    UbratNum(c);
-    UbratSila(c);
-    UbratElem(c);
-    UbratZnac(c);
-    UbratOpor(c);
-    UbratEpur(c, *diagramGlyphs_);
+    document_.setScaleText(text);
 }
 
 QImage MainWindow::windowPicture() {
@@ -507,71 +263,23 @@ QImage MainWindow::windowPicture() {
     return picture;
 }
 
-bool MainWindow::solveModel() {
-    FrameInput input = frameInputFromModel(model_);
-    FrameResult result = runSolve(input, platform_, this);
-    switch (result.status) {
-    case FrameResult::Status::Cancelled:
-        return false;
-    case FrameResult::Status::Mechanism:
-    case FrameResult::Status::InvalidModel:
-    case FrameResult::Status::Inaccurate: {
-        QStringList lines;
-        for (const std::string &m : result.messages)
-            lines << QString::fromStdString(m);
-        platform_.showMessage(this, lines.join(QLatin1Char('\n')));
-        return false;
+void MainWindow::solveChanged(bool solved) {
+    if (solved) {
+        const Document::Solved &s = *document_.solved();
+        dataViewer_->RE1->setPlainText(resultsPage(s.input, s.result, document_.settings()));
+        Smotr->setEnabled(true);
     }
-    case FrameResult::Status::Solved:
-        break;
-    }
-    dataViewer_->RE1->setPlainText(resultsPage(input, result, settings_));
-    Smotr->setEnabled(true);
-    solved_ = std::make_shared<const Solved>(Solved{std::move(input), std::move(result)});
     for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
-        diagram->setEnabled(true);
-    return true;
-}
-
-bool MainWindow::solveIsCurrent() const {
-    return solved_ && sameFrameInput(solved_->input, frameInputFromModel(model_));
-}
-
-void MainWindow::forgetSolve() {
-    solved_.reset();
-    shownDiagram_.reset();
-    for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
-        diagram->setEnabled(false);
+        diagram->setEnabled(solved);
 }
 
 void MainWindow::RaschetClick() {
-    if (solveModel())
+    if (document_.solve())
         platform_.runModal(*dataViewer_);
 }
 
-MomentConvention MainWindow::momentConvention() const {
-    return settingsWindow_ && settingsWindow_->mepurIndex() == 1 ? MomentConvention::Compressed
-                                                                 : MomentConvention::Stretched;
-}
-
 bool MainWindow::showDiagram(DiagramKind kind) {
-    if (!solveIsCurrent() && !solveModel())
-        return false;
-    if (!settings_.Risovat) {
-        // Said rather than left to a silent failure (a batch command's exit status 1).
-        platform_.showMessage(this, QString::fromUtf8(kDrawingOffDiagramMessage));
-        return false;
-    }
-    shownDiagram_ = kind;
-    Zapusk(QLatin1Char('q'), true);
-    // Said once, when asked for: the title on the scheme says it at every rebuild.
-    if (!schemeBusy_ && shownDiagram_ == kind &&
-        (diagramOutcome_ == DiagramOutcome::NotFinite ||
-         diagramOutcome_ == DiagramOutcome::NoResults))
-        platform_.showMessage(this, diagramTitle(kind, momentConvention(), diagramOutcome_, 0, 0,
-                                                 userDecimalSeparator()) +
-                                        QLatin1Char('.'));
-    return true;
+    return document_.showDiagram(kind);
 }
 
 void MainWindow::EpurMClick() {
@@ -588,13 +296,6 @@ void MainWindow::EpurNClick() {
 
 void MainWindow::DeformClick() {
     showDiagram(DiagramKind::Deformed);
-}
-
-void MainWindow::styleDiagramValues() {
-    if (!settings_.Risovat)
-        return;
-    SchemeContext c = schemeContext();
-    StilEpurZnac(c, *diagramGlyphs_);
 }
 
 void MainWindow::SmotrClick() {
@@ -624,7 +325,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 void MainWindow::mmiWriteClick() {
     FileDialogOptions options;
     options.filter = pictureDialogFilter();
-    options.proposedName = proposedExportName(model_.Proekt, QStringLiteral("png"));
+    options.proposedName = proposedExportName(document_.model().Proekt, QStringLiteral("png"));
     int filter = 0;
     const QString chosen = platform_.saveFileName(this, options, &filter);
     if (chosen.isEmpty())
@@ -636,9 +337,20 @@ void MainWindow::mmiWriteClick() {
         !platform_.askYesNo(this, QStringLiteral("Файл «%1» уже существует. Заменить его?")
                                       .arg(QDir::toNativeSeparators(path))))
         return;
-    const QString reason = writeSchemePicture(*this, PictureArea::Window, path);
+    const QString reason = writeSchemePicture(pictureSource(PictureArea::Window), path);
     if (!reason.isEmpty())
         platform_.showMessage(this, writeFailureMessage(path, reason));
+}
+
+PictureSource MainWindow::pictureSource(PictureArea area) {
+    PictureSource picture = documentPicture(document_, area);
+    if (area == PictureArea::Window) {
+        picture.area = QRect(QPoint(surface_->horizontalScrollBar()->value(),
+                                    surface_->verticalScrollBar()->value()),
+                             surface_->viewport()->size());
+        picture.shown = windowPicture();
+    }
+    return picture;
 }
 
 void MainWindow::mmiCopyClick() {
@@ -664,9 +376,7 @@ void MainWindow::frmClearClick() {
 }
 
 void MainWindow::sxemaClick() {
-    shownDiagram_.reset();
-    if (settings_.Risovat)
-        Zapusk(QLatin1Char('q'), true);
+    document_.showScheme();
 }
 
 void MainWindow::quitClick() {

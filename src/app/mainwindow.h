@@ -1,13 +1,13 @@
 #pragma once
 
 #include "analysis/diagram.h"
+#include "app/picturefile.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -19,7 +19,7 @@ namespace strovik {
 
 class DataViewer;
 struct DiagramGlyphs;
-enum class DiagramOutcome;
+class Document;
 class DrawingSurface;
 class EntryForm;
 class EntryFormHost;
@@ -28,23 +28,22 @@ class GridWindow;
 class HelpViewer;
 class Platform;
 class SchemeLayers;
-struct SchemeContext;
-class SettingsHost;
 class SettingsWindow;
 
-// The main window: the drawing surface with the scheme and the menu of every command.
+// The main window: the drawing surface with the document's scheme and the menu of every command.
+// Its commands ask the document and show what it reports.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Model &model, DisplaySettings &settings, Platform &platform,
-               QWidget *parent = nullptr);
+    explicit MainWindow(Document &document, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    Model &model() { return model_; }
-    DisplaySettings &settings() { return settings_; }
+    Document &document() { return document_; }
+    Model &model();
+    DisplaySettings &settings();
     Platform &platform() { return platform_; }
     DrawingSurface *surface() const { return surface_; }
-    QGraphicsScene *scene() const { return scene_; }
+    QGraphicsScene *scene() const;
     DataViewer *dataViewer() const { return dataViewer_; }
     GridWindow *gridWindow() const { return gridWindow_; }
     EntryForm *entryForm() const { return entryForm_; }
@@ -57,44 +56,27 @@ public:
 
     // The picture of the client area as it shows now, at the current scroll position.
     QImage windowPicture();
+    // What a picture file of the area shows: the field, or the client area as it shows now.
+    PictureSource pictureSource(PictureArea area);
 
     // The help window, created at its first use.
     HelpViewer *helpViewer();
     // Opens the help topic of a window's help context (F1).
     void showHelpContext(int context);
 
-    // Builds the scheme from the model (mode 'q', forces on). A build or scale change asked for
-    // while one runs (from a window that stays usable while events are let run) waits and runs
-    // once after it.
-    void Zapusk(QChar mode = QLatin1Char('q'), bool forces = true);
-
-    // The model reset, the glyphs freed through the layers.
-    void resetModel();
-    // The model replaced by one kept before (its glyphs freed first), the scheme drawn again.
-    void restoreModel(Model model);
+    // Builds the scheme from the model.
+    void Zapusk();
 
     // The glyph layers of the scheme.
-    SchemeLayers &layers() { return *layers_; }
-    // True while a build, a scale change or a read runs.
-    bool schemeBusy() const { return schemeBusy_; }
-
-    // The scale in per cent of the fit scale, and the diagram mode of the scheme: 'q' the
-    // scheme with its loads, 'M', 'Q', 'N' or 'D' (deformed) a diagram of the solve.
-    double MastabProc = 50.0;
-    char RezhimEpur = 'q';
+    SchemeLayers &layers();
 
     // Shows a diagram of the last solve over the scheme, solving the model first when it has not
-    // been solved since it was read or changed. False when there is nothing to show: the solve
-    // failed (its message has been shown) or drawing is off.
+    // been solved since it was read or changed. False when there is nothing to show.
     bool showDiagram(DiagramKind kind);
     // The diagram shown now, if any.
-    std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
-    // The moment convention chosen in the settings window ("строй" or "мех").
-    MomentConvention momentConvention() const;
+    std::optional<DiagramKind> shownDiagram() const;
     // The glyphs of the shown diagram.
-    DiagramGlyphs &diagramGlyphs() { return *diagramGlyphs_; }
-    // Applies the value labels' hide and transparency settings to the diagram's values.
-    void styleDiagramValues();
+    DiagramGlyphs &diagramGlyphs();
 
     // Menu items, named as their commands refer to them.
     QMenu *File1 = nullptr;
@@ -144,55 +126,21 @@ protected:
 
 private:
     void createMenu();
-    // First step of the model reset: the scheme's layers free their glyphs.
-    void freeGlyphs();
+    // The solve kept or forgotten: the results page and the diagram items follow.
+    void solveChanged(bool solved);
 
-    enum class SchemeRequest { Build, Scale };
-    void runSchemeRequest(SchemeRequest request);
-    // Runs what was asked for while the scheme could not be touched (during a read).
-    void runPendingSchemeRequests();
-    void buildScheme();
-    void changeScale();
-    // Shows the window when it is not on the screen yet, as after a build in batch.
-    void showIfHidden();
-    SchemeContext schemeContext();
-    // Solves the model as it is now and keeps the result for the diagrams; false after a failure,
-    // whose message has been shown.
-    bool solveModel();
-    // True when the kept result was solved from the model as it is now.
-    bool solveIsCurrent() const;
-    // Forgets the kept result and the shown diagram (a new or emptied model).
-    void forgetSolve();
-
-    Model &model_;
-    DisplaySettings &settings_;
+    Document &document_;
     Platform &platform_;
-    QGraphicsScene *scene_ = nullptr;
     DrawingSurface *surface_ = nullptr;
     DataViewer *dataViewer_ = nullptr;
     GridWindow *gridWindow_ = nullptr;
     std::unique_ptr<EntryFormHost> entryHost_;
     std::unique_ptr<EntryTables> entryTables_;
     EntryForm *entryForm_ = nullptr;
-    std::unique_ptr<SettingsHost> settingsHost_;
     SettingsWindow *settingsWindow_ = nullptr;
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
-    std::unique_ptr<SchemeLayers> layers_;
-    // The last solve with the copy of the model it was solved from; a build holds its own
-    // reference, so that a solve run while the build lets events run cannot pull it away.
-    struct Solved {
-        FrameInput input;
-        FrameResult result;
-    };
-    std::shared_ptr<const Solved> solved_;
-    std::optional<DiagramKind> shownDiagram_;
-    std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
-    // What the last build drew of the shown diagram.
-    DiagramOutcome diagramOutcome_{};
-    bool schemeBusy_ = false;
-    std::deque<SchemeRequest> pendingSchemeRequests_;
 };
 
 } // namespace strovik

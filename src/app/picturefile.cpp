@@ -1,7 +1,6 @@
 #include "app/picturefile.h"
 
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/savefile.h"
 
 #include <QBuffer>
@@ -12,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QScrollBar>
 #include <QStringList>
 #include <QSvgGenerator>
 
@@ -65,14 +63,15 @@ QString pictureFileName(const QString &chosen, int filter) {
     return chosen + QLatin1Char('.') + QLatin1String(f.extension);
 }
 
-QRect pictureRect(MainWindow &window, PictureArea area) {
-    DrawingSurface &surface = *window.surface();
-    if (area == PictureArea::Window)
-        return QRect(
-            QPoint(surface.horizontalScrollBar()->value(), surface.verticalScrollBar()->value()),
-            surface.viewport()->size());
-    return QRect(0, 0, std::max(surface.horizontalRange(), 1),
-                 std::max(surface.verticalRange(), 1));
+PictureSource documentPicture(Document &document, PictureArea area) {
+    PictureSource picture;
+    picture.scene = &document.scene();
+    picture.area = area == PictureArea::Window
+                       ? QRect(QPoint(0, 0), kClientSize)
+                       : QRect(0, 0, std::max(document.fieldWidth(), 1),
+                               std::max(document.fieldHeight(), 1));
+    picture.title = document.caption();
+    return picture;
 }
 
 void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area) {
@@ -83,12 +82,10 @@ void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area
 
 namespace {
 
-QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format, QString &error) {
-    QImage picture;
-    if (area == PictureArea::Window) {
-        picture = window.windowPicture();
-    } else {
-        const QRect rect = pictureRect(window, area);
+QByteArray encodeRaster(const PictureSource &source, const char *format, QString &error) {
+    QImage picture = source.shown;
+    if (picture.isNull()) {
+        const QRect rect = source.area;
         picture = QImage(rect.size(), QImage::Format_RGB32);
         if (picture.isNull()) {
             error = QStringLiteral("the picture of %1 x %2 pixels does not fit in memory")
@@ -97,7 +94,7 @@ QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format
             return {};
         }
         QPainter painter(&picture);
-        paintSchemeArea(painter, *window.scene(), rect);
+        paintSchemeArea(painter, *source.scene, rect);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -110,8 +107,8 @@ QByteArray encodeRaster(MainWindow &window, PictureArea area, const char *format
     return bytes;
 }
 
-QByteArray encodeSvg(MainWindow &window, PictureArea area, QString &error) {
-    const QRect rect = pictureRect(window, area);
+QByteArray encodeSvg(const PictureSource &source, QString &error) {
+    const QRect rect = source.area;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -119,19 +116,19 @@ QByteArray encodeSvg(MainWindow &window, PictureArea area, QString &error) {
     svg.setOutputDevice(&buffer);
     svg.setSize(rect.size());
     svg.setViewBox(QRect(QPoint(0, 0), rect.size()));
-    svg.setTitle(window.windowTitle().trimmed());
+    svg.setTitle(source.title.trimmed());
     QPainter painter;
     if (!painter.begin(&svg)) {
         error = QStringLiteral("the SVG picture cannot be drawn");
         return {};
     }
-    paintSchemeArea(painter, *window.scene(), rect);
+    paintSchemeArea(painter, *source.scene, rect);
     painter.end();
     return bytes;
 }
 
-QByteArray encodePdf(MainWindow &window, PictureArea area, QString &error) {
-    const QRect rect = pictureRect(window, area);
+QByteArray encodePdf(const PictureSource &source, QString &error) {
+    const QRect rect = source.area;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -141,41 +138,40 @@ QByteArray encodePdf(MainWindow &window, PictureArea area, QString &error) {
     pdf.setPageSize(
         QPageSize(QSizeF(rect.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setTitle(window.windowTitle().trimmed());
+    pdf.setTitle(source.title.trimmed());
     pdf.setCreator(QStringLiteral("Strovik"));
     QPainter painter;
     if (!painter.begin(&pdf)) {
         error = QStringLiteral("the PDF picture cannot be drawn");
         return {};
     }
-    paintSchemeArea(painter, *window.scene(), rect);
+    paintSchemeArea(painter, *source.scene, rect);
     painter.end();
     return bytes;
 }
 
 } // namespace
 
-QByteArray encodeSchemePicture(MainWindow &window, PictureArea area, PictureFormat format,
-                               QString &error) {
+QByteArray encodeSchemePicture(const PictureSource &picture, PictureFormat format, QString &error) {
     switch (format) {
     case PictureFormat::Png:
-        return encodeRaster(window, area, "png", error);
+        return encodeRaster(picture, "png", error);
     case PictureFormat::Bmp:
-        return encodeRaster(window, area, "bmp", error);
+        return encodeRaster(picture, "bmp", error);
     case PictureFormat::Svg:
-        return encodeSvg(window, area, error);
+        return encodeSvg(picture, error);
     case PictureFormat::Pdf:
-        return encodePdf(window, area, error);
+        return encodePdf(picture, error);
     }
     return {};
 }
 
-QString writeSchemePicture(MainWindow &window, PictureArea area, const QString &path) {
+QString writeSchemePicture(const PictureSource &picture, const QString &path) {
     const std::optional<PictureFormat> format = pictureFormatOf(path);
     if (!format)
         return QStringLiteral("the picture's name must end in .png, .bmp, .svg or .pdf");
     QString error;
-    const QByteArray bytes = encodeSchemePicture(window, area, *format, error);
+    const QByteArray bytes = encodeSchemePicture(picture, *format, error);
     if (!error.isEmpty())
         return error;
     return writeFileAtomically(path, bytes);

@@ -9,12 +9,18 @@
 
 #include <optional>
 
+#include <QImage>
+#include <QSize>
+
 class QGraphicsScene;
 class QPainter;
 
 namespace strovik {
 
-class MainWindow;
+class Document;
+
+// The main window's client area: what "Записать в файл" saves when nothing is scrolled.
+inline constexpr QSize kClientSize(800, 400);
 
 enum class PictureFormat { Png, Bmp, Svg, Pdf };
 
@@ -31,8 +37,19 @@ QString pictureFileName(const QString &chosen, int filter);
 // current scroll position, which "Записать в файл" saves.
 enum class PictureArea { Field, Window };
 
-// The area in scheme pixels.
-QRect pictureRect(MainWindow &window, PictureArea area);
+// What a picture shows: an area of the scene in scheme pixels, with the title the vector formats
+// carry. A window's picture carries the very image the window shows, which the raster formats
+// write as it is.
+struct PictureSource {
+    QGraphicsScene *scene = nullptr;
+    QRect area;
+    QString title;
+    QImage shown;
+};
+
+// The picture of the document's scheme with nothing scrolled: the whole drawing field, or the
+// client area at the field's top-left corner.
+PictureSource documentPicture(Document &document, PictureArea area);
 
 // Paints the scheme within area (scheme pixels) on a white ground, its top-left corner at (0, 0)
 // of the painter, one scheme pixel to one unit of the painter.
@@ -42,12 +59,11 @@ void paintSchemeArea(QPainter &painter, QGraphicsScene &scene, const QRect &area
 // have the area's size in logical pixels whatever the screen's pixel ratio; the window picture is
 // the very image "Записать в файл" saves. SVG and PDF draw the same glyphs as vectors and texts as
 // text, one scheme pixel to one SVG unit or one PDF point.
-QByteArray encodeSchemePicture(MainWindow &window, PictureArea area, PictureFormat format,
-                               QString &error);
+QByteArray encodeSchemePicture(const PictureSource &picture, PictureFormat format, QString &error);
 
 // Encodes the picture in the format path's extension names and writes it through a temporary
 // file, so a failure leaves an existing file at path as it was. Returns an empty text on success,
 // otherwise the reason.
-QString writeSchemePicture(MainWindow &window, PictureArea area, const QString &path);
+QString writeSchemePicture(const PictureSource &picture, const QString &path);
 
 } // namespace strovik

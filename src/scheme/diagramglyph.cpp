@@ -423,15 +423,15 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
 void RazmestEpur(SchemeContext &c, DiagramGlyphs &glyphs) {
     if (!c.settings.Risovat)
         return;
-    placeEachGlyph(c, glyphs.arEpur, [](TEpur &g) { g.placeOnNodes(); });
-    placeEachGlyph(c, glyphs.arDeform, [](TDeform &g) { g.placeOnNodes(); });
-    placeEachGlyph(c, glyphs.arEpurZnac, [](TEpurZnac &g) { g.placeOnBar(); });
+    placeEachGlyph(glyphs.arEpur, [](TEpur &g) { g.placeOnNodes(); });
+    placeEachGlyph(glyphs.arDeform, [](TDeform &g) { g.placeOnNodes(); });
+    placeEachGlyph(glyphs.arEpurZnac, [](TEpurZnac &g) { g.placeOnBar(); });
 }
 
 void UbratEpur(SchemeContext &c, DiagramGlyphs &glyphs) {
-    c.layers.freeGlyphs(glyphs.arEpur, c.pumpEvents());
-    c.layers.freeGlyphs(glyphs.arDeform, c.pumpEvents());
-    c.layers.freeGlyphs(glyphs.arEpurZnac, c.pumpEvents());
+    c.layers.freeGlyphs(glyphs.arEpur);
+    c.layers.freeGlyphs(glyphs.arDeform);
+    c.layers.freeGlyphs(glyphs.arEpurZnac);
 }
 
 void StilEpurZnac(SchemeContext &c, DiagramGlyphs &glyphs) {

@@ -253,14 +253,14 @@ void SozdatElem(SchemeContext &c, char mode) {
 void RazmestElem(SchemeContext &c) {
     if (!c.settings.Risovat)
         return;
-    placeEachGlyph(c, c.layers.arElem, [&c](TElem &glyph) {
+    placeEachGlyph(c.layers.arElem, [&c](TElem &glyph) {
         glyph.placeOnNodes();
         glyph.setVisible(!c.settings.ElemsHide);
     });
 }
 
 void UbratElem(SchemeContext &c) {
-    c.layers.freeGlyphs(c.layers.arElem, c.pumpEvents());
+    c.layers.freeGlyphs(c.layers.arElem);
 }
 
 } // namespace strovik

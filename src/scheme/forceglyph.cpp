@@ -136,10 +136,8 @@ void SozdatSila(SchemeContext &c) {
     std::vector<TSila *> &glyphs = c.layers.arSila;
     glyphs.assign(3 * std::size_t(m.NUzl), nullptr);
     const char separator = userDecimalSeparator();
-    // The size is read again on every pass: the events let run here may have freed the layer.
     for (std::size_t e = 0; e < glyphs.size(); ++e) {
-        c.pumpOnce();
-        if (e >= glyphs.size() || e >= m.Nagr.size() || m.Nagr[e] == 0)
+        if (e >= m.Nagr.size() || m.Nagr[e] == 0)
             continue;
         // A load of a node without a scheme point has nowhere to stand; its slot stays empty.
         if (!nodePoint(m, std::int64_t(e / 3) + 1))
@@ -160,16 +158,13 @@ void RazmestSila(SchemeContext &c) {
     for (std::size_t e = 0; e < glyphs.size(); ++e) {
         if (!glyphs[e] || e >= m.Nagr.size() || m.Nagr[e] == 0)
             continue;
-        c.pumpOnce();
-        if (e >= glyphs.size() || !glyphs[e])
-            continue;
         glyphs[e]->setVisible(!s.SilaHide);
         glyphs[e]->placeAtNode();
     }
 }
 
 void UbratSila(SchemeContext &c) {
-    c.layers.freeGlyphs(c.layers.arSila, c.pumpEvents());
+    c.layers.freeGlyphs(c.layers.arSila);
 }
 
 } // namespace strovik

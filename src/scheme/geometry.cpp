@@ -77,7 +77,7 @@ struct Mapping {
 };
 
 // PostrPix's arithmetic without its effects; false when a node leaves the 32-bit range.
-bool computeMapping(const Model &m, double MastabProc, const PumpEvents &pumpEvents, Mapping &out) {
+bool computeMapping(const Model &m, double MastabProc, Mapping &out) {
     const Real tek = m.MastabFit * Real(MastabProc) / 100;
     const Real sdvigX = m.PixLeft - tek * m.Xmin;
     const Real sdvigY = m.PixTop + tek * m.Ymax;
@@ -87,7 +87,6 @@ bool computeMapping(const Model &m, double MastabProc, const PumpEvents &pumpEve
     out.xs.assign(n, 0);
     out.ys.assign(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
-        pump(pumpEvents);
         // With no extent at all the scale is kNoSpanFit-sized and the field offset in SdvigX and
         // SdvigY is lost in rounding; measuring from the box corner keeps it.
         const Real x = onePoint ? m.PixLeft + tek * (m.X[k] - m.Xmin) : tek * m.X[k] + sdvigX;
@@ -106,9 +105,9 @@ bool computeMapping(const Model &m, double MastabProc, const PumpEvents &pumpEve
 }
 } // namespace
 
-bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
+bool PostrPix(Model &m, double MastabProc) {
     Mapping mapping;
-    if (!computeMapping(m, MastabProc, pumpEvents, mapping))
+    if (!computeMapping(m, MastabProc, mapping))
         return false;
     m.MastabTek = mapping.tek;
     m.SdvigX = mapping.sdvigX;
@@ -125,7 +124,7 @@ bool PostrPix(Model &m, double MastabProc, const PumpEvents &pumpEvents) {
 
 bool fitsAtScale(const Model &m, double MastabProc) {
     Mapping mapping;
-    return computeMapping(m, MastabProc, {}, mapping);
+    return computeMapping(m, MastabProc, mapping);
 }
 
 void placeNodesAtFieldCorner(Model &m) {

@@ -738,13 +738,4 @@ std::vector<Glyph *> SchemeLayers::glyphsInStackingOrder() const {
     return glyphs;
 }
 
-void SchemeContext::pumpOnce() const {
-    platform.processEvents();
-}
-
-PumpEvents SchemeContext::pumpEvents() const {
-    Platform *p = &platform;
-    return [p] { p->processEvents(); };
-}
-
 } // namespace strovik

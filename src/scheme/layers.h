@@ -1,9 +1,9 @@
 #pragma once
 
 // The glyph layers of the scheme: the arrays that own the glyphs, and the create / re-place /
-// free operations of each layer. Every operation takes a SchemeContext, which stands for the main
-// window: the model, the display settings, the layers and the platform (for the event pump and
-// the beep).
+// free operations of each layer. Every operation takes a SchemeContext: the model, the display
+// settings, the layers and the platform (for the beep). Each runs to its end without letting
+// events run.
 
 #include "model/displaysettings.h"
 #include "model/model.h"
@@ -57,11 +57,9 @@ public:
     // Puts a new glyph on the scheme, above every glyph of its kind added before it.
     void addGlyph(Glyph *glyph);
 
-    // Detaches and destroys every glyph of the array, letting pending events run once per glyph,
-    // and empties the array.
-    template <class G> void freeGlyphs(std::vector<G *> &glyphs, const PumpEvents &pumpEvents) {
+    // Detaches and destroys every glyph of the array and empties the array.
+    template <class G> void freeGlyphs(std::vector<G *> &glyphs) {
         for (G *&glyph : glyphs) {
-            pump(pumpEvents);
             if (glyph) {
                 destroyGlyph(glyph);
                 glyph = nullptr;
@@ -164,30 +162,20 @@ private:
     std::function<void(const QRectF &, const QRectF &)> dragListener_;
 };
 
-// What the layers work on; stands for the main window of the layer operations.
+// What the layers work on: the model, the display settings, the layers and the platform (for
+// the beep).
 struct SchemeContext {
     Model &model;
     DisplaySettings &settings;
     SchemeLayers &layers;
     Platform &platform;
-
-    // Lets pending events run once (rate-limited by the platform).
-    void pumpOnce() const;
-    // The same as a function for the Qt-free geometry and model code.
-    PumpEvents pumpEvents() const;
 };
 
-// Calls place(glyph) for every glyph present in a layer array, letting pending events run once per
-// glyph. The events may free the layer meanwhile, so the slot is looked at again after them.
-template <class G, class Place>
-void placeEachGlyph(const SchemeContext &c, std::vector<G *> &glyphs, Place place) {
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (!glyphs[i])
-            continue;
-        c.pumpOnce();
-        if (i < glyphs.size() && glyphs[i])
-            place(*glyphs[i]);
-    }
+// Calls place(glyph) for every glyph present in a layer array.
+template <class G, class Place> void placeEachGlyph(std::vector<G *> &glyphs, Place place) {
+    for (G *glyph : glyphs)
+        if (glyph)
+            place(*glyph);
 }
 
 // Element layer (elementglyph.cpp).

@@ -68,14 +68,14 @@ void RazmestNum(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
     if (!s.Risovat || s.NumHide)
         return;
-    placeEachGlyph(c, c.layers.arNum, [&s](TNum &glyph) {
+    placeEachGlyph(c.layers.arNum, [&s](TNum &glyph) {
         glyph.placeAtNode();
         glyph.setVisible(!s.NumHide);
     });
 }
 
 void UbratNum(SchemeContext &c) {
-    c.layers.freeGlyphs(c.layers.arNum, c.pumpEvents());
+    c.layers.freeGlyphs(c.layers.arNum);
 }
 
 } // namespace strovik

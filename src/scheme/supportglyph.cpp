@@ -204,10 +204,8 @@ void SozdatOpor(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
     std::vector<TOpora *> &glyphs = c.layers.arOpora;
     glyphs.assign(m.NPer, nullptr);
-    // The size is read again on every pass: the events let run here may have freed the layer.
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        c.pumpOnce();
-        if (i >= glyphs.size() || i >= m.KodOpor.size())
+        if (i >= m.KodOpor.size())
             continue;
         const std::int32_t code = m.KodOpor[i];
         const std::int64_t n = nodeOfSupportCode(code);
@@ -227,14 +225,14 @@ void RazmestOpor(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
     if (!s.Risovat)
         return;
-    placeEachGlyph(c, c.layers.arOpora, [&s](TOpora &glyph) {
+    placeEachGlyph(c.layers.arOpora, [&s](TOpora &glyph) {
         glyph.placeAtNode();
         glyph.setVisible(!s.OporaHide);
     });
 }
 
 void UbratOpor(SchemeContext &c) {
-    c.layers.freeGlyphs(c.layers.arOpora, c.pumpEvents());
+    c.layers.freeGlyphs(c.layers.arOpora);
 }
 
 } // namespace strovik

@@ -149,7 +149,7 @@ void SozdatZnac(SchemeContext &c, char mode) {
 }
 
 void UbratZnac(SchemeContext &c) {
-    c.layers.freeGlyphs(c.layers.arZnacenie, c.pumpEvents());
+    c.layers.freeGlyphs(c.layers.arZnacenie);
     c.layers.PoslZnac = -1;
     c.layers.RazmZnac = 0;
 }

@@ -1,16 +1,9 @@
 #include "settings/settingswindow.h"
 
+#include "document/document.h"
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
-#include "platform/savefile.h"
-#include "scheme/elementglyph.h"
-#include "scheme/forceglyph.h"
-#include "scheme/layers.h"
-#include "scheme/numberglyph.h"
-#include "scheme/supportglyph.h"
-#include "scheme/valueglyph.h"
-#include "settings/settingshost.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,8 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace strovik {
@@ -41,45 +33,15 @@ const QString kProposedName = QStringLiteral("InitOptions.nst");
 const QString kSizeCaptions[] = {QStringLiteral("Размер узла (пикс)"),
                                  QStringLiteral("Высота эпюр (пикс)")};
 
-// Settings files are single-byte text in the Russian Windows code page.
-constexpr const char *kCodePage = "windows-1251";
-
-// A character the code page has no byte for is written as "?": it could only stand in a size text,
-// which then fails to read back as a number whatever byte stands for it.
-QByteArray toCodePage(const QString &text) {
-    QStringEncoder encoder(kCodePage);
-    if (!encoder.isValid())
-        return text.toLatin1();
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QStringEncoder one(kCodePage);
-        const QByteArray encoded = one.encode(text.mid(i, length));
-        bytes += one.hasError() ? QByteArray("?") : encoded;
-        i += length;
-    }
-    return bytes;
-}
-
-QString fromCodePage(const QByteArray &bytes) {
-    QStringDecoder decoder(kCodePage);
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
-
 QString notIntegerText(const QString &text) {
     return QString::fromStdString(notIntegerMessage(text.toStdString()));
 }
 
 } // namespace
 
-SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, SettingsHost &host,
-                               QWidget *parent)
-    : QDialog(parent), settings_(settings), platform_(platform), host_(host) {
+SettingsWindow::SettingsWindow(Document &document, QWidget *parent)
+    : QDialog(parent), document_(document), settings_(document.settings()),
+      platform_(document.platform()) {
     setObjectName(QStringLiteral("frmNastroi"));
     setWindowTitle(QStringLiteral("  Настройка. Справка - F1"));
     setHelpContext(this, helpcontext::kSettings);
@@ -228,6 +190,7 @@ SettingsWindow::SettingsWindow(DisplaySettings &settings, Platform &platform, Se
         if (checked)
             rg_MepurClick();
     });
+    connect(&document_, &Document::settingsRead, this, &SettingsWindow::showReadSettings);
     connect(btnAssign, &QPushButton::clicked, this, &SettingsWindow::btnAssignClick);
     connect(btnHRange, &QPushButton::clicked, this, &SettingsWindow::btnHRangeClick);
     connect(btnVRange, &QPushButton::clicked, this, &SettingsWindow::btnVRangeClick);
@@ -275,8 +238,8 @@ void SettingsWindow::FormShow() {
         const std::int32_t value = row == 1 ? settings_.RazmerUzla : settings_.VysotaEpur;
         setGridText(row, QStringLiteral(" ") + QString::number(value));
     }
-    edWidth->setText(QString::number(host_.horizontalRange()));
-    edHight->setText(QString::number(host_.verticalRange()));
+    edWidth->setText(QString::number(document_.fieldWidth()));
+    edHight->setText(QString::number(document_.fieldHeight()));
 }
 
 void SettingsWindow::btnAssignClick() {
@@ -290,16 +253,22 @@ void SettingsWindow::btnAssignClick() {
 }
 
 void SettingsWindow::Dodo() {
-    host_.rebuildScheme();
+    document_.rebuild();
 }
 
 void SettingsWindow::rg_MepurClick() {
-    Dodo();
+    document_.setMomentConvention(mepurIndex() == 1 ? MomentConvention::Compressed
+                                                    : MomentConvention::Stretched);
 }
 
 void SettingsWindow::btnExitClick() {
     hide();
-    host_.bringMainWindowToFront();
+    // The main window comes to the front.
+    if (QWidget *window = parentWidget()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 bool SettingsWindow::readRange(QLineEdit *field, int &value) {
@@ -315,13 +284,13 @@ bool SettingsWindow::readRange(QLineEdit *field, int &value) {
 void SettingsWindow::btnHRangeClick() {
     int range = 0;
     if (readRange(edWidth, range))
-        host_.setHorizontalRange(range);
+        document_.setFieldSize(range, document_.fieldHeight());
 }
 
 void SettingsWindow::btnVRangeClick() {
     int range = 0;
     if (readRange(edHight, range))
-        host_.setVerticalRange(range);
+        document_.setFieldSize(document_.fieldWidth(), range);
 }
 
 void SettingsWindow::cbNoRisClick() {
@@ -336,101 +305,56 @@ void SettingsWindow::cbPokazMaxClick() {
     settings_.PokazMax = cbPokazMax->isChecked();
 }
 
-namespace {
-
-// The glyph check box operation once its setting is stored: nothing while drawing is off or while
-// the layer holds no glyphs; otherwise the change for every glyph that passes, with one repaint.
-template <class G, class Change>
-void changeLayer(const DisplaySettings &settings, SchemeLayers &layers, std::vector<G *> &glyphs,
-                 Change change) {
-    if (!settings.Risovat || glyphs.empty())
-        return;
-    layers.changeEachGlyph(glyphs, change);
-}
-
-void hideGlyph(Glyph &glyph, bool hidden) {
-    glyph.setVisible(!hidden);
-}
-
-void setTransparent(Glyph &glyph, bool transparent) {
-    glyph.Transp = transparent;
-    glyph.StyleChanged();
-}
-
-} // namespace
-
+// Each glyph check box stores its setting; the document gives the glyphs of the kind on the
+// screen the kind's settings.
 void SettingsWindow::cbNumHideClick() {
-    const bool on = settings_.NumHide = cbNumHide->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arNum,
-                [on](TNum &g, std::size_t) { hideGlyph(g, on); });
+    settings_.NumHide = cbNumHide->isChecked();
+    document_.applyKindStyle(GlyphKind::Numbers);
 }
 
 void SettingsWindow::cbNumTranspClick() {
-    const bool on = settings_.NumTransp = cbNumTransp->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arNum,
-                [on](TNum &g, std::size_t) { setTransparent(g, on); });
+    settings_.NumTransp = cbNumTransp->isChecked();
+    document_.applyKindStyle(GlyphKind::Numbers);
 }
 
-// Force glyphs stand only in the slots of non-zero load components; a slot whose load has since
-// become zero is left alone.
 void SettingsWindow::cbSilaHideClick() {
-    const bool on = settings_.SilaHide = cbSilaHide->isChecked();
-    const std::vector<Real> &nagr = host_.model().Nagr;
-    changeLayer(settings_, host_.layers(), host_.layers().arSila,
-                [on, &nagr](TSila &g, std::size_t slot) {
-                    if (slot < nagr.size() && nagr[slot] != 0)
-                        hideGlyph(g, on);
-                });
+    settings_.SilaHide = cbSilaHide->isChecked();
+    document_.applyKindStyle(GlyphKind::Forces);
 }
 
 void SettingsWindow::cbSilaTranspClick() {
-    const bool on = settings_.SilaTransp = cbSilaTransp->isChecked();
-    const std::vector<Real> &nagr = host_.model().Nagr;
-    changeLayer(settings_, host_.layers(), host_.layers().arSila,
-                [on, &nagr](TSila &g, std::size_t slot) {
-                    if (slot < nagr.size() && nagr[slot] != 0)
-                        setTransparent(g, on);
-                });
+    settings_.SilaTransp = cbSilaTransp->isChecked();
+    document_.applyKindStyle(GlyphKind::Forces);
 }
 
 void SettingsWindow::cbElemsHideClick() {
-    const bool on = settings_.ElemsHide = cbElemsHide->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arElem,
-                [on](TElem &g, std::size_t) { hideGlyph(g, on); });
+    settings_.ElemsHide = cbElemsHide->isChecked();
+    document_.applyKindStyle(GlyphKind::Elements);
 }
 
 void SettingsWindow::cbElemsTranspClick() {
-    const bool on = settings_.ElemsTransp = cbElemsTransp->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arElem,
-                [on](TElem &g, std::size_t) { setTransparent(g, on); });
+    settings_.ElemsTransp = cbElemsTransp->isChecked();
+    document_.applyKindStyle(GlyphKind::Elements);
 }
 
 void SettingsWindow::cbOporaHideClick() {
-    const bool on = settings_.OporaHide = cbOporaHide->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arOpora, [on](TOpora &g, std::size_t) {
-        hideGlyph(g, on);
-        g.StyleChanged();
-    });
+    settings_.OporaHide = cbOporaHide->isChecked();
+    document_.applyKindStyle(GlyphKind::Supports);
 }
 
 void SettingsWindow::cbOporaTranspClick() {
-    const bool on = settings_.OporaTransp = cbOporaTransp->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arOpora,
-                [on](TOpora &g, std::size_t) { setTransparent(g, on); });
+    settings_.OporaTransp = cbOporaTransp->isChecked();
+    document_.applyKindStyle(GlyphKind::Supports);
 }
 
 void SettingsWindow::cbZnacHideClick() {
-    const bool on = settings_.ZnacHide = cbZnacHide->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
-                [on](TZnacenie &g, std::size_t) { hideGlyph(g, on); });
-    host_.valueLabelSettingsChanged();
+    settings_.ZnacHide = cbZnacHide->isChecked();
+    document_.applyKindStyle(GlyphKind::Values);
 }
 
 void SettingsWindow::cbZnacenTranspClick() {
-    const bool on = settings_.ZnacenTransp = cbZnacenTransp->isChecked();
-    changeLayer(settings_, host_.layers(), host_.layers().arZnacenie,
-                [on](TZnacenie &g, std::size_t) { setTransparent(g, on); });
-    host_.valueLabelSettingsChanged();
+    settings_.ZnacenTransp = cbZnacenTransp->isChecked();
+    document_.applyKindStyle(GlyphKind::Values);
 }
 
 QCheckBox *SettingsWindow::checkBoxOf(SettingsControl control) const {
@@ -477,45 +401,26 @@ SettingsControlStates SettingsWindow::controlStates() const {
     return states;
 }
 
-void SettingsWindow::setGridValue(int row, const std::string &text) {
-    setGridText(row, QString::fromStdString(text));
-}
-
-void SettingsWindow::setControl(SettingsControl control, bool on) {
-    if (control == SettingsControl::Stroi)
-        setMepurIndex(on ? 0 : 1);
-    else
-        checkBoxOf(control)->setChecked(on);
-}
-
-void SettingsWindow::storeGlyphFlags() {
-    settings_.NumTransp = cbNumTransp->isChecked();
-    settings_.SilaTransp = cbSilaTransp->isChecked();
-    settings_.ElemsTransp = cbElemsTransp->isChecked();
-    settings_.OporaTransp = cbOporaTransp->isChecked();
-    settings_.ZnacenTransp = cbZnacenTransp->isChecked();
-    settings_.NumHide = cbNumHide->isChecked();
-    settings_.SilaHide = cbSilaHide->isChecked();
-    settings_.ElemsHide = cbElemsHide->isChecked();
-    settings_.OporaHide = cbOporaHide->isChecked();
-    settings_.ZnacHide = cbZnacHide->isChecked();
-}
-
-void SettingsWindow::rebuild() {
-    Dodo();
-}
-
-void SettingsWindow::repeatGlyphClicks() {
-    cbNumHideClick();
-    cbNumTranspClick();
-    cbSilaTranspClick();
-    cbSilaHideClick();
-    cbZnacenTranspClick();
-    cbZnacHideClick();
-}
-
-void SettingsWindow::showMessage(const std::string &text) {
-    platform_.showMessage(this, QString::fromStdString(text));
+void SettingsWindow::showReadSettings() {
+    const DisplaySettings &s = settings_;
+    const std::pair<QCheckBox *, bool> boxes[] = {
+        {cbNumHide, s.NumHide},     {cbNumTransp, s.NumTransp},     {cbSilaHide, s.SilaHide},
+        {cbSilaTransp, s.SilaTransp}, {cbElemsHide, s.ElemsHide}, {cbElemsTransp, s.ElemsTransp},
+        {cbOporaHide, s.OporaHide}, {cbOporaTransp, s.OporaTransp}, {cbZnacHide, s.ZnacHide},
+        {cbZnacenTransp, s.ZnacenTransp}, {cbSLAU, s.SLAUOff},     {cbNoRis, !s.Risovat},
+        {cbPokazMax, s.PokazMax}};
+    for (const auto &[box, on] : boxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(on);
+    }
+    {
+        const QSignalBlocker blocker(mepurGroup_);
+        setMepurIndex(document_.momentConvention() == MomentConvention::Compressed ? 1 : 0);
+    }
+    const auto &texts = document_.settingsGridTexts();
+    for (int row = 1; row <= 2; ++row)
+        if (texts[std::size_t(row - 1)])
+            setGridText(row, *texts[std::size_t(row - 1)]);
 }
 
 namespace {
@@ -537,7 +442,7 @@ void SettingsWindow::btnWriteClick() {
         SetkaVSpisok(gridText(1).toStdString(), gridText(2).toStdString(), controlStates());
     FileDialogOptions options = settingsDialog(
         QStringLiteral("Введите имя для сохраняемых настроек"),
-        QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"), host_.model().ProgDir);
+        QStringLiteral("Файлы настроек|*.nst| Все файлы|*.*"), document_.model().ProgDir);
     // As the entry form's project files: an existing settings file is replaced without a question.
     options.confirmOverwrite = false;
     const QString path = platform_.saveFileName(this, options);
@@ -545,55 +450,21 @@ void SettingsWindow::btnWriteClick() {
         platform_.showMessage(this, QStringLiteral("Вы отказались от сохранения текущих настроек"));
         return;
     }
-    // Written beside the target and renamed over it once complete: a failed write leaves the old
-    // file as it was.
-    const QByteArray bytes = toCodePage(QString::fromStdString(settingsFileText(NastroiList)));
-    const QString reason = writeFileAtomically(path, bytes);
-    if (!reason.isEmpty())
-        platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), reason));
+    document_.writeSettingsFile(path, NastroiList);
 }
 
 void SettingsWindow::btnReadClick() {
     const QString path = platform_.openFileName(
         this, settingsDialog(QStringLiteral("Выберите файл настроек"),
                              QStringLiteral("Файлы настройки|*.nst|Все файлы|*.*"),
-                             host_.model().ProgDir));
+                             document_.model().ProgDir));
     if (path.isEmpty()) {
         platform_.showMessage(this, QStringLiteral("Не выбран файл настроек: ") + kProposedName +
                                         QStringLiteral("\r\nНастройки - по умолчанию"));
         showSizesInForce();
         return;
     }
-    // Sixteen short lines: a file of more than a megabyte is no settings file, and a device such
-    // as /dev/zero would be read for ever (a named pipe would wait for a writer at opening).
-    constexpr qint64 kLargestSettingsFile = 1 << 20;
-    const auto cannotRead = [&](const QString &reason) {
-        platform_.showMessage(this, QStringLiteral("Не удалось прочитать файл %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), reason));
-    };
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        cannotRead(QStringLiteral("это не обычный файл"));
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform_.showMessage(this, QStringLiteral("Не удалось открыть файл %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.read(kLargestSettingsFile + 1);
-    if (file.error() != QFileDevice::NoError) {
-        cannotRead(file.errorString());
-        return;
-    }
-    if (bytes.size() > kLargestSettingsFile) {
-        cannotRead(QStringLiteral("файл настроек не бывает больше 1 МБ"));
-        return;
-    }
-    NastroiList = settingsFileLines(fromCodePage(bytes).toStdString());
-    readSettingsLines(NastroiList, settings_, *this);
+    document_.readSettingsFile(path);
 }
 
 } // namespace strovik

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/displaysettings.h"
-#include "settings/settingslist.h"
+#include "document/settingslist.h"
 
 #include <QDialog>
 
@@ -19,18 +19,18 @@ class QTableWidget;
 
 namespace strovik {
 
+class Document;
 class Platform;
-class SettingsHost;
 
 // The settings window: created at start, shown without blocking the main window, kept for the
-// whole run. Each check box always shows its setting; its click operation runs whenever its state
-// changes, also when a settings file sets it. The hide and transparency check boxes act at once on
-// the glyphs already on the screen; sizes take effect with a rebuild of the scheme.
-class SettingsWindow : public QDialog, private SettingsReadTarget {
+// whole run. It edits the document's display settings: each check box always shows its setting,
+// and a click stores it and has the document apply it (the hide and transparency check boxes act
+// at once on the glyphs already on the screen; sizes take effect with a rebuild of the scheme).
+// A settings file is read by the document, and the window shows what it set.
+class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    SettingsWindow(DisplaySettings &settings, Platform &platform, SettingsHost &host,
-                   QWidget *parent = nullptr);
+    explicit SettingsWindow(Document &document, QWidget *parent = nullptr);
 
     // The selected item of "   Эпюра М   ": 0 "строй", 1 "мех", the convention of the moment
     // diagram; choosing it rebuilds the scheme.
@@ -105,14 +105,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // SettingsReadTarget: reading a settings file acts through these.
-    void setGridValue(int row, const std::string &text) override;
-    void setControl(SettingsControl control, bool on) override;
-    void storeGlyphFlags() override;
-    void rebuild() override;
-    void repeatGlyphClicks() override;
-    void showMessage(const std::string &text) override;
-
+    // The controls show the document's settings after it read a settings file.
+    void showReadSettings();
     QCheckBox *checkBoxOf(SettingsControl control) const;
     SettingsControlStates controlStates() const;
     // RazmeryVSpisok and SpisokVSetku: the grid shows the sizes in force.
@@ -120,9 +114,9 @@ private:
     void FormShow();
     bool readRange(QLineEdit *field, int &value);
 
+    Document &document_;
     DisplaySettings &settings_;
     Platform &platform_;
-    SettingsHost &host_;
     QButtonGroup *mepurGroup_ = nullptr;
 };
 

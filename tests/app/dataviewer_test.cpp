@@ -1,5 +1,6 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "app/rtfwriter.h"
 #include "platform/scriptedplatform.h"
 #include "platform/windowfont.h"
@@ -204,10 +205,11 @@ TEST(RtfWriter, BoldAndItalicRunsKeepTheirBounds) {
 // The main window with rama.dat read, so that the viewer is enabled and Proekt is "rama.dat".
 class DataViewerCommands : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     DataViewer &viewer = *window.dataViewer();
     QTemporaryDir dir;
 

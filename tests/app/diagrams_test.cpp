@@ -2,6 +2,7 @@
 #include "app/drawingsurface.h"
 #include "app/helpviewer.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
 #include "platform/scriptedplatform.h"
@@ -43,10 +44,11 @@ constexpr int kVysota = 70;
 
 class Diagrams : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override { window.show(); }
 

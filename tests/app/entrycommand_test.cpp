@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/entrycommand.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "editing/elementwindow.h"
 #include "editing/entryform.h"
 #include "editing/entrytables.h"
@@ -194,10 +195,11 @@ private:
 };
 
 TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const QString caption = window.windowTitle();
     OneNodeTable tables(model);
@@ -231,10 +233,11 @@ TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
 TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOpened) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("rama2.dat"));
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const Model original = readModel(kExamples + "rama.dat");
 
@@ -267,10 +270,11 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
 }
 
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     ASSERT_EQ(window.layers().arElem.size(), 3u);
 

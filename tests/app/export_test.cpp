@@ -1,6 +1,7 @@
 #include "app/drawingsurface.h"
 #include "app/export.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 
 #include <QAction>
@@ -49,10 +50,11 @@ TEST(ProposedExportName, CutsLastThreeCharactersOfProjectName) {
 // A main window with one red square drawn on its surface at scheme (100, 50)-(120, 70).
 class PictureExport : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

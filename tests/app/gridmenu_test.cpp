@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"
 
@@ -15,10 +16,11 @@ namespace {
 
 class GridMenuTest : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 };
 
 TEST_F(GridMenuTest, MenuRunsTheOneGeneratorWindowModallyAndLeavesModelAlone) {

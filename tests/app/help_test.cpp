@@ -2,6 +2,7 @@
 #include "app/drawingsurface.h"
 #include "app/helpviewer.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/tablewindow.h"
 #include "platform/helpcontext.h"
@@ -80,10 +81,11 @@ QStringList linksOf(const QTextDocument &document) {
 
 class HelpTest : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override { window.show(); }
 

@@ -1,9 +1,10 @@
-#include "app/captions.h"
+#include "document/document.h"
 #include "app/commandline.h"
 #include "app/dataviewer.h"
 #include "app/drawingsurface.h"
 #include "app/dump.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 
 #include <QAction>
@@ -29,10 +30,11 @@ const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override { window.show(); }
 
@@ -198,7 +200,7 @@ TEST_F(MainWindowTest, ClearFormWipesOnceAndKeepsModel) {
 TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
     openThroughDialog(kExamples + QStringLiteral("balka.dat"));
     std::ostringstream out;
-    writeDump(out, window, platform.messages);
+    writeDump(out, document, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
 
     EXPECT_EQ(
@@ -220,14 +222,15 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
 }
 
 TEST(DumpNumbers, RealsKeepTheirEightyBitValueAndNonFiniteAreStrings) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window(document);
     model.NUzl = 3;
     model.X = {0.1L, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()};
     std::ostringstream out;
-    writeDump(out, window, {});
+    writeDump(out, document, {});
     const std::string text = out.str();
     // 0.1 as an 80-bit number differs from 0.1 as a double; 21 digits tell them apart.
     EXPECT_NE(text.find("\"X\":[0.100000000000000000001,\"inf\",\"nan\"]"), std::string::npos)

@@ -1,5 +1,6 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "app/picturefile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/layers.h"
@@ -62,10 +63,11 @@ int inkIn(const QImage &picture, const QRect &rect) {
 // The frame example read and drawn as the open command does.
 class SchemePicture : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {
@@ -77,14 +79,14 @@ protected:
 
     QImage raster(PictureArea area, PictureFormat format) {
         QString error;
-        const QByteArray bytes = encodeSchemePicture(window, area, format, error);
+        const QByteArray bytes = encodeSchemePicture(window.pictureSource(area), format, error);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
     }
 
     QByteArray encoded(PictureArea area, PictureFormat format) {
         QString error;
-        const QByteArray bytes = encodeSchemePicture(window, area, format, error);
+        const QByteArray bytes = encodeSchemePicture(window.pictureSource(area), format, error);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return bytes;
     }
@@ -186,7 +188,7 @@ TEST_F(SchemePicture, FailedWriteLeavesTheExistingFileAsItWas) {
         QString reason;
         {
             const FileSizeLimit limit(16);
-            reason = writeSchemePicture(window, PictureArea::Field, target);
+            reason = writeSchemePicture(window.pictureSource(PictureArea::Field), target);
         }
         EXPECT_FALSE(reason.isEmpty());
         QFile old(target);
@@ -204,7 +206,7 @@ TEST_F(SchemePicture, UnknownExtensionIsRefusedAndTouchesNothing) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
-    EXPECT_FALSE(writeSchemePicture(window, PictureArea::Field, target).isEmpty());
+    EXPECT_FALSE(writeSchemePicture(window.pictureSource(PictureArea::Field), target).isEmpty());
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
@@ -215,7 +217,7 @@ TEST_F(SchemePicture, WrittenPictureReadsBackInItsFormat) {
     for (const char *name : {"rama.png", "rama.bmp"}) {
         SCOPED_TRACE(name);
         const QString target = dir.filePath(QString::fromLatin1(name));
-        ASSERT_EQ(writeSchemePicture(window, PictureArea::Field, target), QString());
+        ASSERT_EQ(writeSchemePicture(window.pictureSource(PictureArea::Field), target), QString());
         EXPECT_EQ(QImage(target).convertToFormat(QImage::Format_RGB32), field);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
@@ -38,10 +39,11 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 // the same visible part of the scheme.
 class SchemeCache : public ::testing::Test {
 public:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

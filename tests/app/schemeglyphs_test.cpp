@@ -1,5 +1,6 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/forceglyph.h"
 #include "scheme/layers.h"
@@ -34,10 +35,11 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 // supports, node 4 X and Y.
 class SchemeGlyphs : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override {
         window.show();
@@ -74,7 +76,7 @@ TEST_F(SchemeGlyphs, TheScaleIsTypedWithTheUsersSeparatorOrAPoint) {
         scale(QString::fromLatin1(c.text));
         EXPECT_EQ(platform.messages.isEmpty(), c.scale != 0);
         if (c.scale != 0) {
-            EXPECT_EQ(window.MastabProc, c.scale);
+            EXPECT_EQ(document.scalePercent(), c.scale);
         }
     }
 }

@@ -1,7 +1,7 @@
-#include "app/captions.h"
 #include "app/drawingsurface.h"
 #include "app/dump.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "model/commalocale.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
@@ -28,25 +28,16 @@ namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
-// Lets a test act where the layers let events run, as the settings window could.
-class PumpHookPlatform : public ScriptedPlatform {
-public:
-    std::function<void()> onPump;
-    void processEvents() override {
-        ScriptedPlatform::processEvents();
-        if (onPump)
-            onPump();
-    }
-};
 
 // rama.dat: nodes (0, 0), (0, 4), (6, 4), (6, 0); bars 1-2 (type 1), 2-3 (type 3), 4-3 (type 1).
 // The fit is 820 / 4 = 205 pixels per unit (X would allow 1320 / 6 = 220).
 class SchemePipeline : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
-    PumpHookPlatform platform;
-    MainWindow window{model, settings, platform};
+    ScriptedPlatform platform;
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override { window.show(); }
 
@@ -73,38 +64,11 @@ public:
 };
 
 TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
-    // While the build lets events run, the window stays on the screen (hiding and showing it
-    // again would take it in front of the settings window), but its surface paints nothing
-    // half-built and takes no press.
-    QWidget *viewport = window.surface()->viewport();
-    PressCounter counter;
-    viewport->installEventFilter(&counter);
-    ViewMouse mouse(*window.surface());
-    const auto press = [&] {
-        mouse.send(QEvent::MouseButtonPress, {95, 95}, Qt::LeftButton, Qt::LeftButton);
-        mouse.send(QEvent::MouseButtonRelease, {95, 95}, Qt::LeftButton, Qt::NoButton);
-    };
-    int pumps = 0;
-    bool hiddenOrPainting = false;
-    platform.onPump = [&] {
-        ++pumps;
-        hiddenOrPainting =
-            hiddenOrPainting || !window.isVisible() || window.surface()->updatesEnabled();
-        press();
-    };
     openRama();
-    platform.onPump = nullptr;
-    EXPECT_GT(pumps, 0);
-    EXPECT_FALSE(hiddenOrPainting);
-    EXPECT_EQ(counter.presses, 0);
-    press();
-    EXPECT_EQ(counter.presses, 1);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.surface()->updatesEnabled());
     EXPECT_EQ(window.windowTitle(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
     EXPECT_TRUE(window.Smotr->isEnabled());
-    EXPECT_EQ(window.RezhimEpur, 'q');
+    EXPECT_EQ(document.diagramMode(), 'q');
     // At the default 50 %: 102.5 pixels per unit from the field corner (90, 90).
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
     EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{500, 90, 90, 500}));
@@ -142,7 +106,7 @@ TEST_F(SchemePipeline, ScaleCommandAsksAndReplacesTheGlyphs) {
     EXPECT_EQ(platform.inputs[0].prompt, QStringLiteral("Масштаб =>"));
     EXPECT_EQ(platform.inputs[0].initial, QStringLiteral("50"));
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(window.MastabProc, 100.0);
+    EXPECT_EQ(document.scalePercent(), 100.0);
     // At 100 % the tighter Y direction spans from PixTop 90 to PixBottom 910.
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 1320, 1320}));
     EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{910, 90, 90, 910}));
@@ -161,7 +125,7 @@ TEST_F(SchemePipeline, CancelledScaleGoesBackToFiftyPercent) {
     scale(QStringLiteral("100"));
     scale(std::nullopt);
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(window.MastabProc, 50.0);
+    EXPECT_EQ(document.scalePercent(), 50.0);
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
     EXPECT_EQ(elem(1).Height(), 550);
 }
@@ -205,7 +169,7 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
                   QStringList{QStringLiteral("Неверно вписали число: ") + c.text});
         EXPECT_TRUE(visibleDuringMessage);
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.MastabProc, 50.0);
+        EXPECT_EQ(document.scalePercent(), 50.0);
         // The picture stays as it was; the 50 % takes effect at the next change.
         EXPECT_EQ(model.XPix, xBefore);
         EXPECT_EQ(elem(2).Left(), leftBefore);
@@ -227,7 +191,7 @@ TEST_F(SchemePipeline, OddButValidScalesAreTaken) {
         openRama();
         scale(c.text);
         EXPECT_TRUE(platform.messages.isEmpty());
-        EXPECT_EQ(window.MastabProc, c.proc);
+        EXPECT_EQ(document.scalePercent(), c.proc);
         EXPECT_EQ(model.XPix[2], c.xOfNode3);
         EXPECT_TRUE(window.isVisible());
     }
@@ -247,7 +211,7 @@ TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
     platform.messages.clear();
     scale(QStringLiteral("50"));
     EXPECT_EQ(platform.messages, told);
-    EXPECT_EQ(window.MastabProc, 50.0);
+    EXPECT_EQ(document.scalePercent(), 50.0);
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));
     EXPECT_TRUE(window.isVisible());
 
@@ -255,69 +219,6 @@ TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
     platform.messages.clear();
     scale(QStringLiteral("abc"));
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: abc")});
-}
-
-TEST_F(SchemePipeline, RequestsDuringABuildWaitAndRunOnceAfterwards) {
-    openRama();
-    bool asked = false;
-    TElem *glyphDuringBuild = nullptr;
-    platform.onPump = [&] {
-        // The first time the build lets events run, the settings window asks for two builds
-        // and a scale change.
-        if (asked)
-            return;
-        asked = true;
-        glyphDuringBuild = window.layers().arElem.empty() ? nullptr : &elem(1);
-        window.Zapusk();
-        window.Zapusk();
-        window.MastabClick();
-        // Nothing ran in between.
-        EXPECT_TRUE(platform.inputs.empty());
-        EXPECT_EQ(window.layers().arElem.empty() ? nullptr : &elem(1), glyphDuringBuild);
-        EXPECT_FALSE(window.surface()->updatesEnabled());
-    };
-    platform.inputAnswers.push_back(QStringLiteral("100"));
-    window.sxema->trigger();
-    platform.onPump = nullptr;
-    ASSERT_TRUE(asked);
-    // The queued build made new glyphs, then the scale change re-placed them at 100 %.
-    EXPECT_NE(&elem(1), glyphDuringBuild);
-    EXPECT_EQ(platform.inputs.size(), 1u);
-    EXPECT_EQ(window.MastabProc, 100.0);
-    EXPECT_EQ(model.XPix[2], 1320);
-    EXPECT_EQ(elem(1).Height(), 820 + 140);
-    EXPECT_TRUE(window.isVisible());
-
-    // Afterwards requests run at once again.
-    window.Zapusk();
-    EXPECT_EQ(platform.inputs.size(), 1u);
-    EXPECT_EQ(model.XPix[2], 1320);
-}
-
-TEST_F(SchemePipeline, BuildAskedForDuringAReadWaitsForTheModel) {
-    struct Case {
-        bool risovat;
-    };
-    for (const Case &c : std::vector<Case>{{true}, {false}}) {
-        SCOPED_TRACE(c.risovat);
-        settings.Risovat = c.risovat;
-        bool asked = false;
-        platform.onPump = [&] {
-            if (asked || !window.layers().arElem.empty())
-                return;
-            asked = true;
-            window.Zapusk();
-            EXPECT_TRUE(window.layers().arElem.empty());
-        };
-        openRama();
-        platform.onPump = nullptr;
-        ASSERT_TRUE(asked);
-        // The build ran after the read, also with drawing off (as the settings window's apply
-        // builds unconditionally).
-        EXPECT_EQ(window.layers().arElem.size(), 3u);
-        EXPECT_EQ(model.XPix[2], 705);
-        window.layers().freeGlyphs(window.layers().arElem, {});
-    }
 }
 
 TEST_F(SchemePipeline, ModelResetFreesEveryGlyph) {
@@ -343,7 +244,7 @@ TEST_F(SchemePipeline, ModelResetFreesEveryGlyph) {
 TEST_F(SchemePipeline, DumpListsTheMappingAndEveryGlyph) {
     openRama();
     std::ostringstream out;
-    writeDump(out, window, platform.messages);
+    writeDump(out, document, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
     EXPECT_EQ(dump["MastabFit"], 205);
     EXPECT_EQ(dump["MastabTek"], 102.5);
@@ -377,7 +278,7 @@ TEST_F(SchemePipeline, DumpWritesPointNumbersUnderACommaLocaleAndKeepsTheUsersTe
         platform.messages.clear();
         ASSERT_TRUE(window.openProject(kExamples + QLatin1String(file)));
         std::ostringstream out;
-        writeDump(out, window, platform.messages);
+        writeDump(out, document, platform.messages);
         const nlohmann::json dump = nlohmann::json::parse(out.str(), nullptr, false);
         ASSERT_FALSE(dump.is_discarded()) << out.str().substr(0, 400);
         if (std::string(file) == "rama.dat") {

@@ -1,7 +1,7 @@
-#include "app/batchsettings.h"
 #include "app/drawingsurface.h"
 #include "app/dump.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
@@ -31,10 +31,11 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
 class SettingsMenu : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override { window.show(); }
 };
@@ -96,58 +97,13 @@ TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
     EXPECT_EQ(w->edWidth->text(), QStringLiteral("0"));
 }
 
-// Lets a test press a button where the layers let events run.
-class PumpHookPlatform : public ScriptedPlatform {
-public:
-    std::function<void()> onPump;
-    void processEvents() override {
-        ScriptedPlatform::processEvents();
-        if (onPump)
-            onPump();
-    }
-};
-
 // The width of the first support glyph of rama.dat built with the glyph size.
 int supportWidthAtGlyphSize(std::int32_t size) {
-    Model model;
-    DisplaySettings settings;
-    settings.RazmerUzla = size;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
-    EXPECT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-    return window.layers().arOpora.at(0)->Width();
-}
-
-TEST(SettingsDuringABuild, ApplyPressedWhileTheSchemeIsBuiltRunsItsBuildAfterwards) {
-    Model model;
-    DisplaySettings settings;
-    PumpHookPlatform platform;
-    MainWindow window(model, settings, platform);
-    window.show();
-    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-    SettingsWindow *w = window.settingsWindow();
-    window.Nastroi2->trigger();
-    w->setGridText(1, QStringLiteral(" 7"));
-    bool pressed = false;
-    bool nested = false;
-    platform.onPump = [&] {
-        if (!window.schemeBusy())
-            nested = true;
-        if (!pressed) {
-            pressed = true;
-            w->btnAssign->click();
-        }
-    };
-    window.sxema->trigger();
-    platform.onPump = nullptr;
-    EXPECT_TRUE(pressed);
-    EXPECT_FALSE(nested);
-    EXPECT_EQ(settings.RazmerUzla, 7);
-    // The build asked for by Apply ran after the one under way, with the new size.
-    ASSERT_NE(supportWidthAtGlyphSize(7), supportWidthAtGlyphSize(5));
-    EXPECT_EQ(window.layers().arOpora.at(0)->Width(), supportWidthAtGlyphSize(7));
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.schemeBusy());
+    Document document(platform);
+    document.settings().RazmerUzla = size;
+    EXPECT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    return document.layers().arOpora.at(0)->Width();
 }
 
 TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
@@ -171,14 +127,12 @@ TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
         file.write(settingsWithLineOn(c.line));
         file.close();
 
-        Model model;
-        DisplaySettings settings;
         ScriptedPlatform platform;
-        MainWindow window(model, settings, platform);
-        applySettingsFile(window, platform, path);
-        ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+        Document document(platform);
+        document.readSettingsFile(path);
+        ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
         std::ostringstream out;
-        writeDump(out, window, platform.messages);
+        writeDump(out, document, platform.messages);
         const nlohmann::json dump = nlohmann::json::parse(out.str());
         EXPECT_TRUE(dump["messages"].empty());
         std::set<std::string> kinds;

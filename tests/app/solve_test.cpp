@@ -1,5 +1,6 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "app/solvecommand.h"
 #include "app/solverun.h"
 #include "platform/scriptedplatform.h"
@@ -27,10 +28,11 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 
 struct SolveWindow : ::testing::Test {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     QString page() const { return window.dataViewer()->RE1->toPlainText(); }
 };
 

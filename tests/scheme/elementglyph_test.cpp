@@ -463,7 +463,7 @@ TEST_F(ElementScheme, RebuildAndFreeReplaceAndRemoveTheGlyphs) {
     EXPECT_EQ(layers.glyphsInStackingOrder().size(), 2u);
     platform.eventPasses = 0;
     UbratElem(context);
-    EXPECT_EQ(platform.eventPasses, 2);
+    EXPECT_EQ(platform.eventPasses, 0);
     EXPECT_TRUE(layers.arElem.empty());
     EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
     UbratElem(context);
@@ -482,7 +482,7 @@ TEST_F(ElementScheme, ReplacingKeepsTheDragOffsetAndFollowsTheNodes) {
     settings.ElemsHide = true;
     platform.eventPasses = 0;
     RazmestElem(context);
-    EXPECT_EQ(platform.eventPasses, 1);
+    EXPECT_EQ(platform.eventPasses, 0);
     EXPECT_EQ(g.Left(), 160);
     EXPECT_EQ(g.Top(), 250);
     EXPECT_EQ(g.Width(), 540);

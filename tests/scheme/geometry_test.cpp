@@ -171,7 +171,7 @@ TEST(PostrPix, NodePositionsAtScale) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
         PostrMastab(m, 1500, 1000, 70);
-        ASSERT_TRUE(PostrPix(m, c.proc, {}));
+        ASSERT_TRUE(PostrPix(m, c.proc));
         EXPECT_EQ(m.MastabTek, c.tek);
         EXPECT_EQ(m.SdvigX, c.sdvigX);
         EXPECT_EQ(m.SdvigY, c.sdvigY);
@@ -188,7 +188,7 @@ TEST(PostrPix, HalfPixelsRoundToTheEvenNeighbour) {
     m.PixLeft = 90;
     m.PixTop = 90;
     m.MastabFit = 1;
-    ASSERT_TRUE(PostrPix(m, 100, {}));
+    ASSERT_TRUE(PostrPix(m, 100));
     EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
     EXPECT_EQ(m.YPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
 }
@@ -210,7 +210,7 @@ TEST(PostrPix, NodesAtOnePointLandAtTheFieldCorner) {
         Model m = modelWithNodes(c.nodes);
         PostrMastab(m, 1500, 1000, 70);
         ASSERT_EQ(m.MastabFit, kNoSpanFit);
-        ASSERT_TRUE(PostrPix(m, c.proc, {}));
+        ASSERT_TRUE(PostrPix(m, c.proc));
         for (std::size_t k = 0; k < c.nodes.size(); ++k) {
             EXPECT_EQ(m.XPix[k], 90);
             EXPECT_EQ(m.YPix[k], 90);
@@ -225,8 +225,8 @@ TEST(PostrPix, RefusesPositionsBeyondThirtyTwoBitsAndChangesNothing) {
         SCOPED_TRACE(proc);
         Model m = modelWithNodes(kWorkedExample);
         PostrMastab(m, 1500, 1000, 70);
-        ASSERT_TRUE(PostrPix(m, 50, {}));
-        EXPECT_FALSE(PostrPix(m, proc, {}));
+        ASSERT_TRUE(PostrPix(m, 50));
+        EXPECT_FALSE(PostrPix(m, proc));
         EXPECT_EQ(m.MastabTek, 66);
         EXPECT_EQ(m.SdvigY, 354);
         EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 750, 750}));
@@ -239,7 +239,7 @@ TEST(PostrPix, LargestPercentageThatStillFitsIsAccepted) {
     // 2 138 400 090, just below 2^31.
     Model m = modelWithNodes(kWorkedExample);
     PostrMastab(m, 1500, 1000, 70);
-    ASSERT_TRUE(PostrPix(m, 162e6, {}));
+    ASSERT_TRUE(PostrPix(m, 162e6));
     EXPECT_EQ(m.XPix[1], 2138400090);
 }
 
@@ -250,18 +250,9 @@ TEST(PostrPix, NoNodesSetsOnlyTheMapping) {
     m.MastabFit = 132;
     m.Xmin = 1;
     m.Ymax = 2;
-    int pumps = 0;
-    ASSERT_TRUE(PostrPix(m, 50, [&] { ++pumps; }));
+    ASSERT_TRUE(PostrPix(m, 50));
     EXPECT_EQ(m.MastabTek, 66);
     EXPECT_EQ(m.SdvigX, 24);
     EXPECT_EQ(m.SdvigY, 222);
-    EXPECT_EQ(pumps, 0);
 }
 
-TEST(PostrPix, LetsEventsRunOncePerNode) {
-    Model m = modelWithNodes(kWorkedExample);
-    PostrMastab(m, 1500, 1000, 70);
-    int pumps = 0;
-    ASSERT_TRUE(PostrPix(m, 50, [&] { ++pumps; }));
-    EXPECT_EQ(pumps, 3);
-}

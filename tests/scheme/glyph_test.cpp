@@ -364,9 +364,8 @@ TEST(SchemeLayers, StackingFollowsCreationAndFreeingEmptiesTheArrays) {
         EXPECT_EQ(order[i], made[i]);
 
     std::vector<ProbeGlyph *> array = {made[1], nullptr, made[3]};
-    layers.freeGlyphs(array, [&] { platform.processEvents(); });
+    layers.freeGlyphs(array);
     EXPECT_TRUE(array.empty());
-    EXPECT_EQ(platform.eventPasses, 3);
     const std::vector<Glyph *> rest = layers.glyphsInStackingOrder();
     EXPECT_EQ(rest, (std::vector<Glyph *>{made[0], made[2], made[4]}));
 }

@@ -105,7 +105,7 @@ TEST_F(NumberLayer, DraggedNumberKeepsItsOffsetWhenRePlaced) {
     model.YPix[11] = 150;
     RazmestNum(context);
     EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), QPoint(288, 158));
-    EXPECT_EQ(platform.eventPasses, 12);
+    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(NumberLayer, NodeWithoutSchemePointGetsNoNumber) {

@@ -1,23 +1,30 @@
 #include "settings/settingswindow.h"
 
+#include "document/document.h"
+#include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
-#include "scheme/layerfixture.h"
+#include "scheme/layers.h"
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
-#include "settings/settingshost.h"
 #include "support/filesizelimit.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QLocale>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -26,57 +33,52 @@ using namespace strovik;
 
 namespace {
 
-// Stands for the main window: its build creates every layer on the fixture's scene.
-class TestHost : public SettingsHost {
-public:
-    explicit TestHost(SchemeContext &c) : c_(c) {}
+// Two bars 1-2 and 2-3, a horizontal force and a moment at node 2, node 1 held in X and Y, both
+// distributed loads on bar 1: one glyph or more of every kind.
+constexpr const char *kFixture = " 1 1 1\r\n"
+                                 "Fixture\r\n"
+                                 " 2\r\n"
+                                 " 3\r\n"
+                                 " 1\r\n"
+                                 " 2\r\n"
+                                 " 1  0\r\n"
+                                 " 2  0\r\n"
+                                 " 0  0  0  0  0\r\n"
+                                 " 2  0  4  0  -1\r\n"
+                                 " 2  2  0  0  0\r\n"
+                                 " 1  2  1  1\r\n"
+                                 " 2  3  1  1\r\n"
+                                 " 1  0.01  0.0002  2.1E11\r\n"
+                                 " 1  0.01  0.0002  2.1E11\r\n"
+                                 " 1  1  -2  1.5\r\n"
+                                 " 0  0  0  0\r\n";
 
-    int builds = 0;
-    int hRange = 1500;
-    int vRange = 1000;
-    int frontings = 0;
-
-    const Model &model() const override { return c_.model; }
-    SchemeLayers &layers() override { return c_.layers; }
-    void rebuildScheme() override {
-        ++builds;
-        SozdatElem(c_, 'q');
-        SozdatNum(c_);
-        SozdatSila(c_);
-        SozdatOpor(c_);
-        PostrKoefEpur(c_.model, c_.settings.VysotaEpur);
-        SozdatZnac(c_, 'q');
-    }
-    int horizontalRange() const override { return hRange; }
-    int verticalRange() const override { return vRange; }
-    void setHorizontalRange(int pixels) override { hRange = pixels; }
-    void setVerticalRange(int pixels) override { vRange = pixels; }
-    void bringMainWindowToFront() override { ++frontings; }
-
-private:
-    SchemeContext &c_;
-};
-
-// Two bars 1-2 and 2-3, a horizontal force and a moment at node 2, two supports at node 1 and
-// both distributed loads on bar 1: one glyph or more of every kind.
-class SettingsWindowTest : public glyphtest::LayerFixture {
+// The window over a document holding the fixture model, read with drawing off so that nothing is
+// on the scheme until a test builds it; builds counts the scheme's builds and re-placings after.
+class SettingsWindowTest : public ::testing::Test {
 protected:
-    TestHost host{context};
-    SettingsWindow window{settings, platform, host};
+    ScriptedPlatform platform;
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    SchemeLayers &layers = document.layers();
+    SettingsWindow window{document};
     QTemporaryDir dir;
+    QTemporaryDir projectDir;
+    int builds = 0;
 
     void SetUp() override {
-        LayerFixture::SetUp();
-        addNode(100, 300, 0, 0);
-        addNode(300, 300, 2, 0);
-        addNode(300, 100, 2, 2);
-        addElement(1, 2, 1.5L, -2);
-        addElement(2, 3);
-        model.Nagr[3] = 4;  // horizontal force at node 2
-        model.Nagr[5] = -1; // moment at node 2
-        addSupport(1);      // X of node 1
-        addSupport(2);      // Y of node 1
+        QLocale::setDefault(QLocale::c());
+        const QString project = projectDir.filePath(QStringLiteral("fixture.dat"));
+        writeFile(project, kFixture);
+        settings.Risovat = false;
+        ASSERT_TRUE(document.open(project));
+        settings.Risovat = true;
+        ASSERT_TRUE(platform.messages.isEmpty());
+        QObject::connect(&document, &Document::schemeChanged, [this] { ++builds; });
     }
+
+    void TearDown() override { QLocale::setDefault(savedLocale_); }
 
     void build() { window.Dodo(); }
 
@@ -106,6 +108,19 @@ protected:
                 out.push_back(g);
         return out;
     }
+
+    // The scene's picture of the given scheme rectangle.
+    QImage renderScene(const QRect &area) {
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.scene().render(&painter, QRectF(QPointF(0, 0), QSizeF(area.size())),
+                                QRectF(area));
+        return image;
+    }
+
+private:
+    QLocale savedLocale_;
 };
 
 struct GlyphBox {
@@ -172,7 +187,7 @@ TEST_F(SettingsWindowTest, EachGlyphBoxActsAtOnceOnTheGlyphsOfItsKindOnly) {
         EXPECT_EQ(states(), before);
         EXPECT_EQ(settings.*(b.setting), box->isChecked());
     }
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST_F(SettingsWindowTest, WithDrawingOffABoxOnlyStoresItsSetting) {
@@ -190,7 +205,7 @@ TEST_F(SettingsWindowTest, WithDrawingOffABoxOnlyStoresItsSetting) {
         for (std::size_t i = 0; i < glyphs.size(); ++i)
             EXPECT_EQ(effectOf(b, *glyphs[i]), before[i]);
     }
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST_F(SettingsWindowTest, HiddenNodeNumbersComeBackOnlyWithTheNextBuild) {
@@ -233,7 +248,7 @@ TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
     window.btnAssign->click();
     EXPECT_EQ(settings.RazmerUzla, 8);
     EXPECT_EQ(settings.VysotaEpur, 60);
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 
     window.setGridText(1, QStringLiteral(" 9"));
     window.setGridText(2, QStringLiteral("7 0"));
@@ -242,7 +257,7 @@ TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
               QStringList{QStringLiteral("' 7 0' is not a valid integer value")});
     EXPECT_EQ(settings.RazmerUzla, 9);
     EXPECT_EQ(settings.VysotaEpur, 60);
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 
     // Texts typed and not applied give way to the sizes in force at the next showing.
     window.hide();
@@ -347,7 +362,7 @@ TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds)
     EXPECT_TRUE(settings.Risovat);
     EXPECT_FALSE(settings.PokazMax);
     // Built once by the test, once when "мех" was selected, once at the end.
-    EXPECT_EQ(host.builds, 3);
+    EXPECT_EQ(builds, 3);
     // Built with every kind hidden: only elements and supports stand, invisible.
     EXPECT_TRUE(glyphsOf(kNumGlyphType).empty());
     EXPECT_TRUE(glyphsOf(kSilaGlyphType).empty());
@@ -377,7 +392,7 @@ TEST_F(SettingsWindowTest, ShortFilesStopAtTheirFirstMissingLine) {
         EXPECT_FALSE(g->isVisible());
     EXPECT_EQ(window.gridText(2), QStringLiteral(" 13"));
     EXPECT_EQ(settings.RazmerUzla, 5);
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST_F(SettingsWindowTest, ABadSizeLineStopsBeforeTheRebuild) {
@@ -391,7 +406,7 @@ TEST_F(SettingsWindowTest, ABadSizeLineStopsBeforeTheRebuild) {
     EXPECT_EQ(settings.VysotaEpur, 70);
     // Line 15 switched drawing off through its box; nothing was rebuilt.
     EXPECT_FALSE(settings.Risovat);
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
@@ -404,7 +419,7 @@ TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
                                                             "InitOptions.nst\r\nНастройки - по "
                                                             "умолчанию")});
     EXPECT_EQ(window.gridText(1), QStringLiteral(" 8"));
-    EXPECT_EQ(host.builds, 1);
+    EXPECT_EQ(builds, 1);
 
     platform.messages.clear();
     readSettings(path("missing.nst"));
@@ -435,13 +450,13 @@ TEST_F(SettingsWindowTest, ReadingRefusesWhatIsNoSettingsFileWithoutReadingForEv
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform.messages.clear();
-        const int buildsBefore = host.builds;
+        const int buildsBefore = builds;
         readSettings(c.file);
         EXPECT_EQ(platform.messages,
                   QStringList{QStringLiteral("Не удалось прочитать файл ") +
                               QDir::toNativeSeparators(c.file) + QStringLiteral(": ") + c.reason});
         EXPECT_EQ(settings.RazmerUzla, 5);
-        EXPECT_EQ(host.builds, buildsBefore);
+        EXPECT_EQ(builds, buildsBefore);
     }
 }
 
@@ -453,16 +468,16 @@ TEST_F(SettingsWindowTest, RangeButtonsSetTheScrollRangesOnly) {
     window.btnHRange->click();
     window.edHight->setText(QStringLiteral(" 800"));
     window.btnVRange->click();
-    EXPECT_EQ(host.hRange, 2000);
-    EXPECT_EQ(host.vRange, 800);
+    EXPECT_EQ(document.fieldWidth(), 2000);
+    EXPECT_EQ(document.fieldHeight(), 800);
     EXPECT_EQ(settings.HRange, 1500);
-    EXPECT_EQ(host.builds, 0);
+    EXPECT_EQ(builds, 0);
 
     window.edWidth->setText(QStringLiteral("20 00"));
     window.btnHRange->click();
     EXPECT_EQ(platform.messages,
               QStringList{QStringLiteral("'20 00' is not a valid integer value")});
-    EXPECT_EQ(host.hRange, 2000);
+    EXPECT_EQ(document.fieldWidth(), 2000);
 
     window.hide();
     window.show();
@@ -476,11 +491,10 @@ TEST_F(SettingsWindowTest, MomentConventionRebuildsAndExitHidesTheWindow) {
     EXPECT_EQ(window.mepurIndex(), 1);
     window.rbStroi->click();
     EXPECT_EQ(window.mepurIndex(), 0);
-    EXPECT_EQ(host.builds, 2);
+    EXPECT_EQ(builds, 2);
 
     window.btnExit->click();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(host.frontings, 1);
 }
 
 namespace {
@@ -518,7 +532,7 @@ TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTh
             settings.RazmerUzla = 5;
             settings.VysotaEpur = 70;
             platform.messages.clear();
-            const int buildsBefore = host.builds;
+            const int buildsBefore = builds;
             window.setGridText(1, row == 1 ? h.text : QStringLiteral(" 5"));
             window.setGridText(2, row == 2 ? h.text : QStringLiteral(" 70"));
             window.btnAssign->click();
@@ -526,7 +540,7 @@ TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTh
             if (h.means) {
                 EXPECT_TRUE(platform.messages.isEmpty());
                 EXPECT_EQ(size, *h.means);
-                EXPECT_EQ(host.builds, buildsBefore + 1);
+                EXPECT_EQ(builds, buildsBefore + 1);
                 // Every glyph is painted at that size without overflowing its arithmetic.
                 const QImage image = renderScene(QRect(0, 0, 400, 400));
                 EXPECT_FALSE(image.isNull());
@@ -535,7 +549,7 @@ TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTh
                 EXPECT_EQ(platform.messages,
                           QStringList{"' " + h.text + "' is not a valid integer value"});
                 EXPECT_EQ(size, row == 1 ? 5 : 70);
-                EXPECT_EQ(host.builds, buildsBefore);
+                EXPECT_EQ(builds, buildsBefore);
             }
         }
     }
@@ -546,21 +560,20 @@ TEST_F(SettingsWindowTest, RangeFieldsTakeWhatTheRuleReadsOrNameTheText) {
     for (const HostileSize &h : kHostileSizes) {
         SCOPED_TRACE(h.name);
         platform.messages.clear();
-        host.hRange = 1500;
-        host.vRange = 1000;
+        document.setFieldSize(1500, 1000);
         window.edWidth->setText(h.text);
         window.edHight->setText(h.text);
         window.btnHRange->click();
         window.btnVRange->click();
         if (h.means) {
             EXPECT_TRUE(platform.messages.isEmpty());
-            EXPECT_EQ(host.hRange, *h.means);
-            EXPECT_EQ(host.vRange, *h.means);
+            EXPECT_EQ(document.fieldWidth(), *h.means);
+            EXPECT_EQ(document.fieldHeight(), *h.means);
         } else {
             const QString message = "'" + h.text + "' is not a valid integer value";
             EXPECT_EQ(platform.messages, (QStringList{message, message}));
-            EXPECT_EQ(host.hRange, 1500);
-            EXPECT_EQ(host.vRange, 1000);
+            EXPECT_EQ(document.fieldWidth(), 1500);
+            EXPECT_EQ(document.fieldHeight(), 1000);
         }
     }
 }

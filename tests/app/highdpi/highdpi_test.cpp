@@ -1,5 +1,6 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "app/picturefile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
@@ -52,10 +53,11 @@ int blocksOfTwoColours(const QImage &device, const QRect &logicalRect) {
 
 class HighDpiScheme : public ::testing::Test {
 protected:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
 
     void SetUp() override {
         window.show();
@@ -110,7 +112,7 @@ TEST_F(HighDpiScheme, ExportedPictureKeepsTheLogicalSize) {
     EXPECT_EQ(saved.devicePixelRatio(), 1.0);
     QString error;
     const QImage field =
-        QImage::fromData(encodeSchemePicture(window, PictureArea::Field, PictureFormat::Bmp, error))
+        QImage::fromData(encodeSchemePicture(window.pictureSource(PictureArea::Field), PictureFormat::Bmp, error))
             .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(field.size(), QSize(1500, 1000));
     EXPECT_EQ(field.copy(saved.rect()), saved);

@@ -3,6 +3,7 @@
 // scale factors 1 and 2 (tests/app/CMakeLists.txt).
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
@@ -44,10 +45,11 @@ const QString kFixtures = QStringLiteral(STROVIK_SOURCE_DIR "/tests/app/fixtures
 
 class ScreenShows : public ::testing::Test {
 public:
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window{model, settings, platform};
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
+    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "settings/settingslist.h"
+#include "document/settingslist.h"
 
 #include "model/typedtext.h"
 

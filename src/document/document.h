@@ -1,0 +1,196 @@
+#pragma once
+
+// The document: the one owner of what the program works on. It holds the model, the display
+// settings with the moment convention, the scale, the drawing field, the caption, the last solve
+// and the diagram shown, and the scheme drawn from them (a scene of glyph layers). The windows and
+// the batch commands ask it to do things and show what it reports; it creates no widget and opens
+// no dialog, its messages go through the platform.
+//
+// Every operation runs to its end before it returns: nothing lets events run inside a build, a
+// scale change or a read, so no request can arrive half-way through one.
+
+#include "analysis/diagram.h"
+#include "analysis/frame.h"
+#include "document/settingslist.h"
+#include "model/displaysettings.h"
+#include "model/model.h"
+#include "scheme/kindstyle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGraphicsScene;
+
+namespace strovik {
+
+struct DiagramGlyphs;
+enum class DiagramOutcome;
+class Platform;
+class SchemeLayers;
+struct SchemeContext;
+
+// The main window's captions; every one begins with two blanks.
+inline const QString kCaptionStart = QStringLiteral("  Расчет стержневых конструкций - МКЭ. ");
+inline const QString kCaptionProjectPrefix =
+    QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: ");
+inline const QString kCaptionSchemeSuffix = QStringLiteral(". Схема");
+
+// A diagram asked for while drawing is off in the settings.
+inline constexpr const char *kDrawingOffDiagramMessage =
+    "Рисование схем и эпюр отключено в настройках: эпюра не построена.";
+
+// What the user is told when the scale is refused: the text as the user typed it.
+QString scaleRefusedMessage(const QString &text);
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(Platform &platform, QObject *parent = nullptr);
+    ~Document() override;
+
+    Model &model() { return model_; }
+    const Model &model() const { return model_; }
+    DisplaySettings &settings() { return settings_; }
+    const DisplaySettings &settings() const { return settings_; }
+    Platform &platform() { return platform_; }
+
+    // The window the messages are shown over (none in the batch commands).
+    void setMessageParent(QWidget *window) { messageParent_ = window; }
+
+    // The scheme: its scene, the glyph layers and the glyphs of the diagram shown.
+    QGraphicsScene &scene() { return *scene_; }
+    SchemeLayers &layers() { return *layers_; }
+    DiagramGlyphs &diagramGlyphs() { return *diagramGlyphs_; }
+
+    // The main window's caption as the last operation left it.
+    QString caption() const { return caption_; }
+    // The scale in per cent of the fit scale.
+    double scalePercent() const { return scalePercent_; }
+    // The diagram mode of the scheme: 'q' the scheme with its loads, 'M', 'Q', 'N' or 'D'.
+    char diagramMode() const { return diagramMode_; }
+    // True once a project has been read.
+    bool hasProject() const { return hasProject_; }
+
+    // The drawing field in scheme pixels (the scroll ranges), which the scale fits the model in.
+    int fieldWidth() const { return fieldWidth_; }
+    int fieldHeight() const { return fieldHeight_; }
+    void setFieldSize(int width, int height);
+
+    // Reads the project file as "Открыть" does: the model read (its error reported), the solve
+    // forgotten, the scheme built when drawing is on. False when the read failed.
+    bool open(const QString &path);
+    // Builds the scheme anew from the model with the settings in force (also while drawing is
+    // off, as the settings window's apply does).
+    void rebuild();
+    // Applies a scale of the given per cent: the scheme re-placed. False, with the scale back at
+    // 50 and nothing re-placed, when the value cannot scale the model (not finite, or nodes that
+    // would leave the 32-bit pixel range while the default scale maps them).
+    bool setScale(double percent);
+    // The same for a text typed by the user, in the user's or the point's decimal notation;
+    // a refusal is told with scaleRefusedMessage.
+    bool setScaleText(const QString &text);
+    // The plain scheme again, without a diagram.
+    void showScheme();
+
+    // Puts the model back as it was kept (the scheme drawn again when drawing is on).
+    void restoreModel(Model model);
+
+    // The moment convention of the M diagram; choosing it rebuilds the scheme.
+    MomentConvention momentConvention() const { return convention_; }
+    void setMomentConvention(MomentConvention convention);
+
+    // A kind's hide or transparency setting has been changed in settings(): the glyphs of the kind
+    // on the scheme (and the diagram's values, for the value labels) take it.
+    void applyKindStyle(GlyphKind kind);
+
+    // Reads a settings file (.nst) as the settings window's "Прочесть из файла" does: what the
+    // file sets is applied line by line, the scheme rebuilt; failures are told through the
+    // platform. False when the file was not read whole.
+    bool readSettingsFile(const QString &path);
+    // Writes the settings lines to path in the file's code page, replacing the file whole; the
+    // failure is told through the platform.
+    bool writeSettingsFile(const QString &path, const std::vector<std::string> &lines);
+    // The lines the last settings file read gave for the settings window's two size texts; none
+    // for a line it did not reach.
+    const std::array<std::optional<QString>, 2> &settingsGridTexts() const {
+        return settingsGridTexts_;
+    }
+
+    // How a solve is run; by default in the calling thread. The main window runs large ones on a
+    // worker beside a progress dialog.
+    using SolveRunner = std::function<FrameResult(const FrameInput &)>;
+    void setSolveRunner(SolveRunner runner) { solveRunner_ = std::move(runner); }
+    // Solves the model as it is now and keeps the result for the diagrams; false after a failure,
+    // whose message has been shown.
+    bool solve();
+    // The last solve, if it was made from the model as it is now.
+    struct Solved {
+        FrameInput input;
+        FrameResult result;
+    };
+    const Solved *solved() const { return solved_.get(); }
+    bool solveIsCurrent() const;
+    // Shows a diagram of the last solve over the scheme, solving the model first when it has not
+    // been solved since it was read or changed. False when there is nothing to show: the solve
+    // failed (its message has been shown) or drawing is off.
+    bool showDiagram(DiagramKind kind);
+    std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
+
+    // The context the scheme's layer operations work in.
+    SchemeContext schemeContext();
+
+signals:
+    // The caption changed.
+    void captionChanged(const QString &caption);
+    // A project was read (whether or not without error).
+    void projectOpened();
+    // The scheme was built or re-placed: a view repaints.
+    void schemeChanged();
+    // A solve was kept or forgotten.
+    void solveChanged(bool solved);
+    // The drawing field changed size.
+    void fieldChanged(int width, int height);
+    // Settings changed by reading a file: a window showing them shows them anew.
+    void settingsRead();
+    // The moment convention changed.
+    void momentConventionChanged(MomentConvention convention);
+
+private:
+    class SettingsReader;
+    void showMessage(const QString &text);
+    void setCaption(const QString &caption);
+    void freeGlyphs();
+    void forgetSolve();
+    void build();
+    bool placeAtScale(double percent, bool &fits);
+    void message(const QString &text);
+
+    Platform &platform_;
+    QPointer<QWidget> messageParent_;
+    Model model_;
+    DisplaySettings settings_;
+    MomentConvention convention_ = MomentConvention::Stretched;
+    double scalePercent_ = 50.0;
+    char diagramMode_ = 'q';
+    bool hasProject_ = false;
+    int fieldWidth_ = 0;
+    int fieldHeight_ = 0;
+    QString caption_;
+    QGraphicsScene *scene_ = nullptr;
+    std::unique_ptr<SchemeLayers> layers_;
+    std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
+    SolveRunner solveRunner_;
+    std::shared_ptr<const Solved> solved_;
+    std::optional<DiagramKind> shownDiagram_;
+    DiagramOutcome diagramOutcome_{};
+    std::array<std::optional<QString>, 2> settingsGridTexts_;
+};
+
+} // namespace strovik
