@@ -57,12 +57,11 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     m.NPer = 0;
 }
 
-void PostrJestk(Model &m, const PumpEvents &p) {
+void PostrJestk(Model &m) {
     m.arJestk.clear();
     std::int32_t highest = 0;
     const std::size_t n = itemsHeld(m.NElem, m.TipJestk);
     for (std::size_t e = 0; e < n; ++e) {
-        pump(p);
         const std::int32_t b = m.TipJestk[e];
         // A type number below 1 has no slot, and one above 65535 could not be counted by the
         // 16-bit NJestk (and would make the table absurdly large): such elements are skipped
@@ -106,7 +105,7 @@ std::vector<std::string> varyingSectionMessages(const Model &m) {
     return out;
 }
 
-void PostrOpor(Model &m, const PumpEvents &p) {
+void PostrOpor(Model &m) {
     m.NArOpor = 0;
     // Rebuilt from its first record; emptying it first keeps its length equal to NArOpor even
     // when there is no prescribed displacement at all.
@@ -121,7 +120,6 @@ void PostrOpor(Model &m, const PumpEvents &p) {
 
     const std::size_t n = std::min({std::size_t(m.NPer), m.NZ.size(), m.PER.size()});
     for (std::size_t i = 0; i < n; ++i) {
-        pump(p);
         const std::int32_t c = m.NZ[i];
         const std::int64_t k = dofNode(c);
         const std::int32_t d = dofDirection(c);
@@ -154,12 +152,11 @@ void PostrOpor(Model &m, const PumpEvents &p) {
     }
 }
 
-void PostrRasp(Model &m, const PumpEvents &p) {
+void PostrRasp(Model &m) {
     // Built in place of the old list, reusing its storage.
     m.Rasp.clear();
     const std::size_t n = std::min({std::size_t(m.NElem), m.Qx.size(), m.Qy.size()});
     for (std::size_t e = 0; e < n; ++e) {
-        pump(p);
         if (m.Qy[e] != 0 || m.Qx[e] != 0) {
             // Field by field, for the reason given in PostrOpor.
             ZapRaspr &r = m.Rasp.emplace_back();
@@ -171,11 +168,10 @@ void PostrRasp(Model &m, const PumpEvents &p) {
     m.NRaspr = Count(m.Rasp.size());
 }
 
-void PostrKodOpor(Model &m, const PumpEvents &p) {
+void PostrKodOpor(Model &m) {
     m.KodOpor.resize(m.NPer);
     const std::size_t n = itemsHeld(m.NPer, m.NZ);
     for (std::size_t i = 0; i < n; ++i) {
-        pump(p);
         const std::int32_t c = m.NZ[i];
         const std::int64_t k = dofNode(c);
         // Worked out in 64 bits so that no code overflows; a code far outside the model then
@@ -199,11 +195,10 @@ void PostrKodOpor(Model &m, const PumpEvents &p) {
     }
 }
 
-void PostrSvobUzel(Model &m, const PumpEvents &p) {
+void PostrSvobUzel(Model &m) {
     m.SvobUzel.assign(m.NUzl, 1);
     const std::size_t n = itemsHeld(m.NPer, m.NZ);
     for (std::size_t i = 0; i < n; ++i) {
-        pump(p);
         const std::int32_t c = m.NZ[i];
         if (dofDirection(c) <= 0)
             continue;
@@ -214,7 +209,7 @@ void PostrSvobUzel(Model &m, const PumpEvents &p) {
     }
 }
 
-bool PostrGabarit(Model &m, const PumpEvents &p) {
+bool PostrGabarit(Model &m) {
     // Without a first node there is nothing to start the box from; the reader turns this into
     // its read error. The arrays are tested too, in case a count ran ahead of them.
     const std::size_t n = std::min({std::size_t(m.NUzl), m.X.size(), m.Y.size()});
@@ -224,7 +219,6 @@ bool PostrGabarit(Model &m, const PumpEvents &p) {
     // at the next node would stall the processor at every new extreme.
     Real xmin = m.X[0], xmax = m.X[0], ymin = m.Y[0], ymax = m.Y[0];
     for (std::size_t k = 1; k < n; ++k) {
-        pump(p);
         if (m.X[k] > xmax)
             xmax = m.X[k];
         if (m.Y[k] > ymax)

@@ -102,15 +102,6 @@ struct Model {
     }
 };
 
-// Lets the user interface run its pending events; the long loops call it once per item.
-// An empty function does nothing, which is what tests and batch commands pass.
-using PumpEvents = std::function<void()>;
-
-inline void pump(const PumpEvents &p) {
-    if (p)
-        p();
-}
-
 // Degree-of-freedom codes: node = (code + 2) div 3, direction = code mod 3 (1 X, 2 Y, 0 rotation),
 // both truncating toward zero as integer division does; 64-bit so that no code overflows.
 inline std::int64_t dofNode(std::int32_t code) {
@@ -129,17 +120,17 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 // outside the model are never used as indexes: PostrJestk skips stiffness types outside
 // 1..65535, PostrSvobUzel skips codes whose node is not in 1..NUzl, and PostrKodOpor keeps the
 // low 32 bits of the glyph code of a code far outside the model.
-void PostrJestk(Model &m, const PumpEvents &p = {});
+void PostrJestk(Model &m);
 // For each stiffness type whose elements the file read gave different A, J, E, a message naming
 // the type and the first element that differs from the type's values (those of its first
 // element, which a written file gives them all).
 std::vector<std::string> varyingSectionMessages(const Model &m);
-void PostrOpor(Model &m, const PumpEvents &p = {});
-void PostrRasp(Model &m, const PumpEvents &p = {});
-void PostrKodOpor(Model &m, const PumpEvents &p = {});
-void PostrSvobUzel(Model &m, const PumpEvents &p = {});
+void PostrOpor(Model &m);
+void PostrRasp(Model &m);
+void PostrKodOpor(Model &m);
+void PostrSvobUzel(Model &m);
 // Returns false (and changes nothing) when the model has no node to start from.
-bool PostrGabarit(Model &m, const PumpEvents &p = {});
+bool PostrGabarit(Model &m);
 void PostrKoefEpur(Model &m, std::int32_t VysotaEpur);
 
 } // namespace strovik

@@ -490,8 +490,8 @@ const char *afterLineEnds(const char *p, const char *end, std::size_t lines) {
 // record of blocks 7 and 8 stands on a line of its own. That guess is checked against where the
 // node blocks really end: if it was wrong, the element blocks are read again from there, so the
 // result is always that of reading the blocks one after the other.
-bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &progress,
-                ElementArrays &elements, ElementReading mode) {
+bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays &elements,
+                ElementReading mode) {
     // Block 1: the counts of support nodes, stiffness types and loaded elements. The last two
     // are replaced by the derivations at the end.
     if (!r.readCount(m.NOpor) || !r.readCount(m.NJestk) || !r.readCount(m.NRaspr))
@@ -563,8 +563,8 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
             return false;
         r.skipLine();
     }
-    PostrKodOpor(m, hooks.pumpEvents);
-    PostrSvobUzel(m, hooks.pumpEvents);
+    PostrKodOpor(m);
+    PostrSvobUzel(m);
     progress.supportsDerived = true;
 
     // Block 8: coordinates and nodal loads, read straight into the arrays (an 80-bit value
@@ -576,7 +576,7 @@ bool readBlocks(Model &m, TokenReader &r, const ReadHooks &hooks, ReadProgress &
             return false;
         r.skipLine();
     }
-    if (!PostrGabarit(m, hooks.pumpEvents))
+    if (!PostrGabarit(m))
         return false;
     progress.nodesRead = true;
 
@@ -628,14 +628,14 @@ void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHo
             // The error came before the support codes and free-node flags were derived: they
             // are derived from what was read, so that they have the lengths NPer and NUzl the
             // scheme relies on (codes not read are 0 and mark nothing).
-            PostrKodOpor(m, hooks.pumpEvents);
-            PostrSvobUzel(m, hooks.pumpEvents);
+            PostrKodOpor(m);
+            PostrSvobUzel(m);
         }
     }
     call(hooks.afterReading);
-    PostrJestk(m, hooks.pumpEvents);
-    PostrOpor(m, hooks.pumpEvents);
-    PostrRasp(m, hooks.pumpEvents);
+    PostrJestk(m);
+    PostrOpor(m);
+    PostrRasp(m);
     m.Izmeneno = false;
 }
 
@@ -645,7 +645,7 @@ bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, El
     // The element arrays are read into the model's own (empty) storage, moved out meanwhile.
     ElementArrays elements;
     elements.swapWith(m);
-    const bool ok = readBlocks(m, reader, hooks, progress, elements, mode);
+    const bool ok = readBlocks(m, reader, progress, elements, mode);
     if (progress.arraysSized) {
         // Elements count only when they were read after the node blocks: an error there stops
         // the reading before block 9, whatever a second thread read meanwhile.

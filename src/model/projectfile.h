@@ -13,7 +13,6 @@ namespace strovik {
 
 // What the reader asks of the program around it; every member may be left empty.
 struct ReadHooks {
-    PumpEvents pumpEvents;
     std::function<void()> freeGlyphs;   // first step of the model reset
     std::function<void()> reportError;  // shows the read error message
     std::function<void()> afterReading; // sets the main window's caption (before the derivations)

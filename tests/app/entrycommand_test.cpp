@@ -198,7 +198,6 @@ TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
     ScriptedPlatform platform;
     Document document(platform);
     Model &model = document.model();
-    DisplaySettings &settings = document.settings();
     MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const QString caption = window.windowTitle();
@@ -236,7 +235,6 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
     ScriptedPlatform platform;
     Document document(platform);
     Model &model = document.model();
-    DisplaySettings &settings = document.settings();
     MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const Model original = readModel(kExamples + "rama.dat");
@@ -272,8 +270,6 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {
     ScriptedPlatform platform;
     Document document(platform);
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
     MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     ASSERT_EQ(window.layers().arElem.size(), 3u);

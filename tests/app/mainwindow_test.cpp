@@ -225,8 +225,6 @@ TEST(DumpNumbers, RealsKeepTheirEightyBitValueAndNonFiniteAreStrings) {
     ScriptedPlatform platform;
     Document document(platform);
     Model &model = document.model();
-    DisplaySettings &settings = document.settings();
-    MainWindow window(document);
     model.NUzl = 3;
     model.X = {0.1L, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()};
     std::ostringstream out;

@@ -383,35 +383,6 @@ TEST(PostrGabarit, FailsWithoutNodesAndChangesNothing) {
     EXPECT_FALSE(PostrGabarit(countWithoutArrays));
 }
 
-TEST(Derivations, LetTheInterfaceRunOncePerItem) {
-    // Four nodes, three elements, two prescribed displacements.
-    Model base = modelWithNodes({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
-    setElements(base, {1, 2, 1}, {0, 0, 0}, {0, 1, 0});
-    setPrescribed(base, {1, 5}, {0, 0});
-
-    struct Case {
-        std::string name;
-        std::function<void(Model &, const PumpEvents &)> run;
-        int pumps;
-    };
-    const std::vector<Case> cases = {
-        {"PostrJestk", [](Model &m, const PumpEvents &p) { PostrJestk(m, p); }, 3},
-        {"PostrOpor", [](Model &m, const PumpEvents &p) { PostrOpor(m, p); }, 2},
-        {"PostrRasp", [](Model &m, const PumpEvents &p) { PostrRasp(m, p); }, 3},
-        {"PostrKodOpor", [](Model &m, const PumpEvents &p) { PostrKodOpor(m, p); }, 2},
-        {"PostrSvobUzel", [](Model &m, const PumpEvents &p) { PostrSvobUzel(m, p); }, 2},
-        // The first node starts the box; nodes 2..4 are visited.
-        {"PostrGabarit", [](Model &m, const PumpEvents &p) { PostrGabarit(m, p); }, 3},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Model m = base;
-        int pumps = 0;
-        c.run(m, [&] { ++pumps; });
-        EXPECT_EQ(pumps, c.pumps);
-    }
-}
-
 TEST(Derivations, CountsAheadOfTheirArraysAreNotFollowedPastTheEnd) {
     // A model made inconsistent by hand; each derivation must stay inside the arrays.
     Model m;

@@ -126,21 +126,9 @@ struct HookLog {
         h.freeGlyphs = [this] { events.push_back("freeGlyphs"); };
         h.reportError = [this] { events.push_back("reportError"); };
         h.afterReading = [this] { events.push_back("afterReading"); };
-        h.pumpEvents = [this] { events.push_back("pump"); };
         return h;
     }
 };
-
-std::vector<std::string> events(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto &p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-std::vector<std::string> pumps(int n) {
-    return std::vector<std::string>(std::size_t(n), "pump");
-}
 
 struct Read {
     bool ok = false;
@@ -308,21 +296,15 @@ TEST(ChtenieDatFromBytes, HooksRunInTheOrderOfTheReadingSteps) {
         bool ok;
         std::vector<std::string> events;
     };
-    // The frame has 3 nodes, 2 elements and 4 prescribed displacements: the support codes and
-    // free flags pump 4 times each, the bounding box 2 times (nodes 2 and 3); after the caption
-    // the stiffness types pump 2 times, the support records 4, the load list 2.
     const std::vector<Case> cases = {
         {"complete read", frame, true,
-         events({{"freeGlyphs"}, pumps(4 + 4 + 2), {"afterReading"}, pumps(2 + 4 + 2)})},
+         {"freeGlyphs", "afterReading"}},
         {"error in block 9", replaced(frame, " 2  3  2  1\r\n", " 2  x  2  1\r\n"), false,
-         events({{"freeGlyphs"},
-                 pumps(4 + 4 + 2),
-                 {"reportError", "afterReading"},
-                 pumps(2 + 4 + 2)})},
+         {"freeGlyphs", "reportError", "afterReading"}},
         // Reading stops inside block 7; the codes and flags are then derived from what was read
         // (after the message), so that they cover every entry and every node.
         {"error in block 7", replaced(frame, " 8  0.01", " 8  0,01"), false,
-         events({{"freeGlyphs", "reportError"}, pumps(4 + 4), {"afterReading"}, pumps(2 + 4 + 2)})},
+         {"freeGlyphs", "reportError", "afterReading"}},
         {"empty file", "", false, {"freeGlyphs", "reportError", "afterReading"}},
     };
     for (const Case &c : cases) {
