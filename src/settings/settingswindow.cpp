@@ -1,5 +1,6 @@
 #include "settings/settingswindow.h"
 
+#include "model/codepage.h"
 #include "model/typedtext.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
@@ -25,8 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTableWidget>
 
 namespace strovik {
@@ -40,36 +39,6 @@ constexpr int kClientHeight = 618;
 const QString kProposedName = QStringLiteral("InitOptions.nst");
 const QString kSizeCaptions[] = {QStringLiteral("Размер узла (пикс)"),
                                  QStringLiteral("Высота эпюр (пикс)")};
-
-// Settings files are single-byte text in the Russian Windows code page.
-constexpr const char *kCodePage = "windows-1251";
-
-// A character the code page has no byte for is written as "?": it could only stand in a size text,
-// which then fails to read back as a number whatever byte stands for it.
-QByteArray toCodePage(const QString &text) {
-    QStringEncoder encoder(kCodePage);
-    if (!encoder.isValid())
-        return text.toLatin1();
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QStringEncoder one(kCodePage);
-        const QByteArray encoded = one.encode(text.mid(i, length));
-        bytes += one.hasError() ? QByteArray("?") : encoded;
-        i += length;
-    }
-    return bytes;
-}
-
-QString fromCodePage(const QByteArray &bytes) {
-    QStringDecoder decoder(kCodePage);
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
 
 QString notIntegerText(const QString &text) {
     return QString::fromStdString(notIntegerMessage(text.toStdString()));
@@ -545,9 +514,13 @@ void SettingsWindow::btnWriteClick() {
         platform_.showMessage(this, QStringLiteral("Вы отказались от сохранения текущих настроек"));
         return;
     }
+    // Settings files are single-byte text in the Russian Windows code page. A character the code
+    // page has no byte for is written as "?": it could only stand in a size text, which then fails
+    // to read back as a number whatever byte stands for it.
     // Written beside the target and renamed over it once complete: a failed write leaves the old
     // file as it was.
-    const QByteArray bytes = toCodePage(QString::fromStdString(settingsFileText(NastroiList)));
+    const QByteArray bytes =
+        QByteArray::fromStdString(toWindows1251Replacing(settingsFileText(NastroiList), '?'));
     const QString reason = writeFileAtomically(path, bytes);
     if (!reason.isEmpty())
         platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
@@ -592,7 +565,7 @@ void SettingsWindow::btnReadClick() {
         cannotRead(QStringLiteral("файл настроек не бывает больше 1 МБ"));
         return;
     }
-    NastroiList = settingsFileLines(fromCodePage(bytes).toStdString());
+    NastroiList = settingsFileLines(fromWindows1251(bytes.toStdString()));
     readSettingsLines(NastroiList, settings_, *this);
 }
 
