@@ -1,5 +1,7 @@
 #include "analysis/diagram.h"
 
+#include "analysis/bargeometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,23 +11,6 @@ namespace {
 
 // An extreme this close to an end would stand on the end's own value and label.
 constexpr double kExtremeMargin = 0.05;
-
-// The input's element e with both nodes in range, its length and direction; false when the
-// element cannot be drawn (the solve refuses such a model, but a set is built from what it gets).
-bool barGeometry(const FrameInput &in, std::size_t e, double &length, double &c, double &s) {
-    const FrameElement &el = in.elements[e];
-    const std::size_t nodes = std::min(in.X.size(), in.Y.size());
-    if (el.NI < 1 || el.NJ < 1 || std::size_t(el.NI) > nodes || std::size_t(el.NJ) > nodes)
-        return false;
-    const double dx = in.X[std::size_t(el.NJ - 1)] - in.X[std::size_t(el.NI - 1)];
-    const double dy = in.Y[std::size_t(el.NJ - 1)] - in.Y[std::size_t(el.NI - 1)];
-    length = std::hypot(dx, dy);
-    if (!(length > 0) || !std::isfinite(length))
-        return false;
-    c = dx / length;
-    s = dy / length;
-    return true;
-}
 
 bool belongTogether(const FrameInput &in, const FrameResult &r) {
     return r.status == FrameResult::Status::Solved && r.endForces.size() == in.elements.size() &&
@@ -37,7 +22,7 @@ bool belongTogether(const FrameInput &in, const FrameResult &r) {
 double BarDiagram::extremeAt() const {
     if (o2 == 0)
         return -1;
-    const double t = -o1 / (2 * o2);
+    const double t = parabolaVertex(o1, o2);
     return t >= kExtremeMargin && t <= 1 - kExtremeMargin ? t : -1;
 }
 
@@ -52,9 +37,10 @@ DiagramSet buildForceDiagram(const FrameInput &in, const FrameResult &r, Diagram
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         BarDiagram &bar = set.bars[e];
         bar.element = std::int32_t(e + 1);
-        double L = 0, c = 1, s = 0;
-        if (!barGeometry(in, e, L, c, s))
+        const std::optional<BarDirection<double>> direction = elementDirection(in, e);
+        if (!direction)
             continue;
+        const double L = direction->length;
         const FrameElement &el = in.elements[e];
         const std::array<double, 6> &f = r.endForces[e];
         // Each polynomial in x, then in t = x / L.
@@ -88,13 +74,7 @@ DiagramSet buildForceDiagram(const FrameInput &in, const FrameResult &r, Diagram
             set.finite = false;
             continue;
         }
-        double largest = std::max(std::abs(bar.at(0)), std::abs(bar.at(1)));
-        if (bar.o2 != 0) {
-            const double t = -bar.o1 / (2 * bar.o2);
-            if (t > 0 && t < 1)
-                largest = std::max(largest, std::abs(bar.at(t)));
-        }
-        set.largest = std::max(set.largest, largest);
+        set.largest = std::max(set.largest, parabolaLargest(bar.o0, bar.o1, bar.o2));
     }
     if (!set.finite || !std::isfinite(set.largest)) {
         set.finite = false;
@@ -117,9 +97,12 @@ DeflectionSet buildDeflection(const FrameInput &in, const FrameResult &r) {
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         BarDeflection &bar = set.bars[e];
         bar.element = std::int32_t(e + 1);
-        double L = 0;
-        if (!barGeometry(in, e, L, bar.c, bar.s))
+        const std::optional<BarDirection<double>> direction = elementDirection(in, e);
+        if (!direction)
             continue;
+        const double L = direction->length;
+        bar.c = direction->c;
+        bar.s = direction->s;
         const FrameElement &el = in.elements[e];
         const std::array<double, 3> &di = r.displacements[std::size_t(el.NI - 1)];
         const std::array<double, 3> &dj = r.displacements[std::size_t(el.NJ - 1)];

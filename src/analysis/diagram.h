@@ -16,6 +16,7 @@
 // E J v'' = M exactly: the chord between the end displacements plus the part that M adds, which
 // holds for released ends as well, since M is the bar's true moment.
 
+#include "analysis/bargeometry.h"
 #include "analysis/frame.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ struct BarDiagram {
     std::int32_t element = 0; // 1-based
     double o0 = 0, o1 = 0, o2 = 0;
 
-    double at(double t) const { return o0 + t * (o1 + t * o2); }
+    double at(double t) const { return parabolaAt(o0, o1, o2, t); }
     bool linear() const { return o2 == 0; }
     // Where the parabola has its extreme, when that lies inside the bar away from its ends (the
     // value there differs visibly from both end values); otherwise -1.

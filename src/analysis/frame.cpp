@@ -1,5 +1,6 @@
 #include "analysis/frame.h"
 
+#include "analysis/bargeometry.h"
 #include "model/numbertext.h"
 
 #include <Eigen/CholmodSupport>
@@ -87,10 +88,10 @@ template <class T> struct BarShape {
 template <class T>
 BarShape<T> barShape(const FrameElement &el, double xi, double yi, double xj, double yj) {
     BarShape<T> b;
-    const T dx = T(xj) - T(xi), dy = T(yj) - T(yi);
-    b.length = std::hypot(dx, dy);
-    b.c = dx / b.length;
-    b.s = dy / b.length;
+    const BarDirection<T> d = barDirection(T(xi), T(yi), T(xj), T(yj));
+    b.length = d.length;
+    b.c = d.c;
+    b.s = d.s;
     b.axial = T(el.E) * T(el.A) / b.length;
     b.bending = T(el.E) * T(el.J);
     return b;
@@ -583,8 +584,7 @@ std::vector<std::string> illConditioningCauses(const FrameInput &in) {
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        const double L = std::hypot(in.X[j] - in.X[i], in.Y[j] - in.Y[i]);
-        length.add(L, e);
+        length.add(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j]), e);
         axial.add(el.E * el.A, e);
         if (el.TipElem != 3)
             bending.add(el.E * el.J, e);
@@ -669,7 +669,7 @@ bool FrameSolver::assemble() {
                            numberText(std::isfinite(el.Qx) ? el.Qy : el.Qx) +
                            " не является конечным числом.");
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        if (!(std::hypot(in.X[j] - in.X[i], in.Y[j] - in.Y[i]) > 0))
+        if (!(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j]) > 0))
             return invalid(name + "нулевая длина.");
         ++ends[i];
         ++ends[j];

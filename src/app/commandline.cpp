@@ -3,12 +3,201 @@
 #include "app/picturefile.h"
 #include "model/typedtext.h"
 
+#include <QCommandLineParser>
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace strovik {
 
 namespace {
+
+using Mode = CommandLine::Mode;
+
+bool isNumber(const QString &text) {
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+bool isDiagramKind(const QString &text) {
+    return text == QLatin1String("M") || text == QLatin1String("Q") || text == QLatin1String("N") ||
+           text == QLatin1String("deformed");
+}
+
+// Everything the command line knows: its commands and their options, the values each takes, and
+// the lines each gives the usage and --help texts, in the order the texts list them.
+struct Option {
+    const char *name; // as typed
+    // The command it gives; Window for an option of the commands.
+    Mode command = Mode::Window;
+    int values = 0;              // the arguments that follow it
+    const char *needs = nullptr; // the usage error when they are missing (or one is refused)
+    bool (*accepts)(const QString &) = nullptr; // null: any value
+    // The grid value it sets, for the options of --mesh.
+    double SetkaParameters::*decimal = nullptr;
+    std::int32_t SetkaParameters::*whole = nullptr;
+    // Its usage lines after "strovik "; a line after the first is indented from there.
+    const char *usage = nullptr;
+    // Its --help entry: what it is called there (null: its name) and what it does, line by line.
+    const char *helpName = nullptr;
+    const char *help = nullptr;
+
+    bool meshValue() const { return decimal || whole; }
+};
+
+constexpr Option kOptions[] = {
+    {.name = "--dump",
+     .command = Mode::Dump,
+     .usage = "--dump FILE.dat [--scale P] [--settings FILE.nst]",
+     .help = "read FILE.dat as the open command does and print the model as JSON"},
+    {.name = "--render",
+     .command = Mode::Render,
+     .usage = "--render FILE.dat -o PICTURE.png|.bmp|.svg|.pdf\n"
+              "       [--view] [--scale P] [--settings FILE.nst]",
+     .help = "draw the scheme of FILE.dat and write it as a picture, in the format its\n"
+             "extension names; the whole drawing field (the scroll range), or with --view\n"
+             "the window picture that \"Записать в файл\" saves"},
+    {.name = "--diagram",
+     .values = 1,
+     .needs = "--diagram needs M, Q, N or deformed",
+     .accepts = isDiagramKind,
+     .usage = "--render|--dump FILE.dat --diagram M|Q|N|deformed ...",
+     .help = "with --render or --dump: solve the model and show its diagram of M, Q or N\n"
+             "or the deformed shape over the scheme"},
+    {.name = "--scale",
+     .values = 1,
+     .needs = "--scale needs a number",
+     .accepts = isNumber,
+     .helpName = "--scale P",
+     .help = "answer the scale command with P per cent after the scheme is built"},
+    {.name = "--settings",
+     .values = 1,
+     .needs = "--settings needs a file name",
+     .help = "read a settings file (.nst) before the project file"},
+    {.name = "--solve",
+     .command = Mode::Solve,
+     .usage = "--solve FILE.dat",
+     .help = "solve the model and print the results as JSON"},
+    {.name = "--export-ccx",
+     .command = Mode::ExportCcx,
+     .usage = "--export-ccx FILE.dat -o MODEL.inp",
+     .help = "write the model as a CalculiX input file"},
+    {.name = "--mesh",
+     .command = Mode::Mesh,
+     .values = 2,
+     .needs = "--mesh needs NX and NY",
+     .usage = "--mesh NX NY [--dx DX] [--dy DY] [--x0 X0] [--y0 Y0]\n"
+              "      [--n0 N0] [--a A] [--j J] [--e E] [--no-braces]\n"
+              "      -o FILE.dat",
+     .help = "write a regular grid as a project file"},
+    {.name = "--check",
+     .command = Mode::Check,
+     .usage = "--check FILE.dat",
+     .help = "check FILE.dat as the keyboard entry form does; --write also writes it"},
+    {.name = "--write",
+     .command = Mode::Write,
+     .usage = "--write FILE.dat -o OUT.dat [--title TEXT]"},
+    {.name = "--help", .command = Mode::Help, .usage = "--help | --version"},
+    {.name = "-h", .command = Mode::Help},
+    {.name = "--version", .command = Mode::Version},
+    {.name = "--view"},
+    {.name = "-o", .values = 1, .needs = "-o needs a file name"},
+    {.name = "--title", .values = 1, .needs = "--title needs a text"},
+    {.name = "--dx", .values = 1, .needs = "--dx needs a number", .decimal = &SetkaParameters::DX},
+    {.name = "--dy", .values = 1, .needs = "--dy needs a number", .decimal = &SetkaParameters::DY},
+    {.name = "--x0", .values = 1, .needs = "--x0 needs a number", .decimal = &SetkaParameters::X0},
+    {.name = "--y0", .values = 1, .needs = "--y0 needs a number", .decimal = &SetkaParameters::Y0},
+    {.name = "--n0", .values = 1, .needs = "--n0 needs a number", .whole = &SetkaParameters::N0},
+    {.name = "--a", .values = 1, .needs = "--a needs a number", .decimal = &SetkaParameters::A},
+    {.name = "--j", .values = 1, .needs = "--j needs a number", .decimal = &SetkaParameters::J},
+    {.name = "--e", .values = 1, .needs = "--e needs a number", .decimal = &SetkaParameters::E},
+    {.name = "--no-braces"},
+};
+
+const Option *findOption(const QString &arg) {
+    for (const Option &o : kOptions)
+        if (arg == QLatin1String(o.name))
+            return &o;
+    return nullptr;
+}
+
+bool isBatch(Mode mode) {
+    return mode != Mode::Window && mode != Mode::Help && mode != Mode::Version;
+}
+
+// The name QCommandLineParser knows an option by: without its dashes.
+QString parserName(const Option &o) {
+    return QString::fromLatin1(o.name).remove(0, o.name[1] == '-' ? 2 : 1);
+}
+
+const Option *findParserOption(const QString &name) {
+    for (const Option &o : kOptions)
+        if (name == parserName(o))
+            return &o;
+    return nullptr;
+}
+
+std::vector<std::string_view> linesOf(const char *text) {
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
+         rest.remove_prefix(end + 1))
+        lines.push_back(rest.substr(0, end));
+    lines.push_back(rest);
+    return lines;
+}
+
+std::string usageText() {
+    std::string text = "usage: strovik [FILE.dat]\n";
+    for (const Option &o : kOptions) {
+        if (!o.usage)
+            continue;
+        bool first = true;
+        for (const std::string_view line : linesOf(o.usage)) {
+            text += first ? "       strovik " : "               ";
+            text += line;
+            text += '\n';
+            first = false;
+        }
+    }
+    return text;
+}
+
+std::string helpText() {
+    constexpr std::size_t kNameWidth = 12;
+    std::string text = "\n"
+                       "Without options the main window opens, reading FILE.dat if one is given.\n";
+    for (const Option &o : kOptions) {
+        if (!o.help)
+            continue;
+        const std::string_view name = o.helpName ? o.helpName : o.name;
+        bool first = true;
+        for (const std::string_view line : linesOf(o.help)) {
+            text += "  ";
+            text += first ? std::string(name) +
+                                std::string(std::max(kNameWidth - name.size(), std::size_t(2)), ' ')
+                          : std::string(kNameWidth, ' ');
+            text += line;
+            text += '\n';
+            first = false;
+        }
+    }
+    text +=
+        "\n"
+        "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
+        "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
+        "--export-ccx, an output whose CalculiX job would write over FILE.dat);\n"
+        "3 the picture of --render or the file of --export-ccx could not be written (for\n"
+        "--export-ccx also: a value of the model is no finite number).\n"
+        "Batch commands show no window and need no display.\n";
+    return text;
+}
 
 // The grid's values on the command line follow the generator window's rules, with "." as the
 // decimal separator whatever the locale; a failure is the usage error it returns.
@@ -28,38 +217,29 @@ QString readMeshDecimal(const QString &option, const QString &text, double &valu
     return {};
 }
 
-// Fills the grid from --mesh NX NY and the options that refine it; returns the usage error.
-QString readMeshValues(const QStringList &size, const QList<QPair<QString, QString>> &options,
-                       SetkaParameters &p) {
+// Fills the grid from --mesh NX NY and the options that refine it, taken in the order given;
+// returns the usage error.
+QString readMeshValues(const QStringList &size,
+                       const QList<QPair<const Option *, QString>> &options, SetkaParameters &p) {
     QString error = readMeshWhole(QStringLiteral("NX"), size[0], p.NX);
     if (error.isEmpty())
         error = readMeshWhole(QStringLiteral("NY"), size[1], p.NY);
     if (error.isEmpty() && (p.NX < 2 || p.NY < 2))
         error = QStringLiteral("NX and NY must be at least 2");
-    const std::pair<QLatin1String, double *> decimals[] = {
-        {QLatin1String("--dx"), &p.DX}, {QLatin1String("--dy"), &p.DY},
-        {QLatin1String("--x0"), &p.X0}, {QLatin1String("--y0"), &p.Y0},
-        {QLatin1String("--a"), &p.A},   {QLatin1String("--j"), &p.J},
-        {QLatin1String("--e"), &p.E}};
     for (const auto &[option, text] : options) {
         if (!error.isEmpty())
             break;
-        if (option == QLatin1String("--n0"))
-            error = readMeshWhole(option, text, p.N0);
-        for (const auto &[name, value] : decimals)
-            if (option == name)
-                error = readMeshDecimal(option, text, *value);
+        const QString name = QString::fromLatin1(option->name);
+        error = option->whole ? readMeshWhole(name, text, p.*option->whole)
+                              : readMeshDecimal(name, text, p.*option->decimal);
     }
     return error;
 }
 
-bool isMeshValueOption(const QString &arg) {
-    static const QStringList options = {"--dx", "--dy", "--x0", "--y0",
-                                        "--n0", "--a",  "--j",  "--e"};
-    return options.contains(arg);
-}
-
 } // namespace
+
+const std::string kUsage = usageText();
+const std::string kHelpDetails = helpText();
 
 CommandLine parseCommandLine(const QStringList &arguments) {
     CommandLine cl;
@@ -68,84 +248,89 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         cl.error = why;
         return cl;
     };
-    QStringList rest = arguments.mid(1);
+    const QStringList rest = arguments.mid(1);
     // Asking for help or the version is never an error, whatever else the line holds.
-    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
-        cl.mode = CommandLine::Mode::Help;
-        return cl;
-    }
-    if (rest.contains(QLatin1String("--version"))) {
-        cl.mode = CommandLine::Mode::Version;
-        return cl;
-    }
-    bool dump = false;
-    bool render = false;
-    bool check = false;
-    bool write = false;
-    bool solve = false;
-    bool exportCcx = false;
-    QStringList files;
-    QStringList meshSize;
-    QList<QPair<QString, QString>> meshOptions;
-    bool noBraces = false;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        if (arg == QLatin1String("--dump")) {
-            dump = true;
-        } else if (arg == QLatin1String("--render")) {
-            render = true;
-        } else if (arg == QLatin1String("--view")) {
-            cl.view = true;
-        } else if (arg == QLatin1String("--check")) {
-            check = true;
-        } else if (arg == QLatin1String("--write")) {
-            write = true;
-        } else if (arg == QLatin1String("--title")) {
-            if (i + 1 >= rest.size())
-                return usage(QStringLiteral("--title needs a text"));
-            cl.title = rest[++i];
-        } else if (arg == QLatin1String("--diagram")) {
-            static const QStringList kinds = {"M", "Q", "N", "deformed"};
-            if (i + 1 >= rest.size() || !kinds.contains(rest[i + 1]))
-                return usage(QStringLiteral("--diagram needs M, Q, N or deformed"));
-            cl.diagram = rest[++i];
-        } else if (arg == QLatin1String("--solve")) {
-            solve = true;
-        } else if (arg == QLatin1String("--export-ccx")) {
-            exportCcx = true;
-        } else if (arg == QLatin1String("-o")) {
-            if (i + 1 >= rest.size())
-                return usage(QStringLiteral("-o needs a file name"));
-            cl.output = rest[++i];
-        } else if (arg == QLatin1String("--scale")) {
-            if (i + 1 >= rest.size())
-                return usage(QStringLiteral("--scale needs a number"));
-            bool ok = false;
-            const double value = rest[++i].toDouble(&ok);
-            if (!ok)
-                return usage(QStringLiteral("--scale needs a number"));
-            cl.scale = value;
-        } else if (arg == QLatin1String("--settings")) {
-            if (i + 1 >= rest.size())
-                return usage(QStringLiteral("--settings needs a file name"));
-            cl.settingsFile = rest[++i];
-        } else if (arg == QLatin1String("--mesh")) {
-            if (i + 2 >= rest.size())
-                return usage(QStringLiteral("--mesh needs NX and NY"));
-            meshSize = {rest[i + 1], rest[i + 2]};
-            i += 2;
-        } else if (isMeshValueOption(arg)) {
-            if (i + 1 >= rest.size())
-                return usage(arg + QStringLiteral(" needs a number"));
-            meshOptions.append({arg, rest[++i]});
-        } else if (arg == QLatin1String("--no-braces")) {
-            noBraces = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + arg);
-        } else {
-            files << arg;
+    for (const Mode answer : {Mode::Help, Mode::Version}) {
+        for (const QString &arg : rest) {
+            const Option *o = findOption(arg);
+            if (o && o->command == answer) {
+                cl.mode = answer;
+                return cl;
+            }
         }
     }
+
+    // QCommandLineParser would read some lines otherwise than the program does: "--scale=5" and
+    // "-o5" as options with their values, a single-dash word such as "-x" (a file here) as an
+    // option, "--" as the end of the options (an unknown option here); and its options take one
+    // value, where --mesh takes two. So the arguments are first sorted here, in their order, by
+    // the table, the first error among them being the one reported, and the parser is given each
+    // option followed by its value (the two of --mesh as two of its occurrences) and the files
+    // after "--".
+    QStringList sorted{arguments.value(0)};
+    QStringList files;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        const Option *o = findOption(arg);
+        if (!o) {
+            if (arg.startsWith(QLatin1String("--")))
+                return usage(QStringLiteral("unknown option ") + arg);
+            files << arg;
+            continue;
+        }
+        if (i + o->values >= rest.size())
+            return usage(QString::fromUtf8(o->needs));
+        if (o->values == 0)
+            sorted << arg;
+        for (int k = 1; k <= o->values; ++k) {
+            if (o->accepts && !o->accepts(rest[i + k]))
+                return usage(QString::fromUtf8(o->needs));
+            sorted << arg << rest[i + k];
+        }
+        i += o->values;
+    }
+    sorted << QStringLiteral("--") << files;
+
+    QCommandLineParser parser;
+    for (const Option &o : kOptions)
+        parser.addOption(QCommandLineOption(parserName(o), QString(),
+                                            o.values ? QStringLiteral("value") : QString()));
+    if (!parser.parse(sorted))
+        return usage(parser.errorText());
+    const auto given = [&parser](Mode command) {
+        return std::any_of(std::begin(kOptions), std::end(kOptions), [&](const Option &o) {
+            return o.command == command && parser.isSet(parserName(o));
+        });
+    };
+    const bool dump = given(Mode::Dump);
+    const bool render = given(Mode::Render);
+    const bool check = given(Mode::Check);
+    const bool write = given(Mode::Write);
+    const bool solve = given(Mode::Solve);
+    const bool exportCcx = given(Mode::ExportCcx);
+    // The last of an option given twice counts.
+    cl.view = parser.isSet(QStringLiteral("view"));
+    cl.output = parser.value(QStringLiteral("o"));
+    if (parser.isSet(QStringLiteral("title")))
+        cl.title = parser.value(QStringLiteral("title"));
+    cl.diagram = parser.value(QStringLiteral("diagram"));
+    if (parser.isSet(QStringLiteral("scale")))
+        cl.scale = parser.value(QStringLiteral("scale")).toDouble();
+    cl.settingsFile = parser.value(QStringLiteral("settings"));
+    const QStringList meshValues = parser.values(QStringLiteral("mesh"));
+    const QStringList meshSize = meshValues.mid(std::max<qsizetype>(meshValues.size() - 2, 0));
+    // The options of the grid, each with its value, in the order given.
+    QList<QPair<const Option *, QString>> meshOptions;
+    QHash<QString, qsizetype> taken;
+    for (const QString &name : parser.optionNames()) {
+        const qsizetype k = taken[name]++;
+        const Option *o = findParserOption(name);
+        if (o && o->meshValue())
+            meshOptions.append({o, parser.values(name).at(k)});
+    }
+    const bool noBraces = parser.isSet(QStringLiteral("no-braces"));
+    files = parser.positionalArguments();
+
     if (cl.view && !render)
         return usage(QStringLiteral("--view goes with --render"));
     if (!cl.diagram.isEmpty() && !dump && !render)
@@ -182,7 +367,8 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return cl;
     }
     if (!meshOptions.isEmpty())
-        return usage(meshOptions.first().first + QStringLiteral(" goes with --mesh"));
+        return usage(QString::fromLatin1(meshOptions.first().first->name) +
+                     QStringLiteral(" goes with --mesh"));
     if (noBraces)
         return usage(QStringLiteral("--no-braces goes with --mesh"));
     if (files.size() > 1)
@@ -228,11 +414,9 @@ CommandLine parseCommandLine(const QStringList &arguments) {
 
 bool isBatchCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--dump") == 0 || std::strcmp(argv[i], "--render") == 0 ||
-            std::strcmp(argv[i], "--mesh") == 0 || std::strcmp(argv[i], "--check") == 0 ||
-            std::strcmp(argv[i], "--write") == 0 || std::strcmp(argv[i], "--solve") == 0 ||
-            std::strcmp(argv[i], "--export-ccx") == 0)
-            return true;
+        for (const Option &o : kOptions)
+            if (isBatch(o.command) && std::strcmp(argv[i], o.name) == 0)
+                return true;
     return false;
 }
 
@@ -241,7 +425,8 @@ bool mayHoldQtOption(const QStringList &arguments) {
         if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')) ||
             arg.startsWith(QLatin1String("--")))
             continue;
-        if (arg == QLatin1String("-o") || arg == QLatin1String("-h"))
+        // One of the program's own (-o, -h).
+        if (findOption(arg))
             continue;
         // A negative number is an option's value.
         bool number = false;

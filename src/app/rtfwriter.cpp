@@ -1,46 +1,30 @@
 #include "app/rtfwriter.h"
 
+#include "model/codepage.h"
+
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace strovik {
 
 namespace {
 
-// The Windows-1251 byte of a character, 0 when the code page lacks it.
-unsigned char cp1251Byte(char16_t c) {
-    if (c >= 0x0410 && c <= 0x044F) // А … я
-        return static_cast<unsigned char>(0xC0 + (c - 0x0410));
-    switch (c) {
-    case 0x0401:
-        return 0xA8; // Ё
-    case 0x0451:
-        return 0xB8; // ё
-    case 0x00A0:
-        return 0xA0;
-    case 0x00A7:
-        return 0xA7; // §
-    case 0x00AB:
-        return 0xAB; // «
-    case 0x00B0:
-        return 0xB0; // °
-    case 0x00B1:
-        return 0xB1; // ±
-    case 0x00BB:
-        return 0xBB; // »
-    case 0x2013:
-        return 0x96; // –
-    case 0x2014:
-        return 0x97; // —
-    case 0x2116:
-        return 0xB9; // №
-    default:
-        return 0;
-    }
+// The Windows-1251 byte that follows \uN for readers without Unicode: given for the Russian
+// letters and the few signs a results page uses, any other character (those of the code page's
+// other letters and signs too) falls back to "?".
+std::optional<unsigned char> fallbackByte(char16_t c) {
+    // Ё ё, the no-break space, § « ° ± », – — and №.
+    constexpr char16_t kSigns[] = {0x0401, 0x0451, 0x00A0, 0x00A7, 0x00AB, 0x00B0,
+                                   0x00B1, 0x00BB, 0x2013, 0x2014, 0x2116};
+    const bool given = (c >= 0x0410 && c <= 0x044F) || // А … я
+                       std::ranges::find(kSigns, c) != std::end(kSigns);
+    return given ? windows1251Byte(c) : std::nullopt;
 }
 
 void appendText(QByteArray &out, const QString &text) {
@@ -62,9 +46,9 @@ void appendText(QByteArray &out, const QString &text) {
             // surrogates, each with its own fallback.
             out += "\\u";
             out += QByteArray::number(static_cast<int16_t>(c));
-            if (const unsigned char b = cp1251Byte(c)) {
+            if (const std::optional<unsigned char> b = fallbackByte(c)) {
                 out += "\\'";
-                out += QByteArray::number(b, 16).rightJustified(2, '0');
+                out += QByteArray::number(*b, 16).rightJustified(2, '0');
             } else {
                 out += '?';
             }

@@ -332,32 +332,11 @@ bool Document::readSettingsFile(const QString &path) {
     return ok;
 }
 
-namespace {
-
-// A character the code page has no byte for is written as "?": it could only stand in a size
-// text, which then fails to read back as a number whatever byte stands for it.
-std::string settingsFileBytes(const std::string &utf8) {
-    const Windows1251Text whole = toWindows1251(utf8);
-    if (whole.ok)
-        return whole.bytes;
-    std::string bytes;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t length = 1;
-        while (i + length < utf8.size() && (std::uint8_t(utf8[i + length]) & 0xC0) == 0x80)
-            ++length;
-        const Windows1251Text one = toWindows1251(std::string_view(utf8).substr(i, length));
-        bytes += one.ok ? one.bytes : std::string("?");
-        i += length;
-    }
-    return bytes;
-}
-
-} // namespace
-
 bool Document::writeSettingsFile(const QString &path, const std::vector<std::string> &lines) {
-    // Written beside the target and renamed over it once complete: a failed write leaves the old
-    // file as it was.
-    const std::string bytes = settingsFileBytes(settingsFileText(lines));
+    // A character the code page has no byte for is written as "?": it could only stand in a size
+    // text, which then fails to read back as a number whatever byte stands for it. Written beside
+    // the target and renamed over it once complete: a failed write leaves the old file as it was.
+    const std::string bytes = toWindows1251Replacing(settingsFileText(lines), '?');
     const QString reason =
         writeFileAtomically(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (reason.isEmpty())

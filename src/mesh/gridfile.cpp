@@ -1,29 +1,37 @@
 #include "mesh/gridfile.h"
 
+#include "model/codepage.h"
 #include "platform/savefile.h"
-
-#include <QStringEncoder>
 
 namespace strovik {
 
 namespace {
 
-constexpr const char *kCodePage = "windows-1251";
-
-// The first character of the line that Windows-1251 has no byte for. The encoder writes 0x1A in
-// its place, which the reader takes for the end of the file, so such a text must not be written.
-QString firstUnencodable(const QString &line) {
-    for (qsizetype i = 0; i < line.size();) {
-        const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-        const QString character = line.mid(i, length);
-        QStringEncoder encoder(kCodePage);
-        // The encoding runs when its result is taken.
-        const QByteArray bytes = encoder.encode(character);
-        if (encoder.hasError())
-            return character;
-        i += length;
+// The line in Windows-1251 added to the bytes, or false with the line's first character that has
+// no byte there. A surrogate without its pair is no character at all: it is refused as well,
+// where the line's UTF-8 would carry a "?" in its place.
+bool appendLine(QByteArray &bytes, const QString &line, QString &unencodable) {
+    qsizetype whole = 0;
+    while (whole < line.size()) {
+        const QChar c = line.at(whole);
+        if (c.isHighSurrogate() && whole + 1 < line.size() && line.at(whole + 1).isLowSurrogate())
+            whole += 2;
+        else if (!c.isSurrogate())
+            ++whole;
+        else
+            break;
     }
-    return {};
+    const Windows1251Text encoded = toWindows1251(line.first(whole).toStdString());
+    if (!encoded.ok) {
+        unencodable = QString::fromStdString(encoded.unencodable);
+        return false;
+    }
+    if (whole < line.size()) {
+        unencodable = line.at(whole);
+        return false;
+    }
+    bytes += QByteArray::fromStdString(encoded.bytes);
+    return true;
 }
 
 } // namespace
@@ -36,16 +44,13 @@ QStringList textAreaLines(const QString &plainText) {
 }
 
 QString writeProjectFile(const QString &path, const QStringList &lines) {
-    QStringEncoder encoder(kCodePage);
-    if (!encoder.isValid())
-        return QStringLiteral("Файл %1 не записан: кодировка Windows-1251 недоступна.").arg(path);
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        bytes += encoder.encode(lines.at(i));
-        if (encoder.hasError())
+        QString unencodable;
+        if (!appendLine(bytes, lines.at(i), unencodable))
             return QStringLiteral("Файл %1 не записан: символ «%2» в строке %3 нельзя записать в "
                                   "кодировке Windows-1251.")
-                .arg(path, firstUnencodable(lines.at(i)))
+                .arg(path, unencodable)
                 .arg(i + 1);
         bytes += "\r\n";
     }

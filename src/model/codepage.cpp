@@ -79,6 +79,23 @@ std::string fromWindows1251(std::string_view bytes) {
     return out;
 }
 
+std::string toWindows1251Replacing(std::string_view utf8, char replacement) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const int b = byteOf(nextCodePoint(utf8, at));
+        bytes += b < 0 ? replacement : char(b);
+    }
+    return bytes;
+}
+
+std::optional<unsigned char> windows1251Byte(char32_t code) {
+    const int b = code > 0x10FFFF ? -1 : byteOf(std::int32_t(code));
+    if (b < 0)
+        return std::nullopt;
+    return static_cast<unsigned char>(b);
+}
+
 Windows1251Text toWindows1251(std::string_view utf8) {
     Windows1251Text result;
     result.bytes.reserve(utf8.size());

@@ -76,15 +76,9 @@ DiagramBar diagramBar(const FrameInput &in, std::size_t e) {
     const FrameElement &el = in.elements[e];
     bar.NI = el.NI;
     bar.NJ = el.NJ;
-    const std::size_t nodes = std::min(in.X.size(), in.Y.size());
-    if (el.NI >= 1 && el.NJ >= 1 && std::size_t(el.NI) <= nodes && std::size_t(el.NJ) <= nodes) {
-        const double dx = in.X[std::size_t(el.NJ - 1)] - in.X[std::size_t(el.NI - 1)];
-        const double dy = in.Y[std::size_t(el.NJ - 1)] - in.Y[std::size_t(el.NI - 1)];
-        const double length = std::hypot(dx, dy);
-        if (length > 0 && std::isfinite(length)) {
-            bar.c = dx / length;
-            bar.s = dy / length;
-        }
+    if (const std::optional<BarDirection<double>> direction = elementDirection(in, e)) {
+        bar.c = direction->c;
+        bar.s = direction->s;
     }
     return bar;
 }
@@ -114,13 +108,7 @@ bool barOnScheme(const Model &m, const DiagramBar &bar, BarOnScheme &out) {
 TEpur::TEpur(const Model &model, const DisplaySettings &settings, int element,
              const DiagramBar &bar, double o0, double o1, double o2)
     : Glyph(model, settings, element, true, false), bar_(bar), o0_(o0), o1_(o1), o2_(o2) {
-    double largest = std::max(std::abs(ordinate(0)), std::abs(ordinate(1)));
-    if (o2_ != 0) {
-        const double t = -o1_ / (2 * o2_);
-        if (t > 0 && t < 1)
-            largest = std::max(largest, std::abs(ordinate(t)));
-    }
-    margin_ = marginFor(largest);
+    margin_ = marginFor(parabolaLargest(o0_, o1_, o2_));
     placeOnNodes();
 }
 

@@ -14,6 +14,7 @@
 // only the node pixels of the model when it is placed, so a later change of the model cannot
 // make it read out of range.
 
+#include "analysis/bargeometry.h"
 #include "analysis/diagram.h"
 #include "scheme/glyph.h"
 
@@ -59,7 +60,7 @@ public:
     // The band lets the mouse through to the scheme beneath it.
     bool takesPointer() const override { return false; }
 
-    double ordinate(double t) const { return o0_ + t * (o1_ + t * o2_); }
+    double ordinate(double t) const { return parabolaAt(o0_, o1_, o2_, t); }
     void placeOnNodes();
 
 protected:

@@ -183,6 +183,26 @@ TEST(RtfWriter, HeaderNamesFontAndCyrillicCodePage) {
     EXPECT_TRUE(rtf.trimmed().endsWith('}'));
 }
 
+// After \uN, readers without Unicode get the Windows-1251 byte of the Russian letters and of the
+// signs a results page uses, "?" for anything else; a character beyond the BMP goes as its two
+// surrogates.
+TEST(RtfWriter, FallbackBytesAfterUnicodeCharacters) {
+    const std::vector<std::pair<const char *, const char *>> cases = {
+        {"Ж", "\\u1046\\'c6"}, {"я", "\\u1103\\'ff"},
+        {"Ё", "\\u1025\\'a8"}, {"№", "\\u8470\\'b9"},
+        {"—", "\\u8212\\'97"}, {"\u00A0", "\\u160\\'a0"},
+        {"…", "\\u8230?"},     {"Ї", "\\u1031?"},
+        {"α", "\\u945?"},      {"😀", "\\u-10179?\\u-8704?"},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(text);
+        QTextDocument document;
+        document.setPlainText(QString::fromUtf8(text));
+        const QByteArray rtf = documentToRtf(document);
+        EXPECT_TRUE(rtf.contains(QByteArray("\\pard ") + expected + "\r\n}")) << rtf.toStdString();
+    }
+}
+
 TEST(RtfWriter, BoldAndItalicRunsKeepTheirBounds) {
     QTextDocument document;
     QTextCursor cursor(&document);

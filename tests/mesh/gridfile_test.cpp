@@ -72,6 +72,34 @@ TEST_F(ProjectFileWriting, RefusesCharacterWithoutWindows1251Byte) {
     EXPECT_EQ(fileBytes(target), QByteArray("old\r\n"));
 }
 
+// A character beyond the BMP is named whole; a surrogate without its pair is no character and is
+// refused as well, wherever it stands in the line.
+TEST_F(ProjectFileWriting, RefusesWhatIsNoCharacterOfTheCodePageAndNamesIt) {
+    const struct {
+        const char *name;
+        QString line;
+        QString named;
+    } cases[] = {
+        {"beyond the BMP", QString::fromUtf8(" Рама 😀 1"), QString::fromUtf8("😀")},
+        {"lone low surrogate", QStringLiteral(" a") + QChar(0xDC00) + QStringLiteral("b"),
+         QString(QChar(0xDC00))},
+        {"high surrogate at the end", QStringLiteral(" a") + QChar(0xD800), QString(QChar(0xD800))},
+        {"high surrogate before a letter",
+         QStringLiteral(" ") + QChar(0xD800) + QStringLiteral("a"), QString(QChar(0xD800))},
+        {"the first of two", QStringLiteral(" é") + QChar(0xDC00), QStringLiteral("é")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        const QString message = writeProjectFile(target, {QStringLiteral(" 1"), c.line});
+        EXPECT_EQ(message, QStringLiteral("Файл ") + target +
+                               QStringLiteral(" не записан: символ «") + c.named +
+                               QStringLiteral("» в строке 2 нельзя записать в кодировке "
+                                              "Windows-1251."));
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
 TEST_F(ProjectFileWriting, ReportsFileThatCannotBeCreated) {
     const QString target = path("no_such_folder/grid.dat");
     const QString message = writeProjectFile(target, {QStringLiteral(" 1")});

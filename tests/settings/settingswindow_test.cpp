@@ -409,6 +409,23 @@ TEST_F(SettingsWindowTest, ABadSizeLineStopsBeforeTheRebuild) {
     EXPECT_EQ(builds, 1);
 }
 
+// A size text is written in Windows-1251 with "?" for each character the code page lacks (a
+// character beyond the BMP is one), and reads back as the same text, refused as a number.
+TEST_F(SettingsWindowTest, SizeTextsGoThroughTheCodePageWithQuestionMarksForTheRest) {
+    build();
+    window.setGridText(1, QString::fromUtf8(" 5ж€α😀"));
+    platform.fileAnswers.push_back(path("text.nst"));
+    window.btnWrite->click();
+    EXPECT_TRUE(platform.messages.isEmpty());
+    const QByteArray written = readFile(path("text.nst"));
+    EXPECT_TRUE(written.startsWith("  5\xE6\x88??\r\n  70\r\n")) << written.toStdString();
+
+    readSettings(path("text.nst"));
+    EXPECT_EQ(platform.messages,
+              QStringList{QString::fromUtf8("'  5ж€?\?' is not a valid integer value")});
+    EXPECT_EQ(settings.RazmerUzla, 5);
+}
+
 TEST_F(SettingsWindowTest, CancelledOrUnreadableFilesChangeNothingButTheGrid) {
     window.show();
     window.setGridText(1, QStringLiteral(" 8"));
