@@ -9,6 +9,7 @@
 #include "analysis/diagram.h"
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "mesh/gridtext.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
@@ -36,9 +37,10 @@ using namespace strovik;
 using bench::peakResidentKiB;
 
 struct Grid {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
     FrameInput input;
     FrameResult result;
@@ -54,7 +56,7 @@ struct Grid {
             model.Nagr[3 * n + 1] = -10.0L - Real(n % 5);
         }
         model.Proekt = "grid148.dat";
-        window = std::make_unique<MainWindow>(model, settings, platform);
+        window = std::make_unique<MainWindow>(document);
         window->show();
         window->Zapusk();
         input = frameInputFromModel(model);

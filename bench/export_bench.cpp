@@ -4,7 +4,9 @@
 
 #include "app/export.h"
 #include "app/mainwindow.h"
+#include "app/picturefile.h"
 #include "app/rtfwriter.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 
 #include <QDir>
@@ -19,10 +21,9 @@ namespace {
 using namespace strovik;
 
 void BM_WindowPictureToBmp(benchmark::State &state) {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
-    MainWindow window(model, settings, platform);
+    Document document(platform);
+    MainWindow window(document);
     window.show();
     // The examples sit beside this folder in the source tree.
     window.openProject(
@@ -30,7 +31,8 @@ void BM_WindowPictureToBmp(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rama.bmp"));
     for (auto _ : state) {
-        const QString reason = writeBitmapFile(path, window.windowPicture());
+        const QString reason =
+            writeSchemePicture(window.pictureSource(PictureArea::Window), path);
         if (!reason.isEmpty())
             state.SkipWithError(reason.toStdString().c_str());
     }

@@ -12,6 +12,7 @@
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
+#include "document/document.h"
 #include "model/model.h"
 #include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
@@ -114,14 +115,15 @@ void fillLargestModel(Model &m) {
 using bench::peakResidentKiB;
 
 struct Scheme {
-    Model model;
-    DisplaySettings settings;
     ScriptedPlatform platform;
+    Document document{platform};
+    Model &model = document.model();
+    DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
 
     Scheme() {
         fillLargestModel(model);
-        window = std::make_unique<MainWindow>(model, settings, platform);
+        window = std::make_unique<MainWindow>(document);
         window->show();
         // The repair of the pictures a check box click starts from runs where the benchmarks
         // say (repairWhileIdle), never inside the timing.
@@ -610,10 +612,9 @@ void BM_OpenFile(benchmark::State &state) {
     QImage image = viewImage();
     for (auto _ : state) {
         state.PauseTiming();
-        Model model;
-        DisplaySettings settings;
         ScriptedPlatform platform;
-        auto window = std::make_unique<MainWindow>(model, settings, platform);
+        auto document = std::make_unique<Document>(platform);
+        auto window = std::make_unique<MainWindow>(*document);
         window->show();
         state.ResumeTiming();
         if (!window->openProject(QString::fromStdString(path)))
@@ -622,6 +623,7 @@ void BM_OpenFile(benchmark::State &state) {
         state.PauseTiming();
         state.counters["glyphs"] = double(window->layers().glyphsInStackingOrder().size());
         window.reset();
+        document.reset();
         state.ResumeTiming();
     }
 }

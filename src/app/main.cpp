@@ -1,14 +1,10 @@
 #include "app/commandline.h"
-#include "app/dump.h"
 #include "app/entrycommand.h"
-#include "app/mainwindow.h"
 #include "app/meshcommand.h"
-#include "app/picturefile.h"
+#include "app/schemecommand.h"
 #include "app/solvecommand.h"
 #include "app/translations.h"
-#include "document/document.h"
-#include "platform/qtplatform.h"
-#include "platform/scriptedplatform.h"
+#include "app/windowcommand.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,57 +15,6 @@
 using namespace strovik;
 
 namespace {
-
-// The document of a batch picture or dump: the settings file read first, if one was given, then
-// the project, the scale and the diagram. False when the read or the diagram failed; what was
-// said is in the platform's messages.
-bool prepareDocument(Document &document, ScriptedPlatform &platform, const CommandLine &cl) {
-    if (!cl.settingsFile.isEmpty())
-        document.readSettingsFile(cl.settingsFile);
-    const bool readOk = document.open(cl.file);
-    if (cl.scale && !document.setScale(*cl.scale)) {
-        // Told as the scale box tells it, the number as the user would have typed it.
-        QString text = QString::number(*cl.scale, 'g', 17);
-        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-        platform.showMessage(nullptr, scaleRefusedMessage(text));
-    }
-    bool diagramOk = true;
-    if (!cl.diagram.isEmpty()) {
-        const DiagramKind kind = cl.diagram == QLatin1String("M")   ? DiagramKind::M
-                                 : cl.diagram == QLatin1String("Q") ? DiagramKind::Q
-                                 : cl.diagram == QLatin1String("N") ? DiagramKind::N
-                                                                    : DiagramKind::Deformed;
-        diagramOk = document.showDiagram(kind);
-    }
-    return readOk && diagramOk;
-}
-
-int runDump(const CommandLine &cl) {
-    ScriptedPlatform platform;
-    Document document(platform);
-    const bool ok = prepareDocument(document, platform, cl);
-    writeDump(std::cout, document, platform.messages);
-    return ok ? 0 : 1;
-}
-
-// Builds the scheme as the open command does, then writes its picture in the format the output's
-// extension names.
-int runRender(const CommandLine &cl) {
-    ScriptedPlatform platform;
-    Document document(platform);
-    const bool ok = prepareDocument(document, platform, cl);
-    for (const QString &message : platform.messages)
-        std::cerr << message.toStdString() << '\n';
-
-    const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
-    const QString reason = writeSchemePicture(documentPicture(document, area), cl.output);
-    if (!reason.isEmpty()) {
-        std::cerr << "strovik: cannot write " << cl.output.toStdString() << ": "
-                  << reason.toStdString() << '\n';
-        return 3;
-    }
-    return ok ? 0 : 1;
-}
 
 int printHelp() {
     std::cout << kUsage << kHelpDetails;
@@ -127,9 +72,9 @@ int main(int argc, char **argv) {
     case CommandLine::Mode::Version:
         return printVersion();
     case CommandLine::Mode::Dump:
-        return runDump(cl);
+        return runDumpCommand(cl, std::cout);
     case CommandLine::Mode::Render:
-        return runRender(cl);
+        return runRenderCommand(cl, std::cerr);
     case CommandLine::Mode::Mesh:
         return runMeshCommand(cl.mesh, cl.output, std::cerr);
     case CommandLine::Mode::Check:
@@ -143,11 +88,5 @@ int main(int argc, char **argv) {
         break;
     }
 
-    QtPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
-    window.show();
-    if (!cl.file.isEmpty())
-        window.openProject(cl.file);
-    return app.exec();
+    return runMainWindow(cl.file);
 }

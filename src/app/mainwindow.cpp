@@ -7,6 +7,7 @@
 #include "app/helpviewer.h"
 #include "app/picturefile.h"
 #include "app/solverun.h"
+#include "app/windowcommand.h"
 #include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
@@ -14,6 +15,7 @@
 #include "mesh/gridwindow.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
+#include "platform/qtplatform.h"
 #include "platform/windowfont.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
@@ -394,6 +396,16 @@ void MainWindow::dropEvent(QDropEvent *event) {
         return;
     event->acceptProposedAction();
     openProject(path);
+}
+
+int runMainWindow(const QString &file) {
+    QtPlatform platform;
+    Document document(platform);
+    MainWindow window(document);
+    window.show();
+    if (!file.isEmpty())
+        window.openProject(file);
+    return QApplication::exec();
 }
 
 } // namespace strovik

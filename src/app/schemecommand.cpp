@@ -1,0 +1,68 @@
+#include "app/schemecommand.h"
+
+#include "app/commandline.h"
+#include "app/dump.h"
+#include "app/picturefile.h"
+#include "document/document.h"
+#include "platform/scriptedplatform.h"
+
+#include <QLocale>
+
+namespace strovik {
+
+namespace {
+
+// The document of a batch picture or dump: the settings file read first, if one was given, then
+// the project, the scale and the diagram. False when the read or the diagram failed; what was
+// said is in the platform's messages.
+bool prepareDocument(Document &document, ScriptedPlatform &platform, const CommandLine &cl) {
+    if (!cl.settingsFile.isEmpty())
+        document.readSettingsFile(cl.settingsFile);
+    const bool readOk = document.open(cl.file);
+    if (cl.scale && !document.setScale(*cl.scale)) {
+        // Told as the scale box tells it, the number as the user would have typed it.
+        QString text = QString::number(*cl.scale, 'g', 17);
+        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        platform.showMessage(nullptr, scaleRefusedMessage(text));
+    }
+    bool diagramOk = true;
+    if (!cl.diagram.isEmpty()) {
+        const DiagramKind kind = cl.diagram == QLatin1String("M")   ? DiagramKind::M
+                                 : cl.diagram == QLatin1String("Q") ? DiagramKind::Q
+                                 : cl.diagram == QLatin1String("N") ? DiagramKind::N
+                                                                    : DiagramKind::Deformed;
+        diagramOk = document.showDiagram(kind);
+    }
+    return readOk && diagramOk;
+}
+
+} // namespace
+
+int runDumpCommand(const CommandLine &cl, std::ostream &out) {
+    ScriptedPlatform platform;
+    Document document(platform);
+    const bool ok = prepareDocument(document, platform, cl);
+    writeDump(out, document, platform.messages);
+    return ok ? 0 : 1;
+}
+
+// Builds the scheme as the open command does, then writes its picture in the format the output's
+// extension names.
+int runRenderCommand(const CommandLine &cl, std::ostream &err) {
+    ScriptedPlatform platform;
+    Document document(platform);
+    const bool ok = prepareDocument(document, platform, cl);
+    for (const QString &message : platform.messages)
+        err << message.toStdString() << '\n';
+
+    const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
+    const QString reason = writeSchemePicture(documentPicture(document, area), cl.output);
+    if (!reason.isEmpty()) {
+        err << "strovik: cannot write " << cl.output.toStdString() << ": "
+            << reason.toStdString() << '\n';
+        return 3;
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace strovik

@@ -1,0 +1,69 @@
+#include "app/schemecommand.h"
+
+#include "app/commandline.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+// An output that notes the most widgets alive at any moment the command wrote to it.
+class WidgetWatchingBuffer : public std::stringbuf {
+public:
+    qsizetype mostWidgets = -1;
+
+protected:
+    std::streamsize xsputn(const char *s, std::streamsize n) override {
+        note();
+        return std::stringbuf::xsputn(s, n);
+    }
+    int_type overflow(int_type c) override {
+        note();
+        return std::stringbuf::overflow(c);
+    }
+
+private:
+    void note() { mostWidgets = std::max(mostWidgets, QApplication::allWidgets().size()); }
+};
+
+// The batch dump and picture work on a document alone: no window is made for them, however much
+// they are asked to do (settings, a scale, a diagram).
+TEST(SchemeCommands, DumpAndRenderMakeNoWidget) {
+    QTemporaryDir dir;
+    CommandLine cl;
+    cl.file = kExamples + QStringLiteral("rama.dat");
+    cl.settingsFile =
+        QStringLiteral(STROVIK_SOURCE_DIR "/tests/app/fixtures/node_numbers_hidden_moment_meh.nst");
+    cl.scale = 80;
+    cl.diagram = QStringLiteral("M");
+
+    WidgetWatchingBuffer buffer;
+    std::ostream out(&buffer);
+    ASSERT_EQ(runDumpCommand(cl, out), 0);
+    EXPECT_EQ(buffer.mostWidgets, 0);
+    const nlohmann::json dump = nlohmann::json::parse(buffer.str());
+    EXPECT_EQ(dump["caption"], "  Расчет стержневых конструкций - МКЭ. Проект: rama.dat. Эпюра M");
+    EXPECT_EQ(dump["settings"]["Mepur"], "мех");
+    EXPECT_EQ(dump["MastabTek"], 164);
+
+    cl.output = dir.filePath(QStringLiteral("rama.png"));
+    WidgetWatchingBuffer messages;
+    std::ostream err(&messages);
+    EXPECT_EQ(runRenderCommand(cl, err), 0);
+    EXPECT_TRUE(messages.str().empty()) << messages.str();
+    EXPECT_TRUE(QApplication::allWidgets().isEmpty());
+    EXPECT_FALSE(QImage(cl.output).isNull());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "document/document.h"
+
+#include "platform/scriptedplatform.h"
+#include "scheme/diagramglyph.h"
+#include "scheme/elementglyph.h"
+#include "scheme/layers.h"
+#include "scheme/numberglyph.h"
+#include "scheme/valueglyph.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+const QString kAppFixtures = QStringLiteral(STROVIK_SOURCE_DIR "/tests/app/fixtures/");
+
+// A document over the platform, with what it told its observers counted.
+class DocumentTest : public ::testing::Test {
+protected:
+    ScriptedPlatform platform;
+    Document document{platform};
+    int schemeChanges = 0;
+    QStringList captions;
+
+    void SetUp() override {
+        QObject::connect(&document, &Document::schemeChanged, [this] { ++schemeChanges; });
+        QObject::connect(&document, &Document::captionChanged,
+                         [this](const QString &caption) { captions << caption; });
+    }
+
+    void openRama() { ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat"))); }
+};
+
+// What the windows and batch commands ask of the document, one after another, with no widget
+// anywhere and no event let run inside any of them.
+TEST_F(DocumentTest, EveryOperationRunsWithoutAWindowAndLetsNoEventsRun) {
+    ASSERT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_EQ(document.caption(), kCaptionStart);
+    document.readSettingsFile(kAppFixtures + QStringLiteral("node_numbers_hidden_moment_meh.nst"));
+    EXPECT_EQ(document.momentConvention(), MomentConvention::Compressed);
+    EXPECT_TRUE(document.settings().NumHide);
+    schemeChanges = 0;
+    captions.clear();
+    openRama();
+    EXPECT_EQ(document.caption(),
+              kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
+    EXPECT_TRUE(document.layers().arNum.empty()); // built hidden: not built at all
+    EXPECT_EQ(document.layers().arElem.size(), 3u);
+    ASSERT_TRUE(document.setScale(100));
+    EXPECT_EQ(document.model().XPix[2], 1320);
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    EXPECT_EQ(document.diagramMode(), 'M');
+    EXPECT_EQ(document.caption(),
+              kCaptionProjectPrefix + QStringLiteral("rama.dat") + QStringLiteral(". Эпюра M"));
+    EXPECT_FALSE(document.diagramGlyphs().arEpur.empty());
+    document.showScheme();
+    EXPECT_EQ(document.diagramMode(), 'q');
+    EXPECT_TRUE(document.diagramGlyphs().arEpur.empty());
+
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+    EXPECT_EQ(platform.eventPasses, 0);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    // Open, scale, diagram, scheme; the caption told at the read, the build and each diagram.
+    EXPECT_EQ(schemeChanges, 4);
+    EXPECT_EQ(captions.size(), 4);
+}
+
+// A refused scale is a refusal, never an exception: the scale goes back to 50 and nothing is
+// re-placed or told the observers.
+TEST_F(DocumentTest, ScaleRefusalsLeaveTheSchemeWhereItWas) {
+    openRama();
+    ASSERT_TRUE(document.setScale(80));
+    const std::vector<std::int32_t> placed = document.model().XPix;
+    const int changes = schemeChanges;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double refused : {std::nan(""), inf, -inf, 1e300}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(document.setScale(refused));
+        EXPECT_EQ(document.scalePercent(), 50.0);
+        EXPECT_EQ(document.model().XPix, placed);
+    }
+    EXPECT_EQ(schemeChanges, changes);
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    // Typed, the refusal is told with the text as typed; a point is always a decimal point.
+    EXPECT_FALSE(document.setScaleText(QStringLiteral("1e300")));
+    EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: 1e300")});
+    EXPECT_TRUE(document.setScaleText(QStringLiteral("62.5")));
+    EXPECT_EQ(document.scalePercent(), 62.5);
+}
+
+// A kind's settings reach every glyph of the kind at once, and the diagram's value labels with
+// the value labels'; with drawing off only the setting is kept.
+TEST_F(DocumentTest, KindStyleFollowsTheSettingsOfTheKind) {
+    openRama();
+    DisplaySettings &s = document.settings();
+    s.ElemsTransp = false;
+    s.ElemsHide = true;
+    document.applyKindStyle(GlyphKind::Elements);
+    for (const TElem *g : document.layers().arElem) {
+        EXPECT_FALSE(g->isVisible());
+        EXPECT_FALSE(g->Transp);
+    }
+    ASSERT_TRUE(document.showDiagram(DiagramKind::Q));
+    s.ZnacHide = true;
+    document.applyKindStyle(GlyphKind::Values);
+    ASSERT_FALSE(document.diagramGlyphs().arEpurZnac.empty());
+    for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
+        EXPECT_FALSE(g->isVisible());
+
+    s.Risovat = false;
+    s.ZnacHide = false;
+    document.applyKindStyle(GlyphKind::Values);
+    for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
+        EXPECT_FALSE(g->isVisible());
+}
+
+// The settings file is the settings window's: what the document writes it reads back whole.
+TEST_F(DocumentTest, SettingsWrittenAreReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.nst"));
+    SettingsControlStates states = initialControlStates();
+    states[std::size_t(SettingsControl::ElemsTransp)] = false;
+    states[std::size_t(SettingsControl::Stroi)] = false;
+    ASSERT_TRUE(document.writeSettingsFile(path, SetkaVSpisok(" 9", " 40", states)));
+    Document other(platform);
+    ASSERT_TRUE(other.readSettingsFile(path));
+    EXPECT_EQ(other.settings().RazmerUzla, 9);
+    EXPECT_EQ(other.settings().VysotaEpur, 40);
+    EXPECT_FALSE(other.settings().ElemsTransp);
+    EXPECT_EQ(other.momentConvention(), MomentConvention::Compressed);
+    EXPECT_EQ(other.settingsGridTexts()[0], QStringLiteral("  9"));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+
+    // A failed write is told and leaves nothing half-written.
+    EXPECT_FALSE(document.writeSettingsFile(dir.filePath(QStringLiteral("no/such/dir.nst")),
+                                            SetkaVSpisok(" 9", " 40", states)));
+    EXPECT_EQ(platform.messages.size(), 1);
+}
+
+// A model put back (leaving the entry form without a write) is drawn again and forgets the solve
+// of the model it replaces.
+TEST_F(DocumentTest, RestoredModelIsDrawnAndTheSolveForgotten) {
+    openRama();
+    const Model kept = document.model();
+    ASSERT_TRUE(document.solve());
+    document.model().X[2] += 1;
+    EXPECT_FALSE(document.solveIsCurrent());
+    document.restoreModel(kept);
+    EXPECT_EQ(document.solved(), nullptr);
+    EXPECT_FALSE(document.shownDiagram());
+    EXPECT_EQ(document.layers().arElem.size(), 3u);
+    EXPECT_EQ(document.model().X, kept.X);
+}
+
+} // namespace
