@@ -31,8 +31,7 @@ void BM_WindowPictureToBmp(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rama.bmp"));
     for (auto _ : state) {
-        const QString reason =
-            writeSchemePicture(window.pictureSource(PictureArea::Window), path);
+        const QString reason = writeSchemePicture(window.pictureSource(PictureArea::Window), path);
         if (!reason.isEmpty())
             state.SkipWithError(reason.toStdString().c_str());
     }

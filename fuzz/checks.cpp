@@ -1,11 +1,11 @@
 #include "fuzz/checks.h"
 
+#include "document/settingslist.h"
 #include "model/model.h"
 #include "model/numbertext.h"
 #include "model/projectfile.h"
 #include "model/projectwriter.h"
 #include "model/typedtext.h"
-#include "document/settingslist.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -81,9 +81,7 @@ bool active(int type, int local) {
 }
 
 // A bar's direction and length, and its axial (E A / L) and bending (E J) stiffness.
-template <class T> struct BarShape {
-    T c = 1, s = 0, length = 0, axial = 0, bending = 0;
-};
+template <class T> struct BarShape { T c = 1, s = 0, length = 0, axial = 0, bending = 0; };
 
 template <class T>
 BarShape<T> barShape(const FrameElement &el, double xi, double yi, double xj, double yj) {
@@ -115,8 +113,7 @@ template <class T> Matrix6<T> localStiffness(int type, const BarShape<T> &b) {
     k(0, 0) = k(3, 3) = ea;
     k(0, 3) = k(3, 0) = -ea;
     if (type == 1) {
-        const T k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L,
-                k4 = 2 * ei / L;
+        const T k1 = 12 * ei / (L * L * L), k2 = 6 * ei / (L * L), k3 = 4 * ei / L, k4 = 2 * ei / L;
         const T m[4][4] = {
             {k1, k2, -k1, k2}, {k2, k3, -k2, k4}, {-k1, -k2, k1, -k2}, {k2, k4, -k2, k3}};
         const int at[4] = {1, 2, 4, 5};
@@ -403,7 +400,7 @@ FrameSolver::Impl::matrix(bool normalisedBars, std::vector<double> &sc, bool fre
         sc.resize(std::size_t(neq));
         for (std::int64_t q = 0; q < neq; ++q)
             sc[std::size_t(q)] =
-            diagonal[std::size_t(q)] > 0
+                diagonal[std::size_t(q)] > 0
                     ? std::ldexp(1.0, -std::ilogb(double(diagonal[std::size_t(q)])) / 2)
                     : 1.0;
     }
@@ -424,8 +421,7 @@ std::vector<Wide> FrameSolver::Impl::taken(std::vector<std::array<double, 6>> *e
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
         const BarShape<Wide> &b = bars[e];
-        const Vector6<Wide> f =
-            barEndForces(el.TipElem, b, barLoads[e], &all[3 * i], &all[3 * j]);
+        const Vector6<Wide> f = barEndForces(el.TipElem, b, barLoads[e], &all[3 * i], &all[3 * j]);
         // Back to global axes: x = c x' - s y', y = s x' + c y'.
         for (int end = 0; end < 2; ++end) {
             const std::size_t n = end == 0 ? i : j;
@@ -460,11 +456,10 @@ std::vector<double> FrameSolver::Impl::termSizes() const {
         const BarShape<double> b = barShape<double>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
         const Matrix6<double> t = rotation(b.c, b.s);
         const Matrix6<double> kg = (t.transpose() * localStiffness(el.TipElem, b) * t).cwiseAbs();
-        const Vector6<double> pg =
-            (t.transpose() * localLoads<double>(el, b.length)).cwiseAbs();
+        const Vector6<double> pg = (t.transpose() * localLoads<double>(el, b.length)).cwiseAbs();
         Vector6<double> u;
-        u << double(all[3 * i]), double(all[3 * i + 1]), double(all[3 * i + 2]),
-            double(all[3 * j]), double(all[3 * j + 1]), double(all[3 * j + 2]);
+        u << double(all[3 * i]), double(all[3 * i + 1]), double(all[3 * i + 2]), double(all[3 * j]),
+            double(all[3 * j + 1]), double(all[3 * j + 2]);
         const Vector6<double> size = kg * u.cwiseAbs() + pg;
         for (int a = 0; a < 3; ++a) {
             out[3 * i + std::size_t(a)] += size[a];
@@ -595,8 +590,8 @@ std::vector<std::string> illConditioningCauses(const FrameInput &in) {
         return numberText(n) + " " + ordersWord(n);
     };
     if (stiffness.orders() >= 6)
-        causes.push_back("жесткости стержней различаются на " + orders(stiffness) +
-                         " (элементы " + numberText(std::int64_t(stiffness.highAt + 1)) + " и " +
+        causes.push_back("жесткости стержней различаются на " + orders(stiffness) + " (элементы " +
+                         numberText(std::int64_t(stiffness.highAt + 1)) + " и " +
                          numberText(std::int64_t(stiffness.lowAt + 1)) + ")");
     if (length.orders() >= 4)
         causes.push_back("стержни слишком коротки для своей жесткости: длины различаются на " +
@@ -910,8 +905,8 @@ bool FrameSolver::solve() {
         for (std::size_t q = 0; q < neq; ++q)
             s.all[std::size_t(s.freeDof[q])] = 0;
         if (s.wide->info() == Eigen::Success)
-            estimate = refine(kWideSteps,
-                              [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
+            estimate = refine(
+                kWideSteps, [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
         else
             estimate = HUGE_VAL;
     }
@@ -957,8 +952,8 @@ bool FrameSolver::endForces() {
     // forces at the bars' ends.
     double forceScale = 0, momentScale = 0;
     for (const auto &f : r.endForces) {
-        forceScale = std::max({forceScale, std::abs(f[0]), std::abs(f[1]), std::abs(f[3]),
-                               std::abs(f[4])});
+        forceScale =
+            std::max({forceScale, std::abs(f[0]), std::abs(f[1]), std::abs(f[3]), std::abs(f[4])});
         momentScale = std::max({momentScale, std::abs(f[2]), std::abs(f[5])});
     }
     // The whole structure's balance: the loads and the reactions, forces and their moment about
@@ -1024,8 +1019,8 @@ bool FrameSolver::endForces() {
     const auto relative = [](Wide v, double scale) {
         return scale > 0 ? double(std::abs(v)) / scale : double(std::abs(v));
     };
-    r.equilibrium = std::max({relative(sumX, forceScale), relative(sumY, forceScale),
-                              relative(sumM, wholeMoment)});
+    r.equilibrium = std::max(
+        {relative(sumX, forceScale), relative(sumY, forceScale), relative(sumM, wholeMoment)});
     // Finite loads and stiffnesses can still overflow double on the way (a load near 1e308):
     // such results are no answer, and a NaN would also vanish from the residual's maximum.
     if (const std::string where = firstNonFinite(r);

@@ -27,15 +27,15 @@ struct CommandLine {
         Version
     };
     Mode mode = Mode::Window;
-    QString file;                // project file to open
+    QString file;   // project file to open
     QString output; // -o PICTURE for --render, -o FILE.dat for --mesh and --write, -o MODEL.inp
-    std::optional<double> scale; // --scale P
-    QString settingsFile;        // --settings FILE.nst, read before the project file
-    QString error;               // why the line is a usage error
-    SetkaParameters mesh;        // the grid --mesh writes
+    std::optional<double> scale;  // --scale P
+    QString settingsFile;         // --settings FILE.nst, read before the project file
+    QString error;                // why the line is a usage error
+    SetkaParameters mesh;         // the grid --mesh writes
     std::optional<QString> title; // --title TEXT for --write
     bool view = false; // --view: --render writes the window picture instead of the whole field
-    QString diagram; // --diagram M, Q, N or deformed for --render and --dump (solving first)
+    QString diagram;   // --diagram M, Q, N or deformed for --render and --dump (solving first)
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);

@@ -30,7 +30,8 @@ public:
     }
     void text(const std::string &value) {
         separate();
-        out_ << nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out_ << nlohmann::json(value).dump(-1, ' ', false,
+                                           nlohmann::json::error_handler_t::replace);
     }
     void text(const QString &value) { text(value.toStdString()); }
     void boolean(bool value) {
@@ -136,8 +137,8 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.key("MinDlina");
     w.real(Real(s.MinDlina));
     w.key("Mepur");
-    w.text(std::string(document.momentConvention() == MomentConvention::Stretched ? "строй"
-                                                                                  : "мех"));
+    w.text(
+        std::string(document.momentConvention() == MomentConvention::Stretched ? "строй" : "мех"));
     w.key("scrollRanges");
     w.beginArray();
     w.integer(document.fieldWidth());
@@ -151,8 +152,8 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.boolean(m.Izmeneno);
 
     const std::pair<const char *, Count> counts[] = {
-        {"NUzl", m.NUzl},     {"NElem", m.NElem},   {"NJestk", m.NJestk},   {"NOpor", m.NOpor},
-        {"NPer", m.NPer},     {"NRaspr", m.NRaspr}, {"NArOpor", m.NArOpor},
+        {"NUzl", m.NUzl}, {"NElem", m.NElem},   {"NJestk", m.NJestk},   {"NOpor", m.NOpor},
+        {"NPer", m.NPer}, {"NRaspr", m.NRaspr}, {"NArOpor", m.NArOpor},
     };
     for (const auto &[name, value] : counts) {
         w.key(name);

@@ -52,8 +52,8 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
 
     // The table windows' fills, where the program has them, speak through the platform too.
     DocumentEntryHost host(document);
-    const std::unique_ptr<EntryTables> tables =
-        createEntryTables(document.model(), platform, [](Count) {}, nullptr);
+    const std::unique_ptr<EntryTables> tables = createEntryTables(
+        document.model(), platform, [](Count) {}, nullptr);
     EntryForm form(document.model(), document.settings(), platform, host);
     form.setTables(tables.get());
     form.FormActivate();

@@ -66,10 +66,9 @@ QString pictureFileName(const QString &chosen, int filter) {
 PictureSource documentPicture(Document &document, PictureArea area) {
     PictureSource picture;
     picture.scene = &document.scene();
-    picture.area = area == PictureArea::Window
-                       ? QRect(QPoint(0, 0), kClientSize)
-                       : QRect(0, 0, std::max(document.fieldWidth(), 1),
-                               std::max(document.fieldHeight(), 1));
+    picture.area = area == PictureArea::Window ? QRect(QPoint(0, 0), kClientSize)
+                                               : QRect(0, 0, std::max(document.fieldWidth(), 1),
+                                                       std::max(document.fieldHeight(), 1));
     picture.title = document.caption();
     return picture;
 }

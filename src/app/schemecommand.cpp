@@ -58,8 +58,8 @@ int runRenderCommand(const CommandLine &cl, std::ostream &err) {
     const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
     const QString reason = writeSchemePicture(documentPicture(document, area), cl.output);
     if (!reason.isEmpty()) {
-        err << "strovik: cannot write " << cl.output.toStdString() << ": "
-            << reason.toStdString() << '\n';
+        err << "strovik: cannot write " << cl.output.toStdString() << ": " << reason.toStdString()
+            << '\n';
         return 3;
     }
     return ok ? 0 : 1;

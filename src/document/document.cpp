@@ -83,7 +83,7 @@ bool Document::open(const QString &path) {
     };
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
     forgetSolve();
-    hasProject_ = true;
+    path_ = path;
     if (settings_.Risovat)
         build();
     emit projectOpened();
@@ -133,8 +133,8 @@ void Document::build() {
     SozdatZnac(c, diagramMode_);
     QString suffix = kCaptionSchemeSuffix;
     if (diagram) {
-        diagramOutcome_ = SozdatEpur(c, *diagramGlyphs_, solved_->input, solved_->result,
-                                     *diagram, convention_);
+        diagramOutcome_ =
+            SozdatEpur(c, *diagramGlyphs_, solved_->input, solved_->result, *diagram, convention_);
         const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
                                  QStringLiteral(". Эпюра N"),
                                  QStringLiteral(". Деформированная схема")};
@@ -292,9 +292,7 @@ public:
         for (GlyphKind kind : {GlyphKind::Numbers, GlyphKind::Forces, GlyphKind::Values})
             d_.applyKindStyle(kind);
     }
-    void showMessage(const std::string &text) override {
-        d_.message(QString::fromStdString(text));
-    }
+    void showMessage(const std::string &text) override { d_.message(QString::fromStdString(text)); }
 
 private:
     Document &d_;

@@ -18,8 +18,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -75,8 +75,9 @@ public:
     double scalePercent() const { return scalePercent_; }
     // The diagram mode of the scheme: 'q' the scheme with its loads, 'M', 'Q', 'N' or 'D'.
     char diagramMode() const { return diagramMode_; }
-    // True once a project has been read.
-    bool hasProject() const { return hasProject_; }
+    // The project file last read (empty before the first); its title and changed flag are the
+    // model's Zagolovok and Izmeneno.
+    QString path() const { return path_; }
 
     // The drawing field in scheme pixels (the scroll ranges), which the scale fits the model in.
     int fieldWidth() const { return fieldWidth_; }
@@ -164,7 +165,6 @@ signals:
 
 private:
     class SettingsReader;
-    void showMessage(const QString &text);
     void setCaption(const QString &caption);
     void freeGlyphs();
     void forgetSolve();
@@ -179,7 +179,7 @@ private:
     MomentConvention convention_ = MomentConvention::Stretched;
     double scalePercent_ = 50.0;
     char diagramMode_ = 'q';
-    bool hasProject_ = false;
+    QString path_;
     int fieldWidth_ = 0;
     int fieldHeight_ = 0;
     QString caption_;

@@ -76,9 +76,9 @@ void PostrJestk(Model &m) {
         if (rec.Nomer == b)
             continue;
         // The values block 10 gave the first element of the type, where the model was read.
-        rec = e < m.ElemJestk.size() ? ZapJestk{b, m.ElemJestk[e].A, m.ElemJestk[e].J,
-                                                m.ElemJestk[e].E}
-                                     : ZapJestk{b, 1.0L, 1.0L, 1.0L};
+        rec = e < m.ElemJestk.size()
+                  ? ZapJestk{b, m.ElemJestk[e].A, m.ElemJestk[e].J, m.ElemJestk[e].E}
+                  : ZapJestk{b, 1.0L, 1.0L, 1.0L};
     }
     m.NJestk = Count(highest);
 }

@@ -544,14 +544,15 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
     if (mode == ElementReading::Parallel ||
         (mode == ElementReading::Automatic && nElem >= kElementsWorthAThread)) {
         try {
-            aside = std::jthread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
-                try {
-                    r.moveTo(afterLineEnds(r.position(), r.end(), lines));
-                    readElementBlocks(r, nElem, elements);
-                } catch (...) {
-                    elements.failure = std::current_exception();
-                }
-            });
+            aside =
+                std::jthread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
+                    try {
+                        r.moveTo(afterLineEnds(r.position(), r.end(), lines));
+                        readElementBlocks(r, nElem, elements);
+                    } catch (...) {
+                        elements.failure = std::current_exception();
+                    }
+                });
         } catch (const std::system_error &) {
             // No thread to be had: the blocks are read one after the other.
         }

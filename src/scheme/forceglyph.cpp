@@ -78,7 +78,8 @@ void TSila::paintGlyph(GlyphCanvas &canvas) {
     }
     canvas.setPen(Qt::black, 1);
     std::string spare;
-    const std::string_view text = label_.kept() ? label_.view() : std::string_view(spare = this->text());
+    const std::string_view text =
+        label_.kept() ? label_.view() : std::string_view(spare = this->text());
     switch (sila_) {
     case stRight: {
         const int ym = 14 + (H - 14) / 2;

@@ -27,10 +27,11 @@ std::int32_t roundPixel(Real v);
 // surface is wider than high; otherwise it keeps its last value.
 void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEpur);
 
-// Applies the scale MastabProc (per cent of MastabFit) and computes every node's scheme point. Returns false, changing nothing, when a node would land
-// outside the 32-bit range (an enormous percentage) or the scale is not a number.
-// A model whose nodes all share one point (no extent in either direction) is put at the field's
-// top-left corner: there the fit is kNoSpanFit, against which the field offset would be lost.
+// Applies the scale MastabProc (per cent of MastabFit) and computes every node's scheme point.
+// Returns false, changing nothing, when a node would land outside the 32-bit range (an enormous
+// percentage) or the scale is not a number. A model whose nodes all share one point (no extent in
+// either direction) is put at the field's top-left corner: there the fit is kNoSpanFit, against
+// which the field offset would be lost.
 bool PostrPix(Model &m, double MastabProc);
 
 // Whether PostrPix would succeed at the percentage; changes nothing.

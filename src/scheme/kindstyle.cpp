@@ -24,9 +24,8 @@ template <class G>
 void styleEach(SchemeLayers &layers, std::vector<G *> &glyphs, bool hidden, bool transparent) {
     if (glyphs.empty())
         return;
-    layers.changeEachGlyph(glyphs, [hidden, transparent](G &g, std::size_t) {
-        style(g, hidden, transparent);
-    });
+    layers.changeEachGlyph(
+        glyphs, [hidden, transparent](G &g, std::size_t) { style(g, hidden, transparent); });
 }
 
 } // namespace

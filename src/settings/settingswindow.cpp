@@ -404,10 +404,12 @@ SettingsControlStates SettingsWindow::controlStates() const {
 void SettingsWindow::showReadSettings() {
     const DisplaySettings &s = settings_;
     const std::pair<QCheckBox *, bool> boxes[] = {
-        {cbNumHide, s.NumHide},     {cbNumTransp, s.NumTransp},     {cbSilaHide, s.SilaHide},
-        {cbSilaTransp, s.SilaTransp}, {cbElemsHide, s.ElemsHide}, {cbElemsTransp, s.ElemsTransp},
-        {cbOporaHide, s.OporaHide}, {cbOporaTransp, s.OporaTransp}, {cbZnacHide, s.ZnacHide},
-        {cbZnacenTransp, s.ZnacenTransp}, {cbSLAU, s.SLAUOff},     {cbNoRis, !s.Risovat},
+        {cbNumHide, s.NumHide},     {cbNumTransp, s.NumTransp},
+        {cbSilaHide, s.SilaHide},   {cbSilaTransp, s.SilaTransp},
+        {cbElemsHide, s.ElemsHide}, {cbElemsTransp, s.ElemsTransp},
+        {cbOporaHide, s.OporaHide}, {cbOporaTransp, s.OporaTransp},
+        {cbZnacHide, s.ZnacHide},   {cbZnacenTransp, s.ZnacenTransp},
+        {cbSLAU, s.SLAUOff},        {cbNoRis, !s.Risovat},
         {cbPokazMax, s.PokazMax}};
     for (const auto &[box, on] : boxes) {
         const QSignalBlocker blocker(box);

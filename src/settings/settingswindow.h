@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/displaysettings.h"
 #include "document/settingslist.h"
+#include "model/displaysettings.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
-#include "document/document.h"
 #include "app/rtfwriter.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "platform/windowfont.h"
 

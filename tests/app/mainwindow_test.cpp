@@ -1,4 +1,3 @@
-#include "document/document.h"
 #include "app/commandline.h"
 #include "app/dataviewer.h"
 #include "app/drawingsurface.h"

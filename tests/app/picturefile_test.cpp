@@ -1,7 +1,7 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
-#include "document/document.h"
 #include "app/picturefile.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/layers.h"
 #include "scheme/supportglyph.h"

@@ -28,7 +28,6 @@ namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
-
 // rama.dat: nodes (0, 0), (0, 4), (6, 4), (6, 0); bars 1-2 (type 1), 2-3 (type 3), 4-3 (type 1).
 // The fit is 820 / 4 = 205 pixels per unit (X would allow 1320 / 6 = 220).
 class SchemePipeline : public ::testing::Test {

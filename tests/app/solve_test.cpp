@@ -1,8 +1,8 @@
 #include "app/dataviewer.h"
 #include "app/mainwindow.h"
-#include "document/document.h"
 #include "app/solvecommand.h"
 #include "app/solverun.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "support/filesizelimit.h"
 

@@ -51,6 +51,7 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindowAndLetsNoEventsRun) {
     schemeChanges = 0;
     captions.clear();
     openRama();
+    EXPECT_EQ(document.path(), kExamples + QStringLiteral("rama.dat"));
     EXPECT_EQ(document.caption(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
     EXPECT_TRUE(document.layers().arNum.empty()); // built hidden: not built at all

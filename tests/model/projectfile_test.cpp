@@ -297,13 +297,16 @@ TEST(ChtenieDatFromBytes, HooksRunInTheOrderOfTheReadingSteps) {
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {"complete read", frame, true,
-         {"freeGlyphs", "afterReading"}},
-        {"error in block 9", replaced(frame, " 2  3  2  1\r\n", " 2  x  2  1\r\n"), false,
+        {"complete read", frame, true, {"freeGlyphs", "afterReading"}},
+        {"error in block 9",
+         replaced(frame, " 2  3  2  1\r\n", " 2  x  2  1\r\n"),
+         false,
          {"freeGlyphs", "reportError", "afterReading"}},
         // Reading stops inside block 7; the codes and flags are then derived from what was read
         // (after the message), so that they cover every entry and every node.
-        {"error in block 7", replaced(frame, " 8  0.01", " 8  0,01"), false,
+        {"error in block 7",
+         replaced(frame, " 8  0.01", " 8  0,01"),
+         false,
          {"freeGlyphs", "reportError", "afterReading"}},
         {"empty file", "", false, {"freeGlyphs", "reportError", "afterReading"}},
     };

@@ -255,4 +255,3 @@ TEST(PostrPix, NoNodesSetsOnlyTheMapping) {
     EXPECT_EQ(m.SdvigX, 24);
     EXPECT_EQ(m.SdvigY, 222);
 }
-

@@ -380,7 +380,8 @@ TEST(SchemeLayers, PaintingFollowsVisibilityThroughFreeingAndSqueezing) {
     std::vector<ProbeGlyph *> glyphs;
     for (int i = 0; i < 300; ++i) {
         const QColor colour = QColor::fromRgb(0xff000000u | std::uint32_t(i * 2654435761u >> 8));
-        auto *g = new ProbeGlyph(model, settings, 40, 30, [](GlyphCanvas &) {}, true, colour);
+        auto *g = new ProbeGlyph(
+            model, settings, 40, 30, [](GlyphCanvas &) {}, true, colour);
         g->placeAt(i % 20 * 19, i / 20 * 19);
         layers.addGlyph(g);
         glyphs.push_back(g);
@@ -460,11 +461,9 @@ std::function<void(GlyphCanvas &)> randomPicture(std::mt19937 &random, int w, in
     std::vector<Step> steps;
     const int count = 1 + int(random() % 6);
     for (int i = 0; i < count; ++i) {
-        Step s{int(random() % 5),     coordinate(w),
-               coordinate(h),         coordinate(w),
-               coordinate(h),         1 + int(random() % 5),
-               colours[random() % 4], random() % 2 == 0,
-               texts[random() % 5]};
+        Step s{int(random() % 5),     coordinate(w),     coordinate(h),
+               coordinate(w),         coordinate(h),     1 + int(random() % 5),
+               colours[random() % 4], random() % 2 == 0, texts[random() % 5]};
         if (random() % 3 == 0) { // short, as arrow heads and support links are
             s.c = s.a + int(random() % 15) - 7;
             s.d = s.b + int(random() % 15) - 7;

@@ -16,12 +16,12 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,8 +114,7 @@ protected:
         QImage image(area.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        document.scene().render(&painter, QRectF(QPointF(0, 0), QSizeF(area.size())),
-                                QRectF(area));
+        document.scene().render(&painter, QRectF(QPointF(0, 0), QSizeF(area.size())), QRectF(area));
         return image;
     }
 

@@ -1,7 +1,7 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
-#include "document/document.h"
 #include "app/picturefile.h"
+#include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
@@ -112,7 +112,8 @@ TEST_F(HighDpiScheme, ExportedPictureKeepsTheLogicalSize) {
     EXPECT_EQ(saved.devicePixelRatio(), 1.0);
     QString error;
     const QImage field =
-        QImage::fromData(encodeSchemePicture(window.pictureSource(PictureArea::Field), PictureFormat::Bmp, error))
+        QImage::fromData(encodeSchemePicture(window.pictureSource(PictureArea::Field),
+                                             PictureFormat::Bmp, error))
             .convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(field.size(), QSize(1500, 1000));
     EXPECT_EQ(field.copy(saved.rect()), saved);
