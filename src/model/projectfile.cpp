@@ -484,8 +484,7 @@ const char *afterLineEnds(const char *p, const char *end, std::size_t lines) {
     return p;
 }
 
-// Blocks 1 to 8 with their derivations on the calling thread (the only one that lets events
-// run), blocks 9 to 11 into `elements`, perhaps on a second thread. The element blocks of a
+// Blocks 1 to 8 with their derivations on the calling thread, blocks 9 to 11 into `elements`, perhaps on a second thread. The element blocks of a
 // large model are read at the same time as the node blocks, from where they begin when every
 // record of blocks 7 and 8 stands on a line of its own. That guess is checked against where the
 // node blocks really end: if it was wrong, the element blocks are read again from there, so the

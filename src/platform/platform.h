@@ -1,7 +1,7 @@
 #pragma once
 
 // Everything the program asks of the desktop goes through this interface: message and input
-// boxes, file dialogs, modal windows, the beep, the clipboard and letting pending events run.
+// boxes, file dialogs, modal windows, the beep and the clipboard.
 // The program passes QtPlatform; tests pass ScriptedPlatform, which answers from queues and
 // records what was asked.
 
@@ -47,9 +47,6 @@ public:
     virtual void beep() = 0;
     virtual void setClipboardImage(const QImage &image) = 0;
     virtual QImage clipboardImage() = 0;
-    // Lets pending user-interface events run. Called once per item by long loops, so an
-    // implementation may skip calls that come too soon after the last real pass.
-    virtual void processEvents() = 0;
 };
 
 // Converts the "caption|pattern|caption|pattern" filter form to Qt's "caption (pattern);;..." form.

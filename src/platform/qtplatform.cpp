@@ -14,15 +14,6 @@
 
 namespace strovik {
 
-namespace {
-// A long loop calls processEvents once per item; a real pass costs far more than an item, so the
-// clock is read only every few calls and a pass runs at most every 20 ms.
-constexpr unsigned kCallsPerClockCheck = 64;
-constexpr qint64 kPassIntervalMs = 20;
-} // namespace
-
-QtPlatform::QtPlatform() { sinceLastPass_.start(); }
-
 void QtPlatform::showMessage(QWidget *parent, const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Strovik"), text,
                     QMessageBox::Ok, parent);
@@ -85,15 +76,5 @@ void QtPlatform::setClipboardImage(const QImage &image) {
 }
 
 QImage QtPlatform::clipboardImage() { return QApplication::clipboard()->image(); }
-
-void QtPlatform::processEvents() {
-    if (++callsSinceCheck_ < kCallsPerClockCheck)
-        return;
-    callsSinceCheck_ = 0;
-    if (sinceLastPass_.elapsed() < kPassIntervalMs)
-        return;
-    QCoreApplication::processEvents();
-    sinceLastPass_.restart();
-}
 
 } // namespace strovik

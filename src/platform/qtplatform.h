@@ -2,13 +2,11 @@
 
 #include "platform/platform.h"
 
-#include <QElapsedTimer>
 
 namespace strovik {
 
 class QtPlatform : public Platform {
 public:
-    QtPlatform();
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
@@ -21,11 +19,8 @@ public:
     void beep() override;
     void setClipboardImage(const QImage &image) override;
     QImage clipboardImage() override;
-    void processEvents() override;
 
 private:
-    QElapsedTimer sinceLastPass_;
-    unsigned callsSinceCheck_ = 0;
 };
 
 } // namespace strovik

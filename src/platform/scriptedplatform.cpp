@@ -72,6 +72,5 @@ void ScriptedPlatform::setClipboardImage(const QImage &image) { clipboard = imag
 
 QImage ScriptedPlatform::clipboardImage() { return clipboard; }
 
-void ScriptedPlatform::processEvents() { ++eventPasses; }
 
 } // namespace strovik

@@ -42,7 +42,6 @@ public:
     // unless told not to; each was answered "replace".
     QStringList overwriteQuestions;
     int beeps = 0;
-    int eventPasses = 0;
     QImage clipboard;
 
     // Called with each message as it is shown, while it is "on screen".
@@ -60,7 +59,6 @@ public:
     void beep() override;
     void setClipboardImage(const QImage &image) override;
     QImage clipboardImage() override;
-    void processEvents() override;
 };
 
 } // namespace strovik

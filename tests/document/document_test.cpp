@@ -41,8 +41,8 @@ protected:
 };
 
 // What the windows and batch commands ask of the document, one after another, with no widget
-// anywhere and no event let run inside any of them.
-TEST_F(DocumentTest, EveryOperationRunsWithoutAWindowAndLetsNoEventsRun) {
+// anywhere.
+TEST_F(DocumentTest, EveryOperationRunsWithoutAWindow) {
     ASSERT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_EQ(document.caption(), kCaptionStart);
     document.readSettingsFile(kAppFixtures + QStringLiteral("node_numbers_hidden_moment_meh.nst"));
@@ -68,7 +68,6 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindowAndLetsNoEventsRun) {
     EXPECT_TRUE(document.diagramGlyphs().arEpur.empty());
 
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
-    EXPECT_EQ(platform.eventPasses, 0);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     // Open, scale, diagram, scheme; the caption told at the read, the build and each diagram.
     EXPECT_EQ(schemeChanges, 4);

@@ -443,9 +443,7 @@ TEST_F(ElementScheme, LayerCreatesOneGlyphPerElementShownByTheSettings) {
         settings.ElemsHide = c.hide;
         setUp(kLeftToRight, {{1, 2}, {2, 1}, {1, 1}});
         UbratElem(context);
-        platform.eventPasses = 0;
         SozdatElem(context, 'q');
-        EXPECT_EQ(platform.eventPasses, 0);
         ASSERT_EQ(layers.arElem.size(), 3u);
         for (std::size_t k = 1; k <= 3; ++k) {
             EXPECT_EQ(glyph(k).Tag, int(k));
@@ -461,9 +459,7 @@ TEST_F(ElementScheme, RebuildAndFreeReplaceAndRemoveTheGlyphs) {
     SozdatElem(context, 'q');
     SozdatElem(context, 'q');
     EXPECT_EQ(layers.glyphsInStackingOrder().size(), 2u);
-    platform.eventPasses = 0;
     UbratElem(context);
-    EXPECT_EQ(platform.eventPasses, 0);
     EXPECT_TRUE(layers.arElem.empty());
     EXPECT_TRUE(layers.glyphsInStackingOrder().empty());
     UbratElem(context);
@@ -480,9 +476,7 @@ TEST_F(ElementScheme, ReplacingKeepsTheDragOffsetAndFollowsTheNodes) {
     model.XPix = {200, 600};
     model.YPix = {300, 300};
     settings.ElemsHide = true;
-    platform.eventPasses = 0;
     RazmestElem(context);
-    EXPECT_EQ(platform.eventPasses, 0);
     EXPECT_EQ(g.Left(), 160);
     EXPECT_EQ(g.Top(), 250);
     EXPECT_EQ(g.Width(), 540);
@@ -528,10 +522,8 @@ TEST_F(ElementScheme, DrawingOffLeavesGlyphsWhereTheyAre) {
     SozdatElem(context, 'q');
     settings.Risovat = false;
     model.XPix = {200, 600};
-    platform.eventPasses = 0;
     RazmestElem(context);
     EXPECT_EQ(glyph(1).Left(), 30);
-    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(ElementScheme, InclinedBarIsDrawnAlongItsLine) {

@@ -124,8 +124,6 @@ TEST_F(ForceLayer, CreatesOneGlyphPerNonZeroComponentInItsSlot) {
     EXPECT_EQ(fy.glyphText(), QStringLiteral("10.0"));
     EXPECT_EQ(fy.Left(), 200 - 3);
     EXPECT_TRUE(fy.isVisible());
-    // The layer is built without letting events run.
-    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(ForceLayer, HiddenForcesOrDrawingOffCreateNoGlyph) {

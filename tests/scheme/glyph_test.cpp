@@ -349,7 +349,6 @@ TEST_F(GlyphMouse, HiddenGlyphIsNotHit) {
 TEST(SchemeLayers, StackingFollowsCreationAndFreeingEmptiesTheArrays) {
     Model model;
     DisplaySettings settings;
-    ScriptedPlatform platform;
     QGraphicsScene scene;
     scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     SchemeLayers layers(scene);

@@ -39,8 +39,6 @@ TEST_F(NumberLayer, NumberStandsBelowRightOfItsNodeAsWideAsItsText) {
         ASSERT_NE(layers.arNum[i], nullptr);
         EXPECT_EQ(layers.arNum[i]->glyphText(), QString::number(i + 1));
     }
-    // Creating the numbers lets no events run.
-    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(NumberLayer, EveryNumberIsPaintedInTheScene) {
@@ -105,7 +103,6 @@ TEST_F(NumberLayer, DraggedNumberKeepsItsOffsetWhenRePlaced) {
     model.YPix[11] = 150;
     RazmestNum(context);
     EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), QPoint(288, 158));
-    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(NumberLayer, NodeWithoutSchemePointGetsNoNumber) {

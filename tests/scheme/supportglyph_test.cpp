@@ -85,7 +85,6 @@ TEST_F(SupportLayer, NodeWithEverySupportGetsThreeGlyphsInOrder) {
     const std::vector<Glyph *> stack = layers.glyphsInStackingOrder();
     EXPECT_EQ(stack,
               (std::vector<Glyph *>{layers.arOpora[0], layers.arOpora[1], layers.arOpora[2]}));
-    EXPECT_EQ(platform.eventPasses, 0);
 }
 
 TEST_F(SupportLayer, CodeOfMissingNodeLeavesItsSlotEmpty) {
