@@ -32,6 +32,9 @@ public:
     explicit DocumentEntryHost(Document &document) : document_(document) {}
     void openProject(const QString &path) override { document_.open(path); }
     void restoreModel(Model model) override { document_.restoreModel(std::move(model)); }
+    QString writeProject(const QString &path, const std::string &bytes) override {
+        return document_.writeProject(path, bytes);
+    }
 
 private:
     Document &document_;
@@ -67,9 +70,7 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
     // Without --title the file keeps the title it was read with.
     if (cl.title)
         form.leZagolovok->setText(*cl.title);
-    platform.fileAnswers = {cl.output};
-    form.btnWriteClick();
-    const EntryForm::WriteOutcome outcome = form.lastWriteOutcome();
+    const EntryForm::WriteOutcome outcome = form.writeProjectTo(cl.output);
     writeResult(out, platform.messages, form.lastCheckText(),
                 outcome == EntryForm::WriteOutcome::Written);
     switch (outcome) {

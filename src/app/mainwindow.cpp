@@ -56,12 +56,15 @@ QString firstLocalFile(const QMimeData *mime) {
 }
 } // namespace
 
-// What the keyboard entry form asks of this window when it closes.
+// What the keyboard entry form asks of the document.
 class MainWindowEntryHost : public EntryFormHost {
 public:
     explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
     void openProject(const QString &path) override { window_.openProject(path); }
     void restoreModel(Model model) override { window_.document().restoreModel(std::move(model)); }
+    QString writeProject(const QString &path, const std::string &bytes) override {
+        return window_.document().writeProject(path, bytes);
+    }
 
 private:
     MainWindow &window_;

@@ -201,6 +201,15 @@ void Document::showScheme() {
         build();
 }
 
+QString Document::writeProject(const QString &path, const std::string &bytes) {
+    const QString reason =
+        writeFileAtomically(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(": ") + reason;
+}
+
 void Document::restoreModel(Model model) {
     freeGlyphs();
     model_ = std::move(model);

@@ -100,6 +100,11 @@ public:
     // The plain scheme again, without a diagram.
     void showScheme();
 
+    // Writes a project file's bytes to path through a temporary file beside it that replaces the
+    // target only once complete, so a failed write leaves an existing file untouched. Returns an
+    // empty text on success, otherwise the message naming the file and the reason.
+    QString writeProject(const QString &path, const std::string &bytes);
+
     // Puts the model back as it was kept (the scheme drawn again when drawing is on).
     void restoreModel(Model model);
 

@@ -216,6 +216,15 @@ bool EntryForm::runCheck(QString &Tekst) {
 }
 
 void EntryForm::btnWriteClick() {
+    writeProject(std::nullopt);
+}
+
+EntryForm::WriteOutcome EntryForm::writeProjectTo(const QString &path) {
+    writeProject(path);
+    return lastWriteOutcome_;
+}
+
+void EntryForm::writeProject(const std::optional<QString> &target) {
     QString tekst;
     const bool passed = runCheck(tekst);
     lastCheckText_ = tekst;
@@ -224,7 +233,7 @@ void EntryForm::btnWriteClick() {
         platform_.showMessage(this, QString::fromUtf8(kCheckRefusalPrefix) + tekst);
         return;
     }
-    ZapisFaila(false);
+    writeFile(target);
     if (lastWriteOutcome_ == WriteOutcome::Written)
         accept();
 }
@@ -249,6 +258,10 @@ void EntryForm::ZapisFaila(bool BezZapisi) {
         }
         return;
     }
+    writeFile(std::nullopt);
+}
+
+void EntryForm::writeFile(const std::optional<QString> &target) {
     const EntryFormTexts texts{
         leZagolovok->text().toStdString(), leNumUzlov->text().toStdString(),
         leJestk->text().toStdString(),     leNumElement->text().toStdString(),
@@ -260,21 +273,26 @@ void EntryForm::ZapisFaila(bool BezZapisi) {
         platform_.showMessage(this, QString::fromStdString(file.refusal));
         return;
     }
-    FileDialogOptions options;
-    options.title = QStringLiteral("Введите имя для сохраняемых данных");
-    options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
-    options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
-    options.proposedName = lastChosenName_;
-    options.confirmOverwrite = false;
-    const QString chosen = platform_.saveFileName(this, options);
-    if (chosen.isEmpty()) {
-        // Everything stays as it was; the user can write again.
-        lastWriteOutcome_ = WriteOutcome::Cancelled;
-        return;
+    QString chosen;
+    if (target) {
+        chosen = *target;
+    } else {
+        FileDialogOptions options;
+        options.title = QStringLiteral("Введите имя для сохраняемых данных");
+        options.filter = QStringLiteral("Файлы данных|*.DAT|Все файлы|*.*");
+        options.initialDir = QDir::current().filePath(QStringLiteral("DATA"));
+        options.proposedName = lastChosenName_;
+        options.confirmOverwrite = false;
+        chosen = platform_.saveFileName(this, options);
+        if (chosen.isEmpty()) {
+            // Everything stays as it was; the user can write again.
+            lastWriteOutcome_ = WriteOutcome::Cancelled;
+            return;
+        }
+        lastChosenName_ = chosen;
     }
-    lastChosenName_ = chosen;
     const QString path = withDatExtension(chosen);
-    const QString error = saveProjectFile(path, file.bytes);
+    const QString error = host_.writeProject(path, file.bytes);
     if (!error.isEmpty()) {
         lastWriteOutcome_ = WriteOutcome::WriteFailed;
         platform_.showMessage(this, error);

@@ -45,6 +45,9 @@ public:
     // save dialog or a failed write.
     enum class WriteOutcome { None, CheckFailed, TextRefused, Cancelled, WriteFailed, Written };
     WriteOutcome lastWriteOutcome() const { return lastWriteOutcome_; }
+    // What the write button does, with the file named here instead of by the save dialog: the
+    // check, the file composed from the model and the fields, written and opened.
+    WriteOutcome writeProjectTo(const QString &path);
     // The file of the last successful write.
     QString lastWrittenFile() const { return lastWrittenFile_; }
     // The text of the check the last write button ran.
@@ -78,6 +81,10 @@ public slots:
     void reject() override;
 
 private:
+    // The write button's steps, to the name given or (none) to the one the save dialog gives.
+    void writeProject(const std::optional<QString> &target);
+    // ZapisFaila's write.
+    void writeFile(const std::optional<QString> &target);
     QLineEdit *addCountRow(const char *fieldName, const char *label, const QString &initial,
                            QPushButton *&button, const char *buttonName, const char *caption,
                            int y);

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the keyboard entry form asks of the main window when it closes: the main window
-// implements this, so the form needs nothing of the application shell.
+// What the keyboard entry form asks of the document it edits: the program implements this over
+// its document, so the form needs nothing of the application shell.
 
 #include "model/model.h"
 
 #include <QString>
+
+#include <string>
 
 namespace strovik {
 
@@ -18,6 +20,9 @@ public:
     // Puts the model back as it was (the scheme drawn again): the form's exit without saving
     // after tables were saved.
     virtual void restoreModel(Model model) = 0;
+    // Writes a project file's bytes to path, replacing the file whole only once they are all
+    // written; an empty text on success, otherwise the message naming the file and the reason.
+    virtual QString writeProject(const QString &path, const std::string &bytes) = 0;
 };
 
 } // namespace strovik

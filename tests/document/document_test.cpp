@@ -6,8 +6,10 @@
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
 #include "scheme/valueglyph.h"
+#include "support/filesizelimit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,6 +147,24 @@ TEST_F(DocumentTest, SettingsWrittenAreReadBack) {
     EXPECT_FALSE(document.writeSettingsFile(dir.filePath(QStringLiteral("no/such/dir.nst")),
                                             SetkaVSpisok(" 9", " 40", states)));
     EXPECT_EQ(platform.messages.size(), 1);
+}
+
+// A project file is replaced whole or not at all: a write that runs out of room names the file and
+// the cause, and leaves the old file as it was.
+TEST_F(DocumentTest, ProjectWriteReplacesTheFileWholeOrNotAtAll) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("kept.dat"));
+    ASSERT_EQ(document.writeProject(target, "old"), QString());
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_EQ(document.writeProject(target, std::string(64, 'x')),
+                  "Не удалось записать файл " + QDir::toNativeSeparators(target) +
+                      ": File too large");
+    }
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.dat"});
 }
 
 // A model put back (leaving the entry form without a write) is drawn again and forgets the solve

@@ -6,7 +6,6 @@
 #include "model/displaysettings.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
-#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +33,18 @@ public:
     void restoreModel(Model model) override {
         calls << "restore";
         model_ = std::move(model);
+    }
+    // The answer of the next write when it is to fail; otherwise the bytes are written.
+    QString writeFailure;
+    QString writeProject(const QString &path, const std::string &bytes) override {
+        calls << "write " + path;
+        if (!writeFailure.isEmpty())
+            return writeFailure;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) !=
+                                                     qint64(bytes.size()))
+            return QStringLiteral("not written");
+        return {};
     }
 
 private:
@@ -198,7 +209,7 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
              t.platform.fileAnswers.push_back(t.path("written.dat"));
              t.form.btnWrite->click();
          },
-         QDialog::Accepted, {"open %1"}, {}, Left::AsWritten},
+         QDialog::Accepted, {"write %1", "open %1"}, {}, Left::AsWritten},
         {"save dialog cancelled", [](EntryFormTest &t) { t.form.btnWrite->click(); }, -1, {}, {},
          Left::Changed},
         {"check failed",
@@ -278,7 +289,8 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndOpensIt) {
     EXPECT_EQ(platform.fileDialogs[1].options.proposedName, path("rama"));
     EXPECT_TRUE(platform.messages.isEmpty());
     // Each written file is opened, as the main window's open command would.
-    EXPECT_EQ(host.calls, (QStringList{"open " + path("rama.dat"), "open " + path("copy.txt")}));
+    EXPECT_EQ(host.calls, (QStringList{"write " + path("rama.dat"), "open " + path("rama.dat"),
+                                       "write " + path("copy.txt"), "open " + path("copy.txt")}));
     EXPECT_FALSE(QFile::exists(path("copy.txt.dat")));
 
     QFile written(path("rama.dat"));
@@ -395,31 +407,20 @@ TEST_F(EntryFormTest, TitleWithoutAWindows1251ByteIsRefusedAndTheModelKept) {
     EXPECT_EQ(model.NUzl, 3);
 }
 
-TEST_F(EntryFormTest, FailedWriteNamesTheFileKeepsTheOldOneAndSkipsTheReset) {
+TEST_F(EntryFormTest, FailedWriteIsToldAndSkipsTheReset) {
     const QString target = path("kept.dat");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
     loadFrame(model);
     form.FormActivate();
     saveNodeTable();
     platform.fileAnswers.push_back(target);
-    {
-        const FileSizeLimit limit(16);
-        form.btnWrite->click();
-    }
-    ASSERT_EQ(platform.messages.size(), 1);
-    // The cause is named, as the system words it.
-    EXPECT_EQ(platform.messages[0], "Не удалось записать файл " + target + ": File too large");
+    host.writeFailure = QStringLiteral("Не удалось записать файл kept.dat: File too large");
+    form.btnWrite->click();
+    EXPECT_EQ(platform.messages, QStringList{host.writeFailure});
     EXPECT_EQ(form.lastWriteOutcome(), EntryForm::WriteOutcome::WriteFailed);
-    EXPECT_TRUE(host.calls.isEmpty());
+    // Not opened, and the form keeps its tables for another try.
+    EXPECT_EQ(host.calls, QStringList{"write " + target});
     EXPECT_EQ(model.NUzl, 3);
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.dat"});
+    EXPECT_NE(form.result(), QDialog::Accepted);
 }
 
 TEST(WithDatExtension, AppendsOnlyToANameWithoutExtension) {
