@@ -25,19 +25,15 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace strovik {

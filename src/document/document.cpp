@@ -85,16 +85,12 @@ bool Document::open(const QString &path) {
     forgetSolve();
     path_ = path;
     if (settings_.Risovat)
-        build();
+        rebuild();
     emit projectOpened();
     return readOk;
 }
 
 void Document::rebuild() {
-    build();
-}
-
-void Document::build() {
     // A diagram is drawn only from a result of the model as it is: one changed since its solve
     // gets the plain scheme, and the diagram menu items solve it again when chosen.
     if (shownDiagram_ && !solveIsCurrent())
@@ -198,7 +194,7 @@ bool Document::setScaleText(const QString &text) {
 void Document::showScheme() {
     shownDiagram_.reset();
     if (settings_.Risovat)
-        build();
+        rebuild();
 }
 
 QString Document::writeProject(const QString &path, const std::string &bytes) {
@@ -215,7 +211,7 @@ void Document::restoreModel(Model model) {
     model_ = std::move(model);
     forgetSolve();
     if (settings_.Risovat)
-        build();
+        rebuild();
 }
 
 void Document::freeGlyphs() {
@@ -232,8 +228,7 @@ void Document::setMomentConvention(MomentConvention convention) {
     if (convention == convention_)
         return;
     convention_ = convention;
-    emit momentConventionChanged(convention);
-    build();
+    rebuild();
 }
 
 void Document::applyKindStyle(GlyphKind kind) {
@@ -296,7 +291,7 @@ public:
     }
     // The glyph settings are stored as each control is set.
     void storeGlyphFlags() override {}
-    void rebuild() override { d_.build(); }
+    void rebuild() override { d_.rebuild(); }
     void repeatGlyphClicks() override {
         for (GlyphKind kind : {GlyphKind::Numbers, GlyphKind::Forces, GlyphKind::Values})
             d_.applyKindStyle(kind);
@@ -395,7 +390,7 @@ bool Document::showDiagram(DiagramKind kind) {
         return false;
     }
     shownDiagram_ = kind;
-    build();
+    rebuild();
     // Said once, when asked for: the title on the scheme says it at every rebuild.
     if (diagramOutcome_ == DiagramOutcome::NotFinite ||
         diagramOutcome_ == DiagramOutcome::NoResults)

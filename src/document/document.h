@@ -149,9 +149,6 @@ public:
     bool showDiagram(DiagramKind kind);
     std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
 
-    // The context the scheme's layer operations work in.
-    SchemeContext schemeContext();
-
 signals:
     // The caption changed.
     void captionChanged(const QString &caption);
@@ -165,15 +162,14 @@ signals:
     void fieldChanged(int width, int height);
     // Settings changed by reading a file: a window showing them shows them anew.
     void settingsRead();
-    // The moment convention changed.
-    void momentConventionChanged(MomentConvention convention);
 
 private:
     class SettingsReader;
+    // The context the scheme's layer operations work in.
+    SchemeContext schemeContext();
     void setCaption(const QString &caption);
     void freeGlyphs();
     void forgetSolve();
-    void build();
     bool placeAtScale(double percent, bool &fits);
     void message(const QString &text);
 
