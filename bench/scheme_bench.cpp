@@ -3,8 +3,9 @@
 // build, a scale change, one repaint of the 800 x 400 view and the peak resident memory, and,
 // in the same run, what painting costs without the surface's own ways: the glyphs in view painted
 // through QPainter straight into an image, and the scene painted afresh (BM_RepaintUncached). The
-// surface repaints from a raster picture of the scheme, painted where stale by writing glyph
-// pixels straight into the image and by as many threads as there are cores (up to four).
+// surface repaints from a picture of each kind of glyph laid together, painted where stale by as
+// many threads as there are cores (up to four). The view is painted at the screen's pixel ratio:
+// run it with QT_SCALE_FACTOR=2 for a high-density screen.
 // Aims: a repaint after a scroll step, an expose or a drag of one glyph under 16 ms; opening the
 // file (read, build, first complete paint) under 0.5 s; a scale change with its repaint under
 // 0.3 s; peak memory no higher than 341 MiB; and each hide or transparency check box of the
@@ -21,7 +22,7 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
-#include "scheme/schemetiles.h"
+#include "scheme/schemeraster.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "settings/settingswindow.h"
@@ -29,11 +30,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
+#include <QThread>
 
 #include "support/peakmemory.h"
 
@@ -125,9 +129,6 @@ struct Scheme {
         fillLargestModel(model);
         window = std::make_unique<MainWindow>(document);
         window->show();
-        // The repair of the pictures a check box click starts from runs where the benchmarks
-        // say (repairWhileIdle), never inside the timing.
-        window->surface()->setRepairing(false);
     }
 };
 
@@ -176,8 +177,11 @@ void BM_ScaleChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ScaleChange)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The view as the screen holds it: 800 x 400 at the screen's pixel ratio.
 QImage viewImage() {
-    QImage image(800, 400, QImage::Format_RGB32);
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QImage image(QSize(800, 400) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     return image;
 }
@@ -196,22 +200,22 @@ void BM_Repaint(benchmark::State &state) {
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The repaint of the view after a change of every glyph (the whole picture stale), as a hide or
-// transparency check box causes. Arg: the threads that paint (0: as many as the program uses).
+// The repaint of the view with every picture to paint anew, as after a build. Arg: the threads
+// that paint (0: as many as the program uses).
 void BM_RepaintAllStale(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     DrawingSurface *surface = s.window->surface();
     if (state.range(0) > 0)
-        surface->tiles()->setPaintThreads(int(state.range(0)));
+        surface->raster()->setThreads(int(state.range(0)));
     QImage image = viewImage();
     surface->viewport()->render(&image);
     for (auto _ : state) {
-        surface->tiles()->invalidateAll();
+        surface->raster()->clear();
         surface->viewport()->render(&image);
     }
-    surface->tiles()->setPaintThreads(SchemeTiles::defaultPaintThreads());
+    surface->raster()->setThreads(std::min(4, QThread::idealThreadCount()));
     reportMemory(state);
 }
 BENCHMARK(BM_RepaintAllStale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -233,64 +237,29 @@ void BM_RepaintUncached(benchmark::State &state) {
 }
 BENCHMARK(BM_RepaintUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Lets the surface paint the tiles around the view ahead, as it does while the program is idle.
-void settle(DrawingSurface *surface) {
-    for (int i = 0; i < 100000 && surface->paintingAhead(); ++i)
-        QCoreApplication::processEvents();
-}
-
-// What the program does while idle between two clicks of a person with the settings window open:
-// the pictures a click starts from are repaired, a step at a time. Returns the longest step, in
-// seconds: how long a click that comes meanwhile may wait.
-double repairWhileIdle(DrawingSurface *surface) {
-    const QRect view(surface->mapToScene(QPoint(0, 0)).toPoint(), surface->viewport()->size());
-    double longest = 0;
-    for (;;) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!surface->tiles()->repairStep(view))
-            return longest;
-        longest = std::max(
-            longest,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-}
-
-// Scroll steps of 10 pixels down and the repaint of the view after each. Arg 0: back and forth,
-// within the tiles already painted; arg 1: onward across the field with the program idle between
-// the steps (the tiles around the view painted ahead, not timed); arg 2: onward from a picture
-// painted only where shown, with no idle time between the steps, so each strip coming into view
-// is painted when it is shown.
+// Scroll steps of 10 pixels and the repaint of the view after each. Arg 0: down and back, within
+// what the pictures hold; arg 1: onward down and arg 2: onward sideways, each step uncovering a
+// strip to paint.
 void BM_ScrollStep(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
     DrawingSurface *surface = s.window->surface();
     QImage image = viewImage();
+    QScrollBar *bar =
+        state.range(0) == 2 ? surface->horizontalScrollBar() : surface->verticalScrollBar();
+    surface->horizontalScrollBar()->setValue(0);
     surface->verticalScrollBar()->setValue(0);
-    if (state.range(0) == 2)
-        surface->tiles()->invalidateAll();
     surface->viewport()->render(&image);
-    if (state.range(0) != 2)
-        settle(surface);
     int step = 0;
-    double stalePixels = 0;
     for (auto _ : state) {
         ++step;
         const int value = state.range(0) == 0 ? (step % 2) * DrawingSurface::kScrollStep
                                               : step * DrawingSurface::kScrollStep;
-        surface->verticalScrollBar()->setValue(value);
-        const QRect view(surface->mapToScene(QPoint(0, 0)).toPoint(), surface->viewport()->size());
-        for (const QRect &r : surface->tiles()->staleIn(view))
-            stalePixels += double(r.width()) * r.height();
+        bar->setValue(value);
         surface->viewport()->render(&image);
-        if (state.range(0) == 1) {
-            state.PauseTiming();
-            settle(surface);
-            state.ResumeTiming();
-        }
     }
-    surface->verticalScrollBar()->setValue(0);
-    state.counters["stale_px_per_step"] = stalePixels / double(step);
+    bar->setValue(0);
     reportMemory(state);
 }
 BENCHMARK(BM_ScrollStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -397,14 +366,11 @@ void BM_BuildAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A scale change and the repaint of the view. Arg 1: with the settings window open, where the
-// repaint also marks what each kind paints opaque, for its check boxes.
+// A scale change and the repaint of the view.
 void BM_ScaleChangeAndPaint(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
         s.window->Zapusk();
-    if (state.range(0) == 1)
-        s.window->Nastroi2Click();
     QImage image = viewImage();
     bool larger = false;
     for (auto _ : state) {
@@ -413,10 +379,9 @@ void BM_ScaleChangeAndPaint(benchmark::State &state) {
         s.window->MastabClick();
         s.window->surface()->viewport()->render(&image);
     }
-    s.window->settingsWindow()->hide();
     reportMemory(state);
 }
-BENCHMARK(BM_ScaleChangeAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Paints the visible glyphs that meet the view straight into the image, in the order given;
 // returns how many.
@@ -493,9 +458,7 @@ BENCHMARK(BM_StraightDrawingKind)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 namespace {
 
 // One click on a glyph check box of the settings window, on and off in turn, the event pass
-// that follows it and the repaint of the view, with the program idle between the clicks (the
-// repair of the pictures a click starts from done, not timed). The first click paints the new
-// state; the later ones bring back states whose pictures are kept.
+// that follows it and the repaint of the view.
 void BM_CheckBoxClick(benchmark::State &state) {
     Scheme &s = scheme();
     if (s.window->layers().arElem.empty())
@@ -517,32 +480,16 @@ void BM_CheckBoxClick(benchmark::State &state) {
         viewport->render(&image);
     }
     double clickSeconds = 0;
-    double firstSeconds = 0;
-    double againSeconds = 0;
-    double longestStep = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        longestStep = std::max(longestStep, repairWhileIdle(s.window->surface()));
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         box->click();
         clickSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QCoreApplication::processEvents();
         viewport->render(&image);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        (firstSeconds == 0 ? firstSeconds : againSeconds) += seconds;
     }
     // The click alone, before the repaint.
     state.counters["click_ms"] = 1000 * clickSeconds / double(state.iterations());
-    // The first click with its repaint: a state not painted before, after another box's clicks.
-    state.counters["first_ms"] = 1000 * firstSeconds;
-    // The later clicks, each bringing back a state painted before.
-    if (state.iterations() > 1)
-        state.counters["again_ms"] = 1000 * againSeconds / double(state.iterations() - 1);
-    // The longest step of the repair between the clicks.
-    state.counters["step_ms"] = 1000 * longestStep;
     // Back to the state the other benchmarks expect.
     if (state.iterations() % 2)
         box->click();
@@ -550,45 +497,6 @@ void BM_CheckBoxClick(benchmark::State &state) {
     viewport->render(&image);
 }
 BENCHMARK(BM_CheckBoxClick)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(6);
-
-// A click on a box of a higher kind after one on a box of a lower kind (elements hidden, then
-// supports): the repaint of the first left the pictures above elements out of date. Arg 0: at
-// once, so the second paints every kind from elements up; arg 1: after a pause in which the
-// program repaired them (not timed), so it starts from supports. Each round starts from a fresh
-// paint of the view.
-void BM_CheckBoxAfterAnother(benchmark::State &state) {
-    Scheme &s = scheme();
-    if (s.window->layers().arElem.empty())
-        s.window->Zapusk();
-    SettingsWindow *w = s.window->settingsWindow();
-    s.window->Nastroi2Click();
-    QWidget *viewport = s.window->surface()->viewport();
-    QImage image = viewImage();
-    const auto clickAndPaint = [&](QCheckBox *box) {
-        box->click();
-        QCoreApplication::processEvents();
-        viewport->render(&image);
-    };
-    double longestStep = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.window->surface()->tiles()->invalidateAll();
-        QCoreApplication::processEvents();
-        viewport->render(&image);
-        clickAndPaint(w->cbElemsHide);
-        if (state.range(0) == 1)
-            longestStep = std::max(longestStep, repairWhileIdle(s.window->surface()));
-        state.ResumeTiming();
-        clickAndPaint(w->cbOporaHide);
-        state.PauseTiming();
-        clickAndPaint(w->cbOporaHide);
-        clickAndPaint(w->cbElemsHide);
-        state.ResumeTiming();
-    }
-    if (state.range(0) == 1)
-        state.counters["step_ms"] = 1000 * longestStep;
-}
-BENCHMARK(BM_CheckBoxAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Opening the largest model's project file in a new window: the read, the build and the first
 // complete paint of the view (the window itself is made and freed outside the timing). Last in

@@ -1,8 +1,9 @@
 #include "app/drawingsurface.h"
 
 #include "scheme/layers.h"
-#include "scheme/schemetiles.h"
+#include "scheme/schemeraster.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -25,8 +26,6 @@ DrawingSurface::DrawingSurface(QGraphicsScene *scene, QWidget *parent)
     // Files dropped on the surface go to the main window, which opens them.
     setAcceptDrops(false);
     keepScrollStep();
-    paintAheadTimer_.setSingleShot(true);
-    connect(&paintAheadTimer_, &QTimer::timeout, this, &DrawingSurface::paintAhead);
 }
 
 DrawingSurface::~DrawingSurface() {
@@ -34,29 +33,28 @@ DrawingSurface::~DrawingSurface() {
 }
 
 void DrawingSurface::cacheLayers(SchemeLayers *layers) {
-    paintAheadTimer_.stop();
     if (layers_) {
-        layers_->setAreaListener({});
+        layers_->setListener({});
         layers_->setDragListener({});
     }
-    tiles_.reset();
+    raster_.reset();
     layers_ = layers;
     if (layers) {
-        tiles_ = std::make_unique<SchemeTiles>(*layers);
-        tiles_->keepOpaqueMarks(keepOpaqueMarks_);
-        layers->setAreaListener([this](const QRectF &area) { schemeAreaChanged(area); });
+        raster_ = std::make_unique<SchemeRaster>(*layers);
+        layers->setListener({[this](int kind, const QRectF &area) {
+                                 raster_->changed(kind, area);
+                                 repaintSchemeArea(area);
+                             },
+                             [this](int) {
+                                 raster_->shownChanged();
+                                 viewport()->update();
+                             }});
         layers->setDragListener([this](const QRectF &before, const QRectF &after) {
             repaintSchemeArea(before);
             repaintSchemeArea(after);
         });
     }
     viewport()->update();
-}
-
-void DrawingSurface::schemeAreaChanged(const QRectF &area) {
-    if (tiles_)
-        tiles_->invalidate(area);
-    repaintSchemeArea(area);
 }
 
 void DrawingSurface::repaintSchemeArea(const QRectF &area) {
@@ -73,14 +71,6 @@ void DrawingSurface::repaintSchemeArea(const QRectF &area) {
         return;
     }
     viewport()->update(inView);
-}
-
-void DrawingSurface::keepOpaqueMarks(bool keep) {
-    keepOpaqueMarks_ = keep;
-    if (tiles_) {
-        tiles_->keepOpaqueMarks(keep);
-        viewport()->update();
-    }
 }
 
 // QGraphicsView sets the arrow-key step to a twentieth of the viewport whenever it recomputes its
@@ -123,11 +113,10 @@ void DrawingSurface::renderVisible(QPaintDevice *target) {
     wipePending_ = wipe;
 }
 
-bool DrawingSurface::tilesStandForView() const {
-    // The tiles hold scheme pixels one to one; any other mapping paints the scene itself.
+bool DrawingSurface::rasterStandsForView() const {
     const QPointF origin = mapToScene(QPoint(0, 0));
-    return tiles_ && tiles_->standsForScene() && transform().isIdentity() &&
-           origin == origin.toPoint() && viewport()->devicePixelRatio() == 1;
+    return raster_ && layers_->holdEverySceneItem() && transform().isIdentity() &&
+           origin == origin.toPoint();
 }
 
 void DrawingSurface::paintEvent(QPaintEvent *event) {
@@ -141,21 +130,22 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
         painter.fillRect(viewport()->rect(), Qt::white);
         return;
     }
-    if (!tilesStandForView()) {
+    if (!rasterStandsForView()) {
         QGraphicsView::paintEvent(event);
         QPainter painter(viewport());
         paintDragOutline(painter);
         return;
     }
     const QPoint origin = mapToScene(QPoint(0, 0)).toPoint();
-    // All that is stale in the exposed area is painted in one pass before the copies.
-    tiles_->freshen(event->region().boundingRect().translated(origin));
+    const QRect view(origin, viewport()->size());
     QPainter painter(viewport());
+    // The device painted on: the screen's, or an image the viewport is rendered into.
+    const QPaintEngine *engine = painter.paintEngine();
+    const qreal ratio =
+        (engine && engine->paintDevice() ? engine->paintDevice() : viewport())->devicePixelRatioF();
     for (const QRect &rect : event->region())
-        tiles_->paint(painter, rect.translated(origin), rect.topLeft());
+        raster_->paint(painter, view, rect.translated(origin), rect.topLeft(), ratio);
     paintDragOutline(painter);
-    if (!paintAheadTimer_.isActive())
-        paintAheadTimer_.start(0);
 }
 
 void DrawingSurface::paintDragOutline(QPainter &painter) const {
@@ -169,25 +159,6 @@ void DrawingSurface::paintDragOutline(QPainter &painter) const {
     painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
     painter.drawRect(outline.adjusted(0, 0, -1, -1));
     painter.restore();
-}
-
-void DrawingSurface::paintAhead() {
-    if (!tilesStandForView() || wipePending_)
-        return;
-    const QRect view(mapToScene(QPoint(0, 0)).toPoint(), viewport()->size());
-    // While the check boxes are at hand (the settings window is open), the pictures the next
-    // click starts from come first: a step takes at most a few hundredths of a second on the
-    // densest scheme, so a click that comes meanwhile waits little.
-    if (keepOpaqueMarks_ && repairing_ && tiles_->repairStep(view)) {
-        paintAheadTimer_.start(0);
-        return;
-    }
-    // The view and one tile around it, as far as the scroll range reaches.
-    constexpr int kRing = SchemeTiles::kTileSide;
-    const QRect around =
-        view.adjusted(-kRing, -kRing, kRing, kRing) & (sceneRect().toAlignedRect() | view);
-    if (tiles_->paintAhead(around))
-        paintAheadTimer_.start(0);
 }
 
 } // namespace strovik

@@ -1,36 +1,31 @@
 #pragma once
 
 #include <QGraphicsView>
-#include <QTimer>
 
 #include <memory>
 
 namespace strovik {
 
 class SchemeLayers;
-class SchemeTiles;
+class SchemeRaster;
 
 // The main window's scrollable white drawing surface. Scene coordinates are the scheme's pixel
 // coordinates and the scene rect is the scroll range, so scrolling needs no arithmetic.
 // The layers tell the surface every scheme rectangle whose picture changed; the surface marks it
-// stale in its tiles and asks the viewport to repaint it, so that every change reaches the screen
-// at the next repaint. The scene's own item updates do not serve for this: the view sends them
-// only for items it painted itself, and the tiles paint in its place.
+// stale in its pictures of the kinds and asks the viewport to repaint it, so that every change
+// reaches the screen at the next repaint. The scene's own item updates do not serve for this: the
+// view sends them only for items it painted itself, and the pictures paint in its place.
 class DrawingSurface : public QGraphicsView {
     Q_OBJECT
 public:
     explicit DrawingSurface(QGraphicsScene *scene, QWidget *parent = nullptr);
     ~DrawingSurface() override;
 
-    // Keeps a raster picture of the layers' glyphs and repaints from it (schemetiles.h), and
-    // repaints what the layers report changed; the layers must outlive the surface or be
-    // detached with nullptr first.
+    // Keeps a picture of each kind of the layers' glyphs and repaints from them
+    // (schemeraster.h), and repaints what the layers report changed; the layers must outlive the
+    // surface or be detached with nullptr first.
     void cacheLayers(SchemeLayers *layers);
-    SchemeTiles *tiles() const { return tiles_.get(); }
-    // SchemeTiles::keepOpaqueMarks, for the tiles kept now and later; repaints what it asks.
-    void keepOpaqueMarks(bool keep);
-    // Whether blocks around the view wait to be painted ahead.
-    bool paintingAhead() const { return paintAheadTimer_.isActive(); }
+    SchemeRaster *raster() const { return raster_.get(); }
 
     // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
     // scheme out in them.
@@ -49,19 +44,12 @@ public:
 
     static constexpr int kScrollStep = 10;
 
-    // For the tests: whether the pictures a check box click starts from are repaired while the
-    // program is idle (SchemeTiles::repairStep), which makes what a click repaints depend on how
-    // many events ran before it. On unless set off.
-    void setRepairing(bool repair) { repairing_ = repair; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A scheme rectangle whose picture changed: stale in the tiles, repainted on the screen.
-    void schemeAreaChanged(const QRectF &area);
     // Asks the viewport to repaint the part of the scheme rectangle in view (with the pixel
     // around it that smoothing may reach); past a few dozen rectangles before a repaint, the
     // whole viewport, which costs no more than merging them all.
@@ -69,21 +57,17 @@ private:
     // The outline of the glyph being dragged, over everything painted.
     void paintDragOutline(QPainter &painter) const;
     void keepScrollStep();
-    bool tilesStandForView() const;
-    // Paints one block of the tiles around the view, or one step of the repair of the pictures a
-    // check box click starts from, while the program is idle.
-    void paintAhead();
+    // Whether the pictures can stand for the scene in the view: it holds nothing but the glyph
+    // layers, and scheme pixels map to the view one to one.
+    bool rasterStandsForView() const;
 
     SchemeLayers *layers_ = nullptr;
-    std::unique_ptr<SchemeTiles> tiles_;
+    std::unique_ptr<SchemeRaster> raster_;
     // Repaint requests since the last repaint, and whether the whole viewport is asked already.
     int requestsSincePaint_ = 0;
     bool wholeViewRequested_ = false;
     // Set while renderVisible paints: the picture saved holds the scheme alone.
     bool rendering_ = false;
-    bool keepOpaqueMarks_ = false;
-    bool repairing_ = true;
-    QTimer paintAheadTimer_;
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;

@@ -110,7 +110,6 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     entryTables_ = createEntryTables(model, platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
     settingsWindow_ = new SettingsWindow(document_, this);
-    settingsWindow_->installEventFilter(this);
     setAcceptDrops(true);
 
     connect(&document_, &Document::captionChanged, this, &QWidget::setWindowTitle);
@@ -312,15 +311,6 @@ void MainWindow::Nastroi2Click() {
     settingsWindow_->show();
     settingsWindow_->raise();
     settingsWindow_->activateWindow();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    // While the settings window is open, its check boxes hide kinds of glyph or make them
-    // opaque one at a time; the surface keeps what makes such a change quick to repaint.
-    if (watched == settingsWindow_ &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        surface()->keepOpaqueMarks(event->type() == QEvent::Show);
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::mmiWriteClick() {

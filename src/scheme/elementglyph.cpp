@@ -240,11 +240,12 @@ void SozdatElem(SchemeContext &c, char mode) {
     UbratElem(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kElemGlyphType), !c.settings.ElemsHide);
     c.layers.arElem.assign(m.NElem, nullptr);
     for (std::size_t k = 1; k <= m.NElem; ++k) {
         const int type = k <= m.TipElem.size() ? m.TipElem[k - 1] : 0;
         auto *glyph = new TElem(m, s, type, mode, int(k), s.ElemsTransp);
-        glyph->setVisible(s.Risovat && !s.ElemsHide);
+        glyph->setVisible(s.Risovat);
         c.layers.addGlyph(glyph);
         c.layers.arElem[k - 1] = glyph;
     }
@@ -253,9 +254,10 @@ void SozdatElem(SchemeContext &c, char mode) {
 void RazmestElem(SchemeContext &c) {
     if (!c.settings.Risovat)
         return;
-    placeEachGlyph(c.layers.arElem, [&c](TElem &glyph) {
+    c.layers.setKindShown(SchemeLayers::kindOfType(kElemGlyphType), !c.settings.ElemsHide);
+    placeEachGlyph(c.layers.arElem, [](TElem &glyph) {
         glyph.placeOnNodes();
-        glyph.setVisible(!c.settings.ElemsHide);
+        glyph.setVisible(true);
     });
 }
 

@@ -39,10 +39,6 @@ public:
     // True when both end nodes exist in the model; otherwise the glyph is empty and paints
     // nothing.
     bool hasNodes() const { return I_ != 0; }
-    QRect opaqueRect() const override {
-        return !Transp && hasNodes() ? QRect(0, 0, Width(), Height()) : QRect();
-    }
-
     std::uint8_t Elem = 0;
     char TypEpur = 'q';
     double CosA = 1;

@@ -132,6 +132,7 @@ void SozdatSila(SchemeContext &c) {
     UbratSila(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kSilaGlyphType), !c.settings.SilaHide);
     if (!s.Risovat || s.SilaHide)
         return;
     std::vector<TSila *> &glyphs = c.layers.arSila;
@@ -144,7 +145,6 @@ void SozdatSila(SchemeContext &c) {
         if (!nodePoint(m, std::int64_t(e / 3) + 1))
             continue;
         auto *glyph = new TSila(m, s, toSingle(m.Nagr[e]), int(e), s.SilaTransp, separator);
-        glyph->setVisible(!s.SilaHide);
         c.layers.addGlyph(glyph);
         glyphs[e] = glyph;
     }
@@ -154,12 +154,12 @@ void RazmestSila(SchemeContext &c) {
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
     std::vector<TSila *> &glyphs = c.layers.arSila;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kSilaGlyphType), !c.settings.SilaHide);
     if (!s.Risovat || s.SilaHide || glyphs.empty())
         return;
     for (std::size_t e = 0; e < glyphs.size(); ++e) {
         if (!glyphs[e] || e >= m.Nagr.size() || m.Nagr[e] == 0)
             continue;
-        glyphs[e]->setVisible(!s.SilaHide);
         glyphs[e]->placeAtNode();
     }
 }

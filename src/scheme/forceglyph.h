@@ -30,10 +30,6 @@ public:
 
     TSilaType Sila() const { return sila_; }
     float val2() const { return val2_; }
-    QRect opaqueRect() const override {
-        return !Transp && val2_ != 0 ? QRect(0, 0, Width(), Height()) : QRect();
-    }
-
     // The 1-based node the load belongs to.
     std::int64_t node() const { return std::int64_t(Tag) / 3 + 1; }
 

@@ -1,7 +1,6 @@
 #include "scheme/glyph.h"
 
 #include "scheme/glyphlayeritem.h"
-#include "scheme/rastertext.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -13,11 +12,8 @@
 #include <QStaticText>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace strovik {
 
@@ -51,14 +47,16 @@ struct FigureKey {
     int penWidth;
     QRgb brush;
     bool clear;
+    int ratio; // device pixels to a scheme pixel
     bool operator==(const FigureKey &o) const {
         return kind == o.kind && width == o.width && height == o.height && pen == o.pen &&
-               penWidth == o.penWidth && brush == o.brush && clear == o.clear;
+               penWidth == o.penWidth && brush == o.brush && clear == o.clear && ratio == o.ratio;
     }
 };
 
 size_t qHash(const FigureKey &k, size_t seed = 0) {
-    return qHashMulti(seed, k.kind, k.width, k.height, k.pen, k.penWidth, k.brush, k.clear);
+    return qHashMulti(seed, k.kind, k.width, k.height, k.pen, k.penWidth, k.brush, k.clear,
+                      k.ratio);
 }
 
 // Sprites larger than this are drawn directly; they are rare and would cost memory.
@@ -71,15 +69,8 @@ struct PreparedText {
     int width = 0;
 };
 
-struct Sprite {
-    QImage image;
-    // Every pixel fully covered or untouched, as drawing without antialiasing leaves it: such a
-    // sprite can be written pixel by pixel.
-    bool twoLevel = false;
-};
-
-QHash<FigureKey, Sprite> &figureSprites() {
-    static thread_local QHash<FigureKey, Sprite> sprites;
+QHash<FigureKey, QImage> &figureSprites() {
+    static thread_local QHash<FigureKey, QImage> sprites;
     return sprites;
 }
 
@@ -105,12 +96,17 @@ const PreparedText &prepared(const QString &text) {
     return *texts.insert(text, std::move(p));
 }
 
-// A sprite is a raster picture of logical pixels: on a screen of a higher pixel ratio it would be
-// magnified, and in a vector picture (SVG, PDF) it would be an embedded image; both draw directly.
-bool spritesFit(const QPainter &painter) {
-    const QPaintDevice *device = painter.device();
-    return device && device->devicePixelRatio() == 1.0 && painter.paintEngine() &&
-           painter.paintEngine()->type() == QPaintEngine::Raster;
+// A sprite is a raster picture at the device's pixel ratio, which must be whole so that a scheme
+// pixel is a whole number of device pixels; in a vector picture (SVG, PDF) it would be an
+// embedded image. Otherwise figures are drawn directly. 0: no sprite fits.
+int spriteRatio(const QPainter &painter) {
+    // The engine's device is the one painted on, also when a widget is rendered into an image.
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
+        return 0;
+    const QPaintDevice *device = engine->paintDevice();
+    const qreal ratio = device->devicePixelRatioF();
+    return ratio >= 1 && ratio <= 8 && ratio == std::floor(ratio) ? int(ratio) : 0;
 }
 
 bool wholePixelTranslation(const QPainter &painter) {
@@ -143,272 +139,11 @@ QPen makePen(const QColor &colour, int width) {
     return *pens.insert(key, newPen(colour, width));
 }
 
-// The pixels of a short line as Qt draws it from (0, 0) to `last` with the pen of a width: for
-// one-pixel pens `last` is the pixel before (dx, dy), as thinLine asks, for wider ones (dx, dy)
-// itself. Qt's lines are the same wherever they are moved by whole pixels, so the pixels are
-// found once for each shape and written at every line of that shape.
-struct LineShape {
-    std::vector<QPoint> pixels;
-    QRect bounds;
-};
-constexpr int kMaxShapeSide = 64;
-
-constexpr int kMaxShapePen = 4;
-
-const LineShape &lineShape(int dx, int dy, const QPoint &last, int width) {
-    constexpr int kSide = 2 * kMaxShapeSide + 1;
-    static thread_local std::vector<std::unique_ptr<LineShape>> shapes(
-        std::size_t(kSide * kSide * kMaxShapePen));
-    std::unique_ptr<LineShape> &slot = shapes[std::size_t(
-        ((width - 1) * kSide + dx + kMaxShapeSide) * kSide + dy + kMaxShapeSide)];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<LineShape>();
-    const int pad = 3 + width;
-    const int left = std::min(0, dx) - pad, top = std::min(0, dy) - pad;
-    QImage image(std::abs(dx) + 2 * pad + 1, std::abs(dy) + 2 * pad + 1,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.translate(-left, -top);
-        painter.setPen(makePen(Qt::black, width));
-        painter.drawLine(QPoint(0, 0), last);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x])) {
-                const QPoint p(x + left, y + top);
-                slot->pixels.push_back(p);
-                slot->bounds |= QRect(p, QSize(1, 1));
-            }
-    }
-    return *slot;
-}
-
-// The pixels of a one-pixel line from (0, 0) to last as Qt draws it clipped to the rectangle
-// clip (a glyph's, relative to the line's start): Qt clips a line by moving its ends to the clip's
-// edges, which can shift its pixels, so they are found once by drawing it. Only the edges near the
-// line matter; those further than kReach from its box are moved to that distance, so that one
-// shape serves every glyph that cuts the line the same way.
-const LineShape &clippedLineShape(const QPoint &last, const QRect &clip) {
-    constexpr int kReach = 4;
-    const int x0 = std::min(0, last.x()), x1 = std::max(0, last.x());
-    const int y0 = std::min(0, last.y()), y1 = std::max(0, last.y());
-    const int left = std::clamp(clip.left(), x0 - kReach, x1 + kReach);
-    const int right = std::clamp(clip.right(), x0 - kReach, x1 + kReach);
-    const int top = std::clamp(clip.top(), y0 - kReach, y1 + kReach);
-    const int bottom = std::clamp(clip.bottom(), y0 - kReach, y1 + kReach);
-    using Key = std::array<std::int16_t, 6>;
-    struct KeyHash {
-        std::size_t operator()(const Key &k) const {
-            std::size_t h = 0;
-            for (std::int16_t v : k)
-                h = h * 1000003u + std::size_t(std::uint16_t(v));
-            return h;
-        }
-    };
-    static thread_local std::unordered_map<Key, LineShape, KeyHash> shapes;
-    const Key key{std::int16_t(last.x()), std::int16_t(last.y()), std::int16_t(left),
-                  std::int16_t(top),      std::int16_t(right),    std::int16_t(bottom)};
-    if (auto it = shapes.find(key); it != shapes.end())
-        return it->second;
-    if (shapes.size() >= 65536)
-        shapes.clear();
-    LineShape &shape = shapes[key];
-    constexpr int kPad = 2 * kReach;
-    QImage image(x1 - x0 + 2 * kPad + 1, y1 - y0 + 2 * kPad + 1,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.translate(kPad - x0, kPad - y0);
-        painter.setClipRect(QRect(QPoint(left, top), QPoint(right, bottom)), Qt::ReplaceClip);
-        painter.setPen(makePen(Qt::black, 1));
-        painter.drawLine(QPoint(0, 0), last);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x])) {
-                const QPoint p(x + x0 - kPad, y + y0 - kPad);
-                shape.pixels.push_back(p);
-                shape.bounds |= QRect(p, QSize(1, 1));
-            }
-    }
-    return shape;
-}
-
 } // namespace
 
-GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet, const RasterTarget *target)
-    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white), fontApplied_(fontSet),
-      target_(target && target->image ? target : nullptr), placed_(target_ == nullptr) {
-    if (!target_)
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-}
-
-QPainter &GlyphCanvas::placed() {
-    if (!placed_ && target_->probe) {
-        // A probe only learns that the painter is needed; the painter draws nothing.
-        needsPainter_ = true;
-        painter_.setClipRect(QRect(), Qt::ReplaceClip);
-        placed_ = true;
-    }
-    if (!placed_) {
-        painter_.setWorldTransform(QTransform::fromTranslate(target_->origin.x(), target_->origin.y()));
-        painter_.setClipRect(target_->clip.translated(-target_->origin), Qt::ReplaceClip);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        placed_ = true;
-    }
-    return painter_;
-}
-
-bool GlyphCanvas::writeFill(int x, int y, int width, int height, const QColor &colour) {
-    if (!target_ || colour.alpha() != 255)
-        return false;
-    const QRect r = QRect(x + target_->origin.x(), y + target_->origin.y(), width, height) &
-                    target_->clip;
-    if (r.isEmpty() || target_->probe)
-        return true;
-    const QRgb pixel = colour.rgba();
-    QImage &image = *target_->image;
-    uchar *const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto fillPart = [&](const QRect &part) {
-        for (int row = part.top(); row <= part.bottom(); ++row)
-            std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + part.left(), part.width(),
-                        pixel);
-        if (target_->marks)
-            target_->marks->markRect(part);
-    };
-    if (!target_->cover) {
-        fillPart(r);
-        return true;
-    }
-    forEachUncoveredRun(r, fillPart);
-    return true;
-}
-
-std::span<const QRect> GlyphCanvas::textClips() const {
-    if (!target_->cover)
-        return std::span<const QRect>(&target_->clip, 1);
-    return uncoveredParts(target_->clip);
-}
-
-template <class Run> void GlyphCanvas::forEachUncoveredRun(const QRect &r, Run run) const {
-    // Block row by block row, the runs of blocks that no later glyph fills whole.
-    const FillCover &cover = *target_->cover;
-    constexpr int kBlock = FillCover::kBlock;
-    const int c0 = r.left() / kBlock, c1 = r.right() / kBlock;
-    for (int blockRow = r.top() / kBlock; blockRow <= r.bottom() / kBlock; ++blockRow) {
-        const int top = std::max(r.top(), blockRow * kBlock);
-        const int bottom = std::min(r.bottom(), blockRow * kBlock + kBlock - 1);
-        for (int c = c0; c <= c1;) {
-            if (cover.coveredLater(c, blockRow, target_->order)) {
-                ++c;
-                continue;
-            }
-            int end = c;
-            while (end + 1 <= c1 && !cover.coveredLater(end + 1, blockRow, target_->order))
-                ++end;
-            const int left = std::max(r.left(), c * kBlock);
-            const int right = std::min(r.right(), end * kBlock + kBlock - 1);
-            run(QRect(QPoint(left, top), QPoint(right, bottom)));
-            c = end + 1;
-        }
-    }
-}
-
-const std::vector<QRect> &GlyphCanvas::uncoveredParts(const QRect &r) const {
-    static thread_local std::vector<QRect> parts;
-    parts.clear();
-    // A block row whose runs are those of the row above lengthens them.
-    std::size_t above = 0, start = 0; // where the runs of the row above and of this one start
-    int rowTop = r.top() - 1;
-    const auto mergeRow = [&] {
-        const std::size_t count = parts.size() - start;
-        bool same = count > 0 && count == start - above;
-        for (std::size_t k = 0; same && k < count; ++k)
-            same = parts[above + k].left() == parts[start + k].left() &&
-                   parts[above + k].right() == parts[start + k].right();
-        if (!same) {
-            above = start;
-            return;
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            parts[above + k].setBottom(parts[start + k].bottom());
-        parts.resize(start);
-    };
-    forEachUncoveredRun(r, [&](const QRect &run) {
-        if (run.top() != rowTop) {
-            mergeRow();
-            start = parts.size();
-            rowTop = run.top();
-        }
-        parts.push_back(run);
-    });
-    mergeRow();
-    return parts;
-}
-
-void FillCover::reset(QSize image) {
-    columns = (std::max(image.width(), 0) + kBlock - 1) / kBlock;
-    rows = (std::max(image.height(), 0) + kBlock - 1) / kBlock;
-    top.assign(std::size_t(columns) * std::size_t(rows), 0);
-    any = false;
-}
-
-void FillCover::cover(const QRect &r, std::uint32_t order) {
-    // Blocks from the first whose left (top) edge is in r to the last whose right (bottom) edge is.
-    const int c0 = (r.left() + kBlock - 1) / kBlock;
-    const int c1 = std::min((r.right() + 1) / kBlock, columns) - 1;
-    const int r0 = (r.top() + kBlock - 1) / kBlock;
-    const int r1 = std::min((r.bottom() + 1) / kBlock, rows) - 1;
-    if (c1 < c0 || r1 < r0)
-        return;
-    any = true;
-    for (int row = r0; row <= r1; ++row)
-        std::fill(top.begin() + std::ptrdiff_t(row) * columns + c0,
-                  top.begin() + std::ptrdiff_t(row) * columns + c1 + 1, order);
-}
-
-void FillCover::coverMarked(const PixelMask &marks) {
-    const int width = marks.rect().width(), height = marks.rect().height();
-    constexpr std::uint64_t kAllMarked = 0x0101010101010101ULL;
-    for (int row = 0; row < rows; ++row) {
-        const int y0 = row * kBlock, y1 = std::min(y0 + kBlock, height);
-        for (int column = 0; column < columns; ++column) {
-            const int x0 = column * kBlock, n = std::min(kBlock, width - x0);
-            bool all = true;
-            for (int y = y0; y < y1 && all; ++y) {
-                const std::uint8_t *p = marks.row(y) + x0;
-                if (n == kBlock) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, p, sizeof eight);
-                    all = eight == kAllMarked;
-                } else {
-                    all = std::find(p, p + n, 0) == p + n;
-                }
-            }
-            if (all) {
-                top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] =
-                    std::numeric_limits<std::uint32_t>::max();
-                any = true;
-            }
-        }
-    }
-}
-
-bool FillCover::coversLater(const QRect &r, std::uint32_t order) const {
-    for (int row = r.top() / kBlock; row <= r.bottom() / kBlock; ++row)
-        for (int column = r.left() / kBlock; column <= r.right() / kBlock; ++column)
-            if (!coveredLater(column, row, order))
-                return false;
-    return true;
+GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet)
+    : painter_(painter), penColour_(Qt::black), brushColour_(Qt::white), fontApplied_(fontSet) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void GlyphCanvas::setPen(const QColor &colour, int width) {
@@ -431,14 +166,14 @@ void GlyphCanvas::setBrushClear() {
 void GlyphCanvas::applyPen() {
     if (penApplied_)
         return;
-    placed().setPen(makePen(penColour_, penWidth_));
+    painter_.setPen(makePen(penColour_, penWidth_));
     penApplied_ = true;
 }
 
 void GlyphCanvas::applyBrush() {
     if (brushApplied_)
         return;
-    placed().setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
+    painter_.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
     brushApplied_ = true;
 }
 
@@ -462,8 +197,7 @@ void GlyphCanvas::lineTo(int x, int y) {
             fill(x - 2, lo - 1, 4, hi - lo + 2, penColour_);
             fill(x - 1, lo - 2, 2, hi - lo + 4, penColour_);
         }
-    } else if ((x != penX_ || y != penY_) &&
-               !writeLine(penX_, penY_, x - penX_, y - penY_, QPoint(x - penX_, y - penY_))) {
+    } else if (x != penX_ || y != penY_) {
         applyPen();
         painter_.drawLine(penX_, penY_, x, y);
     }
@@ -494,49 +228,12 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
         return int(start + std::llround(t));
     };
     const QPoint last(before(x0, dx) - x0, before(y0, dy) - y0);
-    if (writeLine(x0, y0, int(dx), int(dy), last))
-        return;
     applyPen();
     painter_.drawLine(x0, y0, x0 + last.x(), y0 + last.y());
 }
 
 void GlyphCanvas::fill(int x, int y, int width, int height, const QColor &colour) {
-    if (!writeFill(x, y, width, height, colour))
-        placed().fillRect(QRect(x, y, width, height), colour);
-}
-
-bool GlyphCanvas::writeLine(int x0, int y0, int dx, int dy, const QPoint &last) {
-    const int width = std::max(penWidth_, 1);
-    if (!target_ || penColour_.alpha() != 255 || std::abs(dx) > kMaxShapeSide ||
-        std::abs(dy) > kMaxShapeSide || width > kMaxShapePen)
-        return false;
-    const QPoint start(x0 + target_->origin.x(), y0 + target_->origin.y());
-    const QRect &clip = target_->clip;
-    // A one-pixel line that leaves the glyph is clipped to it as Qt clips it, by moving its ends;
-    // a wide line is filled, and its fill is clipped pixel by pixel, as is any line by the edge
-    // of the image.
-    const LineShape *found = &lineShape(dx, dy, last, width);
-    if (width == 1 && !target_->glyph.contains(found->bounds.translated(start)))
-        found = &clippedLineShape(last, target_->glyph.translated(-start));
-    const LineShape &shape = *found;
-    const QRect bounds = shape.bounds.translated(start);
-    if (target_->probe)
-        return true;
-    const bool inside = clip.contains(bounds);
-    const QRgb pixel = penColour_.rgba();
-    QImage &image = *target_->image;
-    uchar *const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    PixelMask *const marks = target_->marks;
-    for (const QPoint &p : shape.pixels) {
-        const QPoint at = start + p;
-        if (inside || clip.contains(at)) {
-            reinterpret_cast<QRgb *>(bits + at.y() * stride)[at.x()] = pixel;
-            if (marks)
-                marks->mark(at.x(), at.y());
-        }
-    }
-    return true;
+    painter_.fillRect(QRect(x, y, width, height), colour);
 }
 
 void GlyphCanvas::line(int x1, int y1, int x2, int y2) {
@@ -569,21 +266,24 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
                     QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_, h - penWidth_));
         }
     };
-    if (w > kMaxSpriteSide || h > kMaxSpriteSide ||
-        (!target_ && (!wholePixelTranslation(painter_) || !spritesFit(painter_)))) {
+    const int ratio = spriteRatio(painter_);
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide || ratio == 0 ||
+        !wholePixelTranslation(painter_)) {
         applyPen();
         applyBrush();
         draw(painter_, x1, y1);
         return;
     }
-    const FigureKey key{kind, w, h, penColour_.rgba(), penWidth_, brushColour_.rgba(), brushClear_};
-    QHash<FigureKey, Sprite> &sprites = figureSprites();
+    const FigureKey key{kind,        w,    h, penColour_.rgba(), penWidth_, brushColour_.rgba(),
+                        brushClear_, ratio};
+    QHash<FigureKey, QImage> &sprites = figureSprites();
     auto it = sprites.constFind(key);
     const int pad = std::max(penWidth_, 1) + 1;
     if (it == sprites.constEnd()) {
         if (sprites.size() >= kMaxSprites)
             sprites.clear();
-        QImage sprite(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        QImage sprite(QSize(w + 2 * pad, h + 2 * pad) * ratio, QImage::Format_ARGB32_Premultiplied);
+        sprite.setDevicePixelRatio(ratio);
         sprite.fill(Qt::transparent);
         QPainter p(&sprite);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -591,41 +291,9 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
         p.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
         draw(p, pad, pad);
         p.end();
-        bool twoLevel = true;
-        for (int y = 0; y < sprite.height() && twoLevel; ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(sprite.constScanLine(y));
-            twoLevel = std::all_of(row, row + sprite.width(), [](QRgb px) {
-                return qAlpha(px) == 0 || qAlpha(px) == 255;
-            });
-        }
-        it = sprites.insert(key, Sprite{sprite, twoLevel});
+        it = sprites.insert(key, sprite);
     }
-    if (it->twoLevel && writeSprite(x1 - pad, y1 - pad, it->image))
-        return;
-    placed().drawImage(QPoint(x1 - pad, y1 - pad), it->image);
-}
-
-bool GlyphCanvas::writeSprite(int x, int y, const QImage &sprite) {
-    if (!target_)
-        return false;
-    if (target_->probe)
-        return true;
-    const QPoint at(x + target_->origin.x(), y + target_->origin.y());
-    const QRect r = QRect(at, sprite.size()) & target_->clip;
-    QImage &image = *target_->image;
-    uchar *const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int row = r.top(); row <= r.bottom(); ++row) {
-        const auto *from = reinterpret_cast<const QRgb *>(sprite.constScanLine(row - at.y()));
-        auto *to = reinterpret_cast<QRgb *>(bits + row * stride);
-        for (int col = r.left(); col <= r.right(); ++col)
-            if (const QRgb px = from[col - at.x()]; qAlpha(px)) {
-                to[col] = px;
-                if (target_->marks && qAlpha(px) == 255)
-                    target_->marks->mark(col, row);
-            }
-    }
-    return true;
+    painter_.drawImage(QPoint(x1 - pad, y1 - pad), *it);
 }
 
 void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -639,38 +307,39 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
-    if (target_) {
-        RasterText &raster = RasterText::forThisThread();
-        // A width only for a text the table covers.
-        if (const std::optional<int> width = raster.width(latin1)) {
-            if (!brushClear_)
-                fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
-            // What a later glyph fills whole is left out here too.
-            if (!target_->probe)
-                raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(),
-                            latin1, qRgb(0, 0, 0), textClips(), repeats, target_->marks);
-            return;
-        }
-    }
-    textOut(x, y, QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+    textOut(x, y, QString::fromLatin1(latin1.data(), qsizetype(latin1.size())), repeats);
 }
 
-void GlyphCanvas::textOut(int x, int y, const QString &text) {
-    if (target_) {
-        RasterText &raster = RasterText::forThisThread();
-        if (const std::optional<int> width = raster.width(text)) {
-            if (!brushClear_)
-                fill(x, y, *width, glyphFontMetrics().height(), brushColour_);
-            if (!target_->probe)
-                raster.draw(*target_->image, x + target_->origin.x(), y + target_->origin.y(), text,
-                            qRgb(0, 0, 0), textClips(), target_->marks);
-            return;
-        }
-    }
+void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
     const PreparedText &p = prepared(text);
     if (!brushClear_)
-        placed().fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
-    placed();
+        painter_.fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
+    if (const int ratio = spriteRatio(painter_);
+        repeats && ratio && wholePixelTranslation(painter_)) {
+        // Drawn once over transparency and copied: laying that over what lies beneath gives the
+        // pixels of drawing the text there, as Qt blends a coverage the same way onto both.
+        constexpr int kPad = 4;
+        constexpr qsizetype kMaxTextSprites = 2048;
+        static thread_local QHash<QString, QImage> sprites;
+        const QString key = QString::number(ratio) + QLatin1Char(' ') + text;
+        auto it = sprites.constFind(key);
+        if (it == sprites.constEnd()) {
+            if (sprites.size() >= kMaxTextSprites)
+                sprites.clear();
+            QImage sprite(QSize(p.width + 2 * kPad, glyphFontMetrics().height() + 2 * kPad) * ratio,
+                          QImage::Format_ARGB32_Premultiplied);
+            sprite.setDevicePixelRatio(ratio);
+            sprite.fill(Qt::transparent);
+            QPainter painter(&sprite);
+            painter.setFont(glyphFont());
+            painter.setPen(Qt::black);
+            painter.drawStaticText(QPointF(kPad, kPad), p.text);
+            painter.end();
+            it = sprites.insert(key, sprite);
+        }
+        painter_.drawImage(QPoint(x - kPad, y - kPad), *it);
+        return;
+    }
     if (!fontApplied_) {
         painter_.setFont(glyphFont());
         fontApplied_ = true;
@@ -681,8 +350,6 @@ void GlyphCanvas::textOut(int x, int y, const QString &text) {
 }
 
 QRectF GlyphCanvas::visibleArea() const {
-    if (target_)
-        return QRectF(target_->image->rect().translated(-target_->origin));
     const QPaintDevice *device = painter_.device();
     if (!device)
         return {};
@@ -722,7 +389,7 @@ void Glyph::setSize(int width, int height) {
     height_ = height;
     if (layer_)
         layer_->glyphMoved(this);
-    if (isVisible()) {
+    if (visible_) {
         repaintArea(before);
         repaintArea(schemeRect());
     }
@@ -742,10 +409,14 @@ void Glyph::setPos(qreal x, qreal y) {
     y_ = top;
     if (layer_)
         layer_->glyphMoved(this);
-    if (isVisible()) {
+    if (visible_) {
         repaintArea(before);
         repaintArea(schemeRect());
     }
+}
+
+bool Glyph::isVisible() const {
+    return visible_ && (!layer_ || layer_->shown());
 }
 
 void Glyph::setVisible(bool visible) {
@@ -764,7 +435,7 @@ void Glyph::StyleChanged() {
 }
 
 void Glyph::update(const QRectF &rect) {
-    if (!isVisible())
+    if (!visible_)
         return;
     repaintArea(rect.isNull() ? schemeRect() : rect.translated(pos()) & schemeRect());
 }
@@ -800,21 +471,6 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     painter->setClipRect(boundingRect(), Qt::IntersectClip);
     GlyphCanvas canvas(*painter);
     paintGlyph(canvas);
-}
-
-void Glyph::paintInImage(QPainter &painter, const RasterTarget &target) {
-    if (Dragging)
-        return;
-    GlyphCanvas canvas(painter, true, &target);
-    paintGlyph(canvas);
-}
-
-bool Glyph::writableInImage(QPainter &painter, const RasterTarget &target) {
-    RasterTarget probe = target;
-    probe.probe = true;
-    GlyphCanvas canvas(painter, true, &probe);
-    paintGlyph(canvas);
-    return !canvas.needsPainter();
 }
 
 QPoint Glyph::pointInGlyph(const QGraphicsSceneMouseEvent *event) const {

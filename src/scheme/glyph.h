@@ -40,12 +40,8 @@
 #include <QSize>
 #include <QString>
 
-#include "scheme/pixelmask.h"
-
 #include <cstdint>
 #include <string_view>
-#include <span>
-#include <vector>
 
 class QFont;
 class QFontMetrics;
@@ -75,53 +71,6 @@ enum GlyphTypes {
 const QFont &glyphFont();
 const QFontMetrics &glyphFontMetrics();
 
-// Where a glyph may be written straight into the pixels of a 32-bit opaque image rather than
-// through the painter: the image, the glyph's top-left corner in it, the clip and the glyph's
-// rectangle in image pixels. The painter is then placed (translated and clipped) only when a
-// drawing call needs it. A probe writes nothing and only finds out whether the painter is needed.
-// With marks, every pixel written straight with an opaque colour is also marked there (the marks
-// stand for the image); what goes through the painter marks nothing.
-// With cover, a fill leaves out the blocks that a glyph painted later fills whole (FillCover):
-// the glyph is the order-th one painted into the image.
-struct FillCover;
-struct RasterTarget {
-    QImage *image = nullptr;
-    QPoint origin;
-    QRect clip;
-    QRect glyph;
-    bool probe = false;
-    PixelMask *marks = nullptr;
-    const FillCover *cover = nullptr;
-    std::uint32_t order = 0;
-};
-
-// Square blocks of an image, each holding the order (from 1) of the last glyph of a layer's paint
-// whose opaque fill covers the whole block. Whatever a glyph painted earlier writes there is
-// painted over, so its fills may leave such blocks out, and a glyph lying wholly in them need not
-// be painted at all. Opaque elements or forces overlap hundreds deep on a dense scheme, and
-// filling each one's rectangle in full costs more than all the rest of their painting.
-struct FillCover {
-    static constexpr int kBlock = 8;
-    int columns = 0;
-    int rows = 0;
-    std::vector<std::uint32_t> top;
-    bool any = false; // whether any block is covered
-
-    // No block covered, over an image of the size.
-    void reset(QSize image);
-    // The blocks lying wholly inside r (image pixels) are covered by the glyph of the order.
-    void cover(const QRect &r, std::uint32_t order);
-    // The blocks whose pixels in the image are all marked (a mask of the image's size) are
-    // covered after every glyph: what is written there is replaced afterwards anyway.
-    void coverMarked(const PixelMask &marks);
-    bool coveredLater(int column, int row, std::uint32_t order) const {
-        return top[std::size_t(row) * std::size_t(columns) + std::size_t(column)] > order;
-    }
-    // Whether every pixel of r (inside the image) lies in a block covered by a glyph painted
-    // after the one of the order.
-    bool coversLater(const QRect &r, std::uint32_t order) const;
-};
-
 // A pen-and-brush canvas over a QPainter with the drawing rules the glyph pictures were designed
 // for: a line covers its start pixel up to, but not including, its end pixel; lineTo continues
 // from the last end point; a rectangle or an ellipse is given by its bounding box (x1, y1)-(x2, y2)
@@ -131,8 +80,7 @@ struct FillCover {
 class GlyphCanvas {
 public:
     // fontSet: the painter already holds the glyph font.
-    explicit GlyphCanvas(QPainter &painter, bool fontSet = false,
-                         const RasterTarget *target = nullptr);
+    explicit GlyphCanvas(QPainter &painter, bool fontSet = false);
 
     void setPen(const QColor &colour, int width = 1);
     void setBrush(const QColor &colour); // solid
@@ -145,7 +93,7 @@ public:
     void fillRect(int x1, int y1, int x2, int y2, const QColor &colour);
     void rectangle(int x1, int y1, int x2, int y2);
     void ellipse(int x1, int y1, int x2, int y2);
-    void textOut(int x, int y, const QString &text);
+    void textOut(int x, int y, const QString &text, bool repeats = false);
     // The same for a Latin-1 text, which a number glyph has at hand without a QString; repeats
     // tells that the same text is likely on many glyphs (a load value), which then draw faster.
     void textOut(int x, int y, std::string_view latin1, bool repeats = false);
@@ -158,26 +106,10 @@ public:
     QRectF visibleArea() const;
 
     // The painter, placed on the glyph.
-    QPainter &painter() { return placed(); }
-    // Whether a drawing call went through the painter.
-    bool needsPainter() const { return needsPainter_; }
+    QPainter &painter() { return painter_; }
 
 private:
-    QPainter &placed();
-    // Straight pixel writes; false when the call must go through the painter.
-    bool writeFill(int x, int y, int width, int height, const QColor &colour);
-    // The parts of r (image pixels, inside the image) in blocks that no glyph painted later
-    // fills whole (RasterTarget::cover, which there must be), runs of blocks merged down the
-    // block rows where they line up. The list is the thread's own and good until the next call.
-    const std::vector<QRect> &uncoveredParts(const QRect &r) const;
-    // Where a text written straight may go: the glyph's clip, less what is covered later.
-    std::span<const QRect> textClips() const;
-    // Calls run(rect) for each run of blocks of r that no glyph painted later fills whole, block
-    // row by block row; there must be a cover.
-    template <class Run> void forEachUncoveredRun(const QRect &r, Run run) const;
-    bool writeLine(int x0, int y0, int dx, int dy, const QPoint &last);
     void fill(int x, int y, int width, int height, const QColor &colour);
-    bool writeSprite(int x, int y, const QImage &sprite);
     void applyPen();
     void applyBrush();
     void thinLine(int x0, int y0, int x1, int y1);
@@ -192,9 +124,6 @@ private:
     bool penApplied_ = false;
     bool brushApplied_ = false;
     bool fontApplied_;
-    const RasterTarget *target_;
-    bool placed_;
-    bool needsPainter_ = false;
     int penX_ = 0;
     int penY_ = 0;
 };
@@ -221,7 +150,8 @@ public:
     // Positions are whole pixels; a fraction is dropped.
     void setPos(qreal x, qreal y);
     void setPos(const QPointF &point) { setPos(point.x(), point.y()); }
-    bool isVisible() const { return visible_; }
+    // Whether the glyph is shown: it is, and its kind is (SchemeLayers::setKindShown).
+    bool isVisible() const;
     void setVisible(bool visible);
     // Asks for a repaint of the glyph (or of a part of it, in glyph coordinates).
     void update(const QRectF &rect = QRectF());
@@ -246,11 +176,6 @@ public:
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through
     // to the glyph beneath it, as a diagram's band over the scheme does.
     virtual bool takesPointer() const { return true; }
-    // The part of its rectangle (its own coordinates) that painting it fills first with an
-    // opaque colour, written straight when it is painted into an image (FillCover); empty when
-    // there is none, as always for a transparent glyph (Transp: no background).
-    virtual QRect opaqueRect() const { return {}; }
-
     // The glyph's rectangle in its own coordinates.
     QRectF boundingRect() const;
     // Paints the glyph with its top-left corner at the painter's origin, clipped to its rectangle.
@@ -287,11 +212,6 @@ private:
     // Paints for the layer item, which has translated the painter to the glyph and set its font;
     // the clip replaces the previous glyph's, limited to the layer item's own clip.
     void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip);
-    // Paints into the target's image, through the painter (on that image, font set) only where
-    // the pixels cannot be written straight.
-    void paintInImage(QPainter &painter, const RasterTarget &target);
-    // Whether paintInImage would write every pixel straight, the painter never needed.
-    bool writableInImage(QPainter &painter, const RasterTarget &target);
     void repaintArea(const QRectF &schemeArea);
 
     const Model *model_;

@@ -1,7 +1,7 @@
 #include "scheme/glyphhelpers.h"
 
 #include "scheme/glyph.h"
-#include "scheme/rastertext.h"
+#include "scheme/textwidths.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -59,7 +59,7 @@ int measuredWidth(std::string_view latin1) {
 
 int glyphTextWidth(std::string_view latin1) {
     // Numbers are measured from the table of pen steps, far cheaper than a layout per text.
-    if (const std::optional<int> width = RasterText::forThisThread().width(latin1))
+    if (const std::optional<int> width = TextWidths::forThisThread().width(latin1))
         return *width;
     return measuredWidth(latin1);
 }

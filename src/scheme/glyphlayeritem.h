@@ -5,6 +5,8 @@
 // item lists, so freeing a layer or recreating the value labels would take minutes on the largest
 // model. The layer item paints its glyphs in creation order, finds the topmost glyph under the
 // pointer and hands it the mouse events; a glyph tells its layer item when it needs repainting.
+// A kind hidden as a whole (setShown) keeps its glyphs' own visibility: showing it again changes
+// no glyph, so a picture kept of the kind stays good.
 
 #include <QGraphicsItem>
 #include <QRectF>
@@ -16,7 +18,6 @@
 namespace strovik {
 
 class Glyph;
-class PixelMask;
 class SchemeLayers;
 
 class GlyphLayerItem : public QGraphicsItem {
@@ -35,36 +36,25 @@ public:
     // Called by a glyph whose rectangle changed, visible or not, so that the glyph index finds it
     // at its new place.
     void glyphMoved(const Glyph *glyph);
-    // Called by a glyph shown or hidden, or whose Transp may have changed.
+    // Called by a glyph shown or hidden.
     void styleChanged(const Glyph *glyph);
 
-    // Paints the visible glyphs that meet the scheme rectangle, in creation order, each clipped to
-    // its own rectangle and to the painter's clip. With exactEdges, on an image painted with a
-    // whole-pixel translation and no clip, the glyphs cut by the image's edge are painted whole
-    // on their own, so that every pixel inside the area is the one painting them uncut gives.
-    // With marks (standing for the image), the pixels written opaque straight are marked
-    // (RasterTarget); with skip, on such an image, a glyph whose pixels there are all marked in
-    // skip is left out.
-    // With part and parts, only that share of the glyphs meeting the area (the first of parts
-    // equal shares in creation order being part 0): painting every share in turn over the same
-    // image gives the picture painting them all at once gives.
-    void paintArea(QPainter &painter, const QRectF &area, bool exactEdges = false,
-                   PixelMask *marks = nullptr, const PixelMask *skip = nullptr, int part = 0,
-                   int parts = 1);
-    // Brings the grid index up to date, so that painting only reads it.
+    // Whether the kind is shown: a hidden kind is neither painted on the scene nor hit.
+    bool shown() const { return shown_; }
+    void setShown(bool shown) { shown_ = shown; }
+
+    // Paints the glyphs that are visible of their own (whether the kind is shown or not) and meet
+    // the scheme rectangle, in creation order, each clipped to its own rectangle and to the
+    // painter's clip. device: the scheme rectangle the painter's image covers, whose edge may
+    // cut glyphs: Qt moves the pixels of a slanted line that a device's edge cuts (a clip does
+    // not), so such a glyph is painted whole into a scratch image and copied; empty: none.
+    void paintArea(QPainter &painter, const QRectF &area, const QRectF &device = QRectF());
+    // Brings the grid index up to date, so that painting only reads it and several threads may
+    // paint the layer at once.
     void prepareIndex();
-    // The slots a pass of prepareIndex goes over; none when the index is up to date.
-    std::size_t indexWork() const { return indexStale_ ? glyphs_.size() : 0; }
-    // Adds each visible glyph meeting the area to the bucket of the histogram its centre falls
-    // in, the buckets cutting the area into equal bands across the given axis (y or x).
-    void countCentres(const QRectF &area, bool alongY, std::vector<std::uint32_t> &histogram);
 
     // Whether the layer holds no glyph at all.
     bool empty() const { return glyphs_.size() == holes_; }
-
-    // The visibility and transparency of the glyphs, slot by slot, as a hash kept up to date
-    // (SchemeLayers::kindStyle).
-    std::uint64_t styleKey() const { return styleKey_; }
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
@@ -94,14 +84,10 @@ private:
 
     SchemeLayers *owner_;
     std::vector<Glyph *> glyphs_; // creation order; freed glyphs leave nullptr until compacted
-    // A bit for each slot holding a glyph, a visible one and a transparent one: the look-up need
-    // not visit the glyph, and the style key changes by the slot's share alone.
-    std::vector<std::uint64_t> presentBits_;
+    // A bit for each slot holding a glyph visible of its own: the look-up need not visit it.
     std::vector<std::uint64_t> visibleBits_;
-    std::vector<std::uint64_t> transpBits_;
-    std::uint64_t styleKey_ = 0;
-    void setSlotStyle(std::uint32_t slot, bool present, bool visible, bool transparent);
     std::size_t holes_ = 0;
+    bool shown_ = true;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;
     bool repaintHeld_ = false;

@@ -12,20 +12,21 @@ namespace strovik {
 
 namespace {
 
-void style(Glyph &glyph, bool hidden, bool transparent) {
-    glyph.setVisible(!hidden);
-    if (glyph.Transp != transparent) {
-        glyph.Transp = transparent;
-        glyph.StyleChanged();
-    }
+// Transparency changes how each glyph paints; hiding is the kind's as a whole.
+template <class G>
+void makeTransparent(SchemeLayers &layers, std::vector<G *> &glyphs, bool transparent) {
+    layers.changeEachGlyph(glyphs, [transparent](G &g, std::size_t) {
+        if (g.Transp != transparent) {
+            g.Transp = transparent;
+            g.StyleChanged();
+        }
+    });
 }
 
 template <class G>
-void styleEach(SchemeLayers &layers, std::vector<G *> &glyphs, bool hidden, bool transparent) {
-    if (glyphs.empty())
-        return;
-    layers.changeEachGlyph(
-        glyphs, [hidden, transparent](G &g, std::size_t) { style(g, hidden, transparent); });
+void style(SchemeLayers &layers, std::vector<G *> &glyphs, bool hidden, bool transparent) {
+    layers.setKindShown(SchemeLayers::kindOfType(G::Type), !hidden);
+    makeTransparent(layers, glyphs, transparent);
 }
 
 } // namespace
@@ -37,27 +38,36 @@ void applyKindStyle(SchemeContext &c, DiagramGlyphs &diagram, GlyphKind kind) {
     SchemeLayers &layers = c.layers;
     switch (kind) {
     case GlyphKind::Numbers:
-        styleEach(layers, layers.arNum, s.NumHide, s.NumTransp);
+        style(layers, layers.arNum, s.NumHide, s.NumTransp);
         break;
     case GlyphKind::Forces: {
-        if (layers.arSila.empty())
-            break;
-        const std::vector<Real> &nagr = c.model.Nagr;
-        layers.changeEachGlyph(layers.arSila, [&s, &nagr](TSila &g, std::size_t slot) {
-            if (slot < nagr.size() && nagr[slot] != 0)
-                style(g, s.SilaHide, s.SilaTransp);
+        // The glyph of a load that is now zero keeps its look.
+        layers.setKindShown(SchemeLayers::kindOfType(kSilaGlyphType), !s.SilaHide);
+        const std::vector<Real> &loads = c.model.Nagr;
+        layers.changeEachGlyph(layers.arSila, [&s, &loads](TSila &g, std::size_t slot) {
+            if (slot < loads.size() && loads[slot] != 0 && g.Transp != s.SilaTransp) {
+                g.Transp = s.SilaTransp;
+                g.StyleChanged();
+            }
         });
         break;
     }
     case GlyphKind::Elements:
-        styleEach(layers, layers.arElem, s.ElemsHide, s.ElemsTransp);
+        style(layers, layers.arElem, s.ElemsHide, s.ElemsTransp);
         break;
     case GlyphKind::Supports:
-        styleEach(layers, layers.arOpora, s.OporaHide, s.OporaTransp);
+        style(layers, layers.arOpora, s.OporaHide, s.OporaTransp);
         break;
     case GlyphKind::Values:
-        styleEach(layers, layers.arZnacenie, s.ZnacHide, s.ZnacenTransp);
-        styleEach(layers, diagram.arEpurZnac, s.ZnacHide, s.ZnacenTransp);
+        style(layers, layers.arZnacenie, s.ZnacHide, s.ZnacenTransp);
+        // A diagram's value labels share their layer with the diagram: hidden one by one.
+        layers.changeEachGlyph(diagram.arEpurZnac, [&s](TEpurZnac &g, std::size_t) {
+            g.setVisible(!s.ZnacHide);
+            if (g.Transp != s.ZnacenTransp) {
+                g.Transp = s.ZnacenTransp;
+                g.StyleChanged();
+            }
+        });
         break;
     }
 }

@@ -24,8 +24,8 @@ constexpr qreal kReach = 1 << 30;
 // A build creates the kinds in this order, each over the ones before it: elements, node numbers,
 // forces, supports, value labels. So a support is painted over, and takes the press before, a
 // node number standing on it.
-int stackingIndexOf(const Glyph *glyph) {
-    switch (glyph->type()) {
+int stackingIndexOf(int glyphType) {
+    switch (glyphType) {
     case kElemGlyphType:
         return 1;
     case kNumGlyphType:
@@ -111,65 +111,40 @@ void setBit(std::vector<std::uint64_t> &bits, std::uint32_t slot, bool on) {
         bits[slot / 64] &= ~bit;
 }
 
-// What a glyph's slot, visibility and transparency add to the layer's style key (splitmix64).
-std::uint64_t styleShare(std::uint32_t slot, bool visible, bool transparent) {
-    std::uint64_t z =
-        (std::uint64_t(slot) << 2 | std::uint64_t(visible) << 1 | std::uint64_t(transparent)) +
-        0x9e3779b97f4a7c15ull;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 } // namespace
-
-void GlyphLayerItem::setSlotStyle(std::uint32_t slot, bool present, bool visible,
-                                  bool transparent) {
-    // The key is the exclusive or of every glyph's share: the old share out, the new one in.
-    if (bitOf(presentBits_, slot))
-        styleKey_ ^= styleShare(slot, bitOf(visibleBits_, slot), bitOf(transpBits_, slot));
-    setBit(presentBits_, slot, present);
-    setBit(visibleBits_, slot, present && visible);
-    setBit(transpBits_, slot, present && transparent);
-    if (present)
-        styleKey_ ^= styleShare(slot, visible, transparent);
-}
 
 void GlyphLayerItem::styleChanged(const Glyph *glyph) {
     if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph)
-        setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
+        setBit(visibleBits_, glyph->slot_, glyph->visible_);
 }
 
 void GlyphLayerItem::add(Glyph *glyph) {
     glyph->layer_ = this;
     glyph->slot_ = std::uint32_t(glyphs_.size());
     glyphs_.push_back(glyph);
-    setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
+    setBit(visibleBits_, glyph->slot_, glyph->visible_);
     glyphMoved(glyph);
-    if (glyph->isVisible())
+    if (glyph->visible_)
         repaint(glyph->schemeRect());
 }
 
 void GlyphLayerItem::remove(Glyph *glyph) {
     if (glyph->slot_ < glyphs_.size() && glyphs_[glyph->slot_] == glyph) {
         glyphs_[glyph->slot_] = nullptr;
-        setSlotStyle(glyph->slot_, false, false, false);
+        setBit(visibleBits_, glyph->slot_, false);
         ++holes_;
     }
     if (pointerGlyph_ == glyph)
         pointerGlyph_ = nullptr;
     if (owner_ && owner_->dragged_ == glyph)
         owner_->dragStateOf(nullptr);
-    if (glyph->isVisible())
+    if (glyph->visible_)
         repaint(glyph->schemeRect());
     glyph->layer_ = nullptr;
     // Keeps removal O(1): the list is squeezed only when half of it is empty found.
     if (holes_ == glyphs_.size()) {
         glyphs_.clear();
-        presentBits_.clear();
         visibleBits_.clear();
-        transpBits_.clear();
-        styleKey_ = 0;
         holes_ = 0;
         indexStale_ = true;
         moved_.clear();
@@ -180,21 +155,16 @@ void GlyphLayerItem::remove(Glyph *glyph) {
 
 void GlyphLayerItem::compact() {
     std::size_t kept = 0;
-    presentBits_.assign((glyphs_.size() + 63) / 64, 0);
-    visibleBits_.assign(presentBits_.size(), 0);
-    transpBits_.assign(presentBits_.size(), 0);
-    styleKey_ = 0;
+    visibleBits_.assign((glyphs_.size() + 63) / 64, 0);
     for (Glyph *glyph : glyphs_) {
         if (!glyph)
             continue;
         glyph->slot_ = std::uint32_t(kept);
-        setSlotStyle(glyph->slot_, true, glyph->isVisible(), glyph->Transp);
+        setBit(visibleBits_, glyph->slot_, glyph->visible_);
         glyphs_[kept++] = glyph;
     }
     glyphs_.resize(kept);
-    presentBits_.resize((kept + 63) / 64);
-    visibleBits_.resize(presentBits_.size());
-    transpBits_.resize(presentBits_.size());
+    visibleBits_.resize((kept + 63) / 64);
     holes_ = 0;
     indexStale_ = true;
     moved_.clear();
@@ -288,23 +258,6 @@ void GlyphLayerItem::prepareIndex() {
         rebuildIndex();
 }
 
-void GlyphLayerItem::countCentres(const QRectF &area, bool alongY,
-                                  std::vector<std::uint32_t> &histogram) {
-    if (histogram.empty())
-        return;
-    std::vector<std::uint32_t> found;
-    glyphsMeeting(area, found);
-    const double from = alongY ? area.top() : area.left();
-    const double side = alongY ? area.height() : area.width();
-    const auto last = qsizetype(histogram.size()) - 1;
-    for (std::uint32_t slot : found) {
-        const QPointF centre = glyphs_[slot]->schemeRect().center();
-        const double at = ((alongY ? centre.y() : centre.x()) - from) / side;
-        ++histogram[std::size_t(
-            std::clamp<qsizetype>(qsizetype(at * double(histogram.size())), 0, last))];
-    }
-}
-
 void GlyphLayerItem::glyphsMeeting(const QRectF &area, std::vector<std::uint32_t> &found) {
     found.clear();
     if (glyphs_.empty() || area.isEmpty())
@@ -385,6 +338,8 @@ void GlyphLayerItem::collect(std::vector<Glyph *> &out) const {
 }
 
 Glyph *GlyphLayerItem::glyphAt(const QPointF &point) const {
+    if (!shown_)
+        return nullptr;
     // The index answers for a small square around the point; the exact test is the half-open
     // rectangle below.
     std::vector<std::uint32_t> found;
@@ -419,6 +374,8 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
     // The scene asks with the pixel under the pointer as a 1 x 1 rectangle; the whole rectangle
     // of a glyph counts, also where it is transparent.
     const QRectF area = path.boundingRect();
+    if (!shown_)
+        return false;
     if (area.width() <= 0 || area.height() <= 0)
         return contains(area.topLeft());
     for (auto it = glyphs_.rbegin(); it != glyphs_.rend(); ++it) {
@@ -431,11 +388,11 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
 }
 
 void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) {
-    paintArea(*painter, option ? option->exposedRect : boundingRect());
+    if (shown_)
+        paintArea(*painter, option ? option->exposedRect : boundingRect());
 }
 
-void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exactEdges,
-                               PixelMask *marks, const PixelMask *skip, int part, int parts) {
+void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRectF &device) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
     if (found.empty())
@@ -447,109 +404,50 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, bool exact
     const bool clipped = painter.hasClipping();
     const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
     painter.setFont(glyphFont());
-    // Qt clips a slanted line by moving its end points, which can shift its pixels; a glyph cut
-    // by the edge of the image is therefore painted whole on its own, over a copy of what lies
-    // beneath it, and only its part inside the area is copied back. The painter's own clip is
-    // not used: the caller paints into an image reaching past the area and keeps only the area.
-    QImage *device =
-        exactEdges && painter.device() && painter.device()->devType() == QInternal::Image
-            ? static_cast<QImage *>(painter.device())
-            : nullptr;
-    const QPoint shift(int(base.dx()), int(base.dy()));
-    const bool copyable = device && base.type() <= QTransform::TxTranslate &&
-                          base.dx() == shift.x() && base.dy() == shift.y();
-    const bool writable = copyable && (device->format() == QImage::Format_RGB32 ||
-                                       device->format() == QImage::Format_ARGB32_Premultiplied);
-    const QRectF deviceArea = device ? QRectF(QPointF(-shift), QSizeF(device->size())) : QRectF();
     constexpr int kMaxScratchSide = 2048;
-    if (!copyable || clipped)
-        skip = nullptr;
-    // Which blocks the opaque fills of glyphs written straight cover, and by the last of them.
-    static thread_local FillCover cover;
-    bool covering = false;
-    if (writable && !clipped) {
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            const Glyph *glyph = glyphs_[found[i]];
-            if (glyph->Transp || glyph->Dragging)
-                continue;
-            const QRect own = (glyph->opaqueRect() & QRect(0, 0, glyph->Width(), glyph->Height()))
-                                  .translated(glyph->Left() + shift.x(), glyph->Top() + shift.y());
-            if (own.isEmpty())
-                continue;
-            if (!device->rect().contains(own))
-                continue;
-            if (!covering) {
-                cover.reset(device->size());
-                covering = true;
-            }
-            cover.cover(own, std::uint32_t(i + 1));
-        }
-        // Pixels that will be taken from elsewhere need no fill either.
-        if (skip && skip->rect() == device->rect()) {
-            if (!covering) {
-                cover.reset(device->size());
-                covering = true;
-            }
-            cover.coverMarked(*skip);
-        }
-        // A cover of no block would only slow the fills and texts that ask it.
-        covering = covering && cover.any;
-    }
-    // The cover above is of every glyph found, whichever share is painted now: the later shares
-    // paint over the blocks it notes as they would in one pass.
-    parts = std::max(parts, 1);
-    part = std::clamp(part, 0, parts - 1);
-    const std::size_t first = found.size() * std::size_t(part) / std::size_t(parts);
-    const std::size_t end = found.size() * std::size_t(part + 1) / std::size_t(parts);
-    for (std::size_t i = first; i < end; ++i) {
-        Glyph *glyph = glyphs_[found[i]];
+    for (std::uint32_t slot : found) {
+        Glyph *glyph = glyphs_[slot];
         const QRectF r = glyph->schemeRect();
-        const auto order = std::uint32_t(i + 1);
-        if (covering) {
-            const QRect inImage = r.toRect().translated(shift) & device->rect();
-            if (!inImage.isEmpty() && cover.coversLater(inImage, order))
-                continue;
-        }
-        // A glyph writes only inside its rectangle, whichever way it is painted.
-        if (skip) {
-            const QRect inImage = r.toRect().translated(shift) & device->rect();
-            if (inImage.isEmpty() || skip->allMarked(inImage))
-                continue;
-        }
-        if (writable && !clipped && !glyph->Dragging) {
-            // Its pixels are written straight, clipped to the image pixel by pixel, as painting
-            // it whole and keeping what falls inside would give; a glyph cut by the image's edge
-            // only when nothing of it needs the painter.
-            const QRect own = r.toRect().translated(shift);
-            const QRect inImage = own & device->rect();
-            const RasterTarget target{
-                device, own.topLeft(), inImage, own, false, marks, covering ? &cover : nullptr,
-                order};
-            if (inImage == own || glyph->writableInImage(painter, target)) {
-                glyph->paintInImage(painter, target);
-                continue;
-            }
-        }
-        if (copyable && !deviceArea.contains(r) && r.width() <= kMaxScratchSide &&
+        if (!device.isEmpty() && !device.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
-            // The image reaches past the glyph: a clip as large as the device is no clip to
-            // Qt, which then cuts lines at the device's edge, a pixel apart from where the
-            // glyph's own clip cuts them.
+            // Painted whole over a copy of what lies beneath it within the area, and that part
+            // copied back.
             constexpr int kPad = 16;
             const QRect own = r.toRect();
+            const QRect back = own & area.toAlignedRect() & device.toAlignedRect();
+            if (back.isEmpty())
+                continue;
             const QRect padded = own.adjusted(-kPad, -kPad, kPad, kPad);
-            QImage scratch(padded.size(), device->format());
-            scratch.fill(Qt::white);
+            const qreal ratio = painter.device()->devicePixelRatioF();
+            QImage scratch(padded.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(ratio);
+            scratch.fill(Qt::transparent);
             QPainter sp(&scratch);
-            sp.drawImage(QPoint(0, 0), *device, padded.translated(shift));
+            sp.translate(-padded.topLeft());
+            sp.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setWorldTransform(base);
+            painter.setClipping(false);
+            // What lies beneath, read through the painter's image.
+            const auto *image = static_cast<const QImage *>(painter.device());
+            const QPointF origin = base.map(QPointF(0, 0));
+            const QRect under((QPointF(back.topLeft()) + origin).toPoint() * ratio,
+                              back.size() * ratio);
+            QImage beneath = image->copy(under);
+            beneath.setDevicePixelRatio(ratio);
+            sp.drawImage(back.topLeft(), beneath);
+            sp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            sp.translate(r.topLeft());
             sp.setFont(glyphFont());
-            sp.translate(kPad, kPad);
             glyph->paintInLayer(sp, QRectF(), false);
             sp.end();
-            painter.setWorldTransform(base);
-            painter.setClipRect(area, Qt::ReplaceClip);
-            const QRect back = own & area.toAlignedRect();
-            painter.drawImage(back.topLeft(), scratch, back.translated(-padded.topLeft()));
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            QImage part = scratch.copy(
+                QRect((back.topLeft() - padded.topLeft()) * ratio, back.size() * ratio));
+            part.setDevicePixelRatio(ratio);
+            painter.drawImage(back.topLeft(), part);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (clipped)
+                painter.setClipRect(outerClip, Qt::ReplaceClip);
             continue;
         }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
@@ -617,8 +515,6 @@ void SchemeLayers::layerItemGone(GlyphLayerItem *item) {
     for (GlyphLayerItem *&slot : layerItems_)
         if (slot == item)
             slot = nullptr;
-    for (std::uint64_t &version : kindVersions_)
-        ++version;
     arElem.clear();
     arNum.clear();
     arSila.clear();
@@ -627,7 +523,7 @@ void SchemeLayers::layerItemGone(GlyphLayerItem *item) {
 }
 
 void SchemeLayers::addGlyph(Glyph *glyph) {
-    GlyphLayerItem *item = layerItems_[std::size_t(stackingIndexOf(glyph))];
+    GlyphLayerItem *item = layerItems_[std::size_t(stackingIndexOf(glyph->type()))];
     if (item)
         item->add(glyph);
 }
@@ -636,39 +532,19 @@ void SchemeLayers::destroyGlyph(Glyph *glyph) {
     delete glyph;
 }
 
-void SchemeLayers::prepareIndexes() {
-    for (GlyphLayerItem *item : layerItems_)
-        if (item)
-            item->prepareIndex();
+int SchemeLayers::kindOfType(int glyphType) {
+    return stackingIndexOf(glyphType);
 }
 
-void SchemeLayers::prepareIndex(int kind) {
+void SchemeLayers::prepareKind(int kind) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
         item->prepareIndex();
 }
 
-std::size_t SchemeLayers::indexWork(int kind) const {
-    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
-    return item ? item->indexWork() : 0;
-}
-
-std::vector<std::uint32_t> SchemeLayers::glyphHistogram(const QRectF &area, bool alongY,
-                                                        int buckets) {
-    std::vector<std::uint32_t> histogram(std::size_t(std::max(buckets, 0)), 0);
-    for (GlyphLayerItem *item : layerItems_)
-        if (item)
-            item->countCentres(area, alongY, histogram);
-    return histogram;
-}
-
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {
     for (int kind = 0; kind < kindCount(); ++kind)
-        paintKind(painter, area, kind);
-}
-
-std::uint64_t SchemeLayers::kindStyle(int kind) const {
-    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
-    return item ? item->styleKey() : 0;
+        if (kindShown(kind))
+            paintKind(painter, area, kind);
 }
 
 bool SchemeLayers::holdsKind(int kind) const {
@@ -676,17 +552,25 @@ bool SchemeLayers::holdsKind(int kind) const {
     return item && !item->empty();
 }
 
-int SchemeLayers::lowestHeldKind() const {
-    int kind = 0;
-    while (kind < kindCount() && !holdsKind(kind))
-        ++kind;
-    return kind;
+void SchemeLayers::setKindShown(int kind, bool shown) {
+    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    if (!item || item->shown() == shown)
+        return;
+    item->setShown(shown);
+    if (listener_.shownChanged)
+        listener_.shownChanged(kind);
+    item->update();
 }
 
-void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks,
-                             const PixelMask *skip, int part, int parts) {
+bool SchemeLayers::kindShown(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item && item->shown();
+}
+
+void SchemeLayers::paintKind(QPainter &painter, const QRectF &area, int kind,
+                             const QRectF &device) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
-        item->paintArea(painter, area, true, marks, skip, part, parts);
+        item->paintArea(painter, area, device);
 }
 
 bool SchemeLayers::holdEverySceneItem() const {
@@ -696,13 +580,11 @@ bool SchemeLayers::holdEverySceneItem() const {
 }
 
 void SchemeLayers::areaChanged(const GlyphLayerItem *item, const QRectF &area) {
+    if (!listener_.changed || area.isEmpty())
+        return;
     for (std::size_t kind = 0; kind < layerItems_.size(); ++kind)
-        if (layerItems_[kind] == item) {
-            if (!restyling_)
-                ++kindVersions_[kind];
-        }
-    if (areaListener_ && !area.isEmpty())
-        areaListener_(area);
+        if (layerItems_[kind] == item)
+            listener_.changed(int(kind), area);
 }
 
 void SchemeLayers::dragStateOf(const Glyph *glyph) {

@@ -21,7 +21,6 @@ namespace strovik {
 
 class Glyph;
 class GlyphLayerItem;
-class PixelMask;
 class Platform;
 class TElem;
 class TNum;
@@ -70,47 +69,34 @@ public:
     }
 
     // Paints the glyphs that meet the scheme rectangle, kind by kind in stacking order, as the
-    // scene would paint that area (without the white background); the pixels inside the area are
-    // those of painting every glyph whole, when the painter draws on an image.
+    // scene would paint that area (without the white background).
     void paintArea(QPainter &painter, const QRectF &area);
-    // The same for one kind (0 to kindCount() - 1, bottom first): painting every kind in turn is
-    // paintArea. On an image, marks and skip are as GlyphLayerItem::paintArea takes them.
-    // part and parts: a share of its glyphs, as GlyphLayerItem::paintArea takes them.
-    void paintKind(QPainter &painter, const QRectF &area, int kind, PixelMask *marks = nullptr,
-                   const PixelMask *skip = nullptr, int part = 0, int parts = 1);
+    // The glyphs of one kind (0 to kindCount() - 1, bottom first) that are visible of their own,
+    // whether the kind is shown or not, as GlyphLayerItem::paintArea paints them.
+    void paintKind(QPainter &painter, const QRectF &area, int kind,
+                   const QRectF &device = QRectF());
     static constexpr int kindCount() { return kKinds; }
+    // The kind a glyph of the type (kElemGlyphType, ...) belongs to.
+    static int kindOfType(int glyphType);
     // Whether the layers hold a glyph of the kind (which paintKind would then paint).
     bool holdsKind(int kind) const;
-    // The lowest kind the layers hold a glyph of; kindCount() when they hold none.
-    int lowestHeldKind() const;
-    // Grows whenever a glyph of the kind changes (as the area listener is told) or the layers go,
-    // other than by changeEachGlyph; a picture kept of the kinds beneath a kind stays good while
-    // their numbers stay.
-    std::uint64_t kindVersion(int kind) const { return kindVersions_[std::size_t(kind)]; }
-    // What changeEachGlyph leaves of the kind's glyphs (which are shown, which transparent), as a
-    // hash: a check box clicked twice gives the kind its number before, and a picture kept of
-    // that state is good again.
-    std::uint64_t kindStyle(int kind) const;
-    // After this and until the next change of a glyph, paintArea only reads the layers, so that
-    // several threads may paint areas at once, each into its own image.
-    void prepareIndexes();
-    // The same for one kind, and how much that takes (the slots it goes over; 0 when there is
-    // nothing to do): the kinds are independent, so several threads may prepare them at once.
-    void prepareIndex(int kind);
-    std::size_t indexWork(int kind) const;
-    // How many visible glyphs have their centres in each of the equal bands the area is cut into
-    // across the axis (y or x): where painting the area costs the most.
-    std::vector<std::uint32_t> glyphHistogram(const QRectF &area, bool alongY, int buckets);
+    // Hides or shows a kind as a whole; its glyphs keep their own visibility.
+    void setKindShown(int kind, bool shown);
+    bool kindShown(int kind) const;
+    // Readies the kind for painting by several threads at once (until the next change of a glyph).
+    void prepareKind(int kind);
 
     // Whether the layer items are all the scene holds, so that the layers alone make its picture.
     bool holdEverySceneItem() const;
 
-    // Told of every scheme rectangle whose picture changed (a glyph added, removed, moved, shown,
-    // hidden or restyled), before the scene is asked to repaint it; a picture kept of the scheme
-    // must forget what lies there.
-    void setAreaListener(std::function<void(const QRectF &)> listener) {
-        areaListener_ = std::move(listener);
-    }
+    // Told of every change of the picture of a kind: the scheme rectangle where a glyph was
+    // added, removed, moved, shown, hidden or restyled (the whole scheme when many were), before
+    // the scene is asked to repaint it; and of a kind shown or hidden as a whole.
+    struct Listener {
+        std::function<void(int kind, const QRectF &area)> changed;
+        std::function<void(int kind)> shownChanged;
+    };
+    void setListener(Listener listener) { listener_ = std::move(listener); }
 
     // The rectangle of the glyph being dragged, which is hidden until it is dropped: a view draws
     // its outline following the pointer. Empty while no glyph is dragged.
@@ -128,16 +114,12 @@ public:
     // glyphs' repaint requests held back: the layer items they asked are repainted once, as a
     // whole, afterwards. A per-glyph request costs the scene a rectangle to merge, which across
     // the hundreds of thousands of glyphs of a large model takes longer than one repaint.
-    // The change may only show, hide or restyle (Transp) the glyphs: it is told to the pictures
-    // kept as a new kindStyle, not a new kindVersion.
     template <class G, class Change> void changeEachGlyph(std::vector<G *> &glyphs, Change change) {
         holdRepaints();
         for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
             if (glyphs[slot])
                 change(*glyphs[slot], slot);
-        restyling_ = true;
         releaseRepaints();
-        restyling_ = false;
     }
 
 private:
@@ -154,9 +136,7 @@ private:
     // Index 0 holds glyphs of any other kind; 1 to 5 the five kinds in stacking order, 6 the
     // diagrams of a solve.
     std::array<GlyphLayerItem *, kKinds> layerItems_{};
-    std::array<std::uint64_t, kKinds> kindVersions_{};
-    bool restyling_ = false;
-    std::function<void(const QRectF &)> areaListener_;
+    Listener listener_;
     const Glyph *dragged_ = nullptr;
     QRectF dragOutline_;
     std::function<void(const QRectF &, const QRectF &)> dragListener_;

@@ -32,10 +32,6 @@ bool TNum::placeAtNode() {
     return true;
 }
 
-QRect TNum::opaqueRect() const {
-    return Transp ? QRect() : QRect(0, 0, Width(), GlyphCanvas::textHeight(QString()));
-}
-
 void TNum::paintGlyph(GlyphCanvas &canvas) {
     // Only the text cell gets the background, not the rest of the glyph.
     if (Transp)
@@ -49,6 +45,7 @@ void SozdatNum(SchemeContext &c) {
     UbratNum(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kNumGlyphType), !c.settings.NumHide);
     if (!s.Risovat || s.NumHide)
         return;
     std::vector<TNum *> &glyphs = c.layers.arNum;
@@ -58,7 +55,6 @@ void SozdatNum(SchemeContext &c) {
         if (!nodePoint(m, std::int64_t(i) + 1))
             continue;
         auto *glyph = new TNum(m, s, int(i), s.NumTransp);
-        glyph->setVisible(!s.NumHide);
         c.layers.addGlyph(glyph);
         glyphs[i] = glyph;
     }
@@ -66,12 +62,10 @@ void SozdatNum(SchemeContext &c) {
 
 void RazmestNum(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kNumGlyphType), !c.settings.NumHide);
     if (!s.Risovat || s.NumHide)
         return;
-    placeEachGlyph(c.layers.arNum, [&s](TNum &glyph) {
-        glyph.placeAtNode();
-        glyph.setVisible(!s.NumHide);
-    });
+    placeEachGlyph(c.layers.arNum, [](TNum &glyph) { glyph.placeAtNode(); });
 }
 
 void UbratNum(SchemeContext &c) {

@@ -20,8 +20,6 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TNum"; }
-    // The text cell, when it has its background.
-    QRect opaqueRect() const override;
     bool hasText() const override { return true; }
     QString glyphText() const override { return QString::number(std::int64_t(Tag) + 1); }
     std::string text() const { return std::to_string(std::int64_t(Tag) + 1); }

@@ -202,6 +202,7 @@ void SozdatOpor(SchemeContext &c) {
     UbratOpor(c);
     Model &m = c.model;
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kOporaGlyphType), !c.settings.OporaHide);
     std::vector<TOpora *> &glyphs = c.layers.arOpora;
     glyphs.assign(m.NPer, nullptr);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -215,7 +216,7 @@ void SozdatOpor(SchemeContext &c) {
             continue;
         auto *glyph =
             new TOpora(m, s, c.platform, int(n), int(i), oporaTypeOfCode(code), s.OporaTransp);
-        glyph->setVisible(s.Risovat && !s.OporaHide);
+        glyph->setVisible(s.Risovat);
         c.layers.addGlyph(glyph);
         glyphs[i] = glyph;
     }
@@ -225,9 +226,10 @@ void RazmestOpor(SchemeContext &c) {
     const DisplaySettings &s = c.settings;
     if (!s.Risovat)
         return;
-    placeEachGlyph(c.layers.arOpora, [&s](TOpora &glyph) {
+    c.layers.setKindShown(SchemeLayers::kindOfType(kOporaGlyphType), !c.settings.OporaHide);
+    placeEachGlyph(c.layers.arOpora, [](TOpora &glyph) {
         glyph.placeAtNode();
-        glyph.setVisible(!s.OporaHide);
+        glyph.setVisible(true);
     });
 }
 

@@ -30,8 +30,6 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TOpora"; }
-    QRect opaqueRect() const override { return !Transp ? QRect(0, 0, Width(), Height()) : QRect(); }
-
     TOporaType Opora() const { return opora_; }
     std::int32_t IndexKod() const { return indexKod_; }
 

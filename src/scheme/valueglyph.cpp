@@ -73,10 +73,6 @@ QString TZnacenie::glyphText() const {
     return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
 }
 
-QRect TZnacenie::opaqueRect() const {
-    return Transp ? QRect() : QRect(0, 0, Width(), GlyphCanvas::textHeight(QString()));
-}
-
 void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
     if (Transp)
         canvas.setBrushClear();
@@ -92,6 +88,7 @@ void SozdatZnac(SchemeContext &c, char mode) {
     UbratZnac(c);
     const Model &m = c.model;
     const DisplaySettings &s = c.settings;
+    c.layers.setKindShown(SchemeLayers::kindOfType(kZnacenieGlyphType), !c.settings.ZnacHide);
     if (!s.Risovat || s.ZnacHide)
         return;
     SchemeLayers &layers = c.layers;
@@ -100,7 +97,6 @@ void SozdatZnac(SchemeContext &c, char mode) {
                         float value) {
         auto *label =
             new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp, separator);
-        label->setVisible(!s.ZnacHide);
         layers.addGlyph(label);
         ++layers.PoslZnac;
         layers.arZnacenie[std::size_t(layers.PoslZnac)] = label;

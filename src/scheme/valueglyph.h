@@ -28,8 +28,6 @@ public:
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TZnacenie"; }
-    // The text cell, when it has its background.
-    QRect opaqueRect() const override;
     bool hasText() const override { return true; }
     QString glyphText() const override;
     // The text as the number text writes it (Latin-1).

@@ -20,8 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
-#include <set>
 #include <string>
 
 using namespace strovik;
@@ -163,32 +161,3 @@ TEST_F(SchemeGlyphs, SupportStandsOverANodeNumberAndTakesItsDoubleClick) {
 }
 
 } // namespace
-
-// What a glyph claims to fill opaque before anything else (opaqueRect) must come out the same over
-// any background: painting the layers leaves out what lies beneath it there.
-TEST_F(SchemeGlyphs, WhatEachOpaqueGlyphClaimsToFillHidesWhatLiesBeneath) {
-    std::mt19937 random(5);
-    std::set<std::string> kinds;
-    for (Glyph *glyph : layers().glyphsInStackingOrder()) {
-        glyph->Transp = false;
-        const QRect opaque = glyph->opaqueRect() & QRect(0, 0, glyph->Width(), glyph->Height());
-        if (opaque.isEmpty())
-            continue;
-        kinds.insert(glyph->kindName());
-        QImage overWhite(glyph->Width(), glyph->Height(), QImage::Format_ARGB32_Premultiplied);
-        overWhite.fill(Qt::white);
-        QImage overNoise = overWhite;
-        for (int y = 0; y < overNoise.height(); ++y)
-            for (int x = 0; x < overNoise.width(); ++x)
-                overNoise.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
-        for (QImage *image : {&overWhite, &overNoise}) {
-            QPainter painter(image);
-            glyph->paint(&painter);
-        }
-        for (int y = opaque.top(); y <= opaque.bottom(); ++y)
-            for (int x = opaque.left(); x <= opaque.right(); ++x)
-                ASSERT_EQ(overWhite.pixel(x, y), overNoise.pixel(x, y))
-                    << glyph->kindName() << " at " << x << ", " << y;
-    }
-    EXPECT_EQ(kinds, (std::set<std::string>{"TElem", "TNum", "TOpora", "TSila", "TZnacenie"}));
-}

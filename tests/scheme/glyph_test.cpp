@@ -2,6 +2,7 @@
 #include "scheme/elementglyph.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "scheme/schemeraster.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -26,31 +27,27 @@ const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 
-// Paints whatever a test gives it on a canvas, in a rectangle of the given size; a filling one
-// first fills its rectangle opaque and says so, as an opaque element does, or for a third of the
-// colours only a band at its top, as a number's text cell.
+// Paints whatever a test gives it on a canvas, in a rectangle of the given size; with a fill and
+// not transparent, it first fills its rectangle opaque, as an opaque element does, or for a third
+// of the colours only a band at its top, as a number's text cell. Of the glyph type given, it
+// stands in the layers with the glyphs of that kind.
 class ProbeGlyph : public Glyph {
 public:
     ProbeGlyph(const Model &m, const DisplaySettings &s, int w, int h,
                std::function<void(GlyphCanvas &)> draw, bool draggable = true,
-               std::optional<QColor> fill = std::nullopt)
-        : Glyph(m, s, 0, !fill, draggable), draw_(std::move(draw)), fill_(fill) {
+               std::optional<QColor> fill = std::nullopt, int type = 0)
+        : Glyph(m, s, 0, !fill, draggable), draw_(std::move(draw)), fill_(fill), type_(type) {
         setSize(w, h);
     }
     const char *kindName() const override { return "Probe"; }
-    QRect opaqueRect() const override {
-        if (!fill_)
-            return {};
-        if (fill_->red() % 3 == 0)
-            return QRect(0, 0, Width(), 1 + fill_->green() % std::max(Height(), 1));
-        return QRect(0, 0, Width(), Height());
-    }
+    int type() const override { return type_; }
 
 protected:
     void paintGlyph(GlyphCanvas &canvas) override {
-        if (fill_) {
-            const QRect r = opaqueRect();
-            canvas.fillRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, *fill_);
+        if (fill_ && !Transp) {
+            const int height =
+                fill_->red() % 3 == 0 ? 1 + fill_->green() % std::max(Height(), 1) : Height();
+            canvas.fillRect(0, 0, Width(), height, *fill_);
         }
         draw_(canvas);
     }
@@ -58,6 +55,7 @@ protected:
 private:
     std::function<void(GlyphCanvas &)> draw_;
     std::optional<QColor> fill_;
+    int type_;
 };
 
 class CanvasPicture : public ::testing::Test {
@@ -441,6 +439,9 @@ std::optional<QColor> randomFill(std::mt19937 &random) {
     return QColor::fromRgb(0xff000000u | (random() & 0xffffffu));
 }
 
+// Whether the random pictures draw their texts: a picture without them shows where they are.
+bool textsDrawn = true;
+
 // A random picture: pens of one to five pixels, lines of any slope (some reaching past the
 // glyph), fills, rectangles and ellipses with and without a brush, number texts and other texts
 // on a cell or clear.
@@ -490,24 +491,33 @@ std::function<void(GlyphCanvas &)> randomPicture(std::mt19937 &random, int w, in
                 canvas.ellipse(s.a, s.b, s.c, s.d);
                 break;
             default:
-                canvas.textOut(s.a, s.b, s.text);
+                if (textsDrawn)
+                    canvas.textOut(s.a, s.b, s.text);
                 break;
             }
         }
     };
 }
 
-// As many random glyphs (randomPicture, randomFill) as asked, over a 400 x 300 area and a little
-// beyond it, added to the layers in turn.
+// As many random glyphs (randomPicture, randomFill) of random kinds as asked, over a 400 x 300
+// area and a little beyond it, added to the layers in turn.
 std::vector<ProbeGlyph *> addRandomGlyphs(SchemeLayers &layers, const Model &model,
                                           const DisplaySettings &settings, std::mt19937 &random,
                                           int count) {
+    const int types[] = {0,
+                         kElemGlyphType,
+                         kNumGlyphType,
+                         kSilaGlyphType,
+                         kOporaGlyphType,
+                         kZnacenieGlyphType,
+                         kEpurGlyphType};
     std::vector<ProbeGlyph *> glyphs;
     for (int i = 0; i < count; ++i) {
         const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
         auto picture = randomPicture(random, w, h);
         const std::optional<QColor> fill = randomFill(random);
-        auto *g = new ProbeGlyph(model, settings, w, h, std::move(picture), true, fill);
+        auto *g = new ProbeGlyph(model, settings, w, h, std::move(picture), true, fill,
+                                 types[random() % std::size(types)]);
         g->placeAt(int(random() % 420) - 30, int(random() % 320) - 30);
         layers.addGlyph(g);
         glyphs.push_back(g);
@@ -515,160 +525,146 @@ std::vector<ProbeGlyph *> addRandomGlyphs(SchemeLayers &layers, const Model &mod
     return glyphs;
 }
 
-// Runs check(layers, random, seed) for the seeds from 1 up, on layers holding as many random
-// glyphs as asked (addRandomGlyphs), random then where it left off.
-template <class Check> void onRandomLayers(unsigned seeds, int count, Check check) {
-    Model model;
-    DisplaySettings settings;
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
-        QGraphicsScene scene;
-        SchemeLayers layers(scene);
-        std::mt19937 random(seed);
-        addRandomGlyphs(layers, model, settings, random, count);
-        check(layers, random, seed);
+} // namespace
+
+namespace {
+
+// The scheme rectangle view painted straight, glyph by glyph in stacking order over white, in
+// device pixels of the ratio. The picture is the middle of a larger one: an image's edge moves the
+// pixels of a slanted line it cuts, and the glyphs cut by the view's edge must come out whole.
+QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio) {
+    constexpr int kBeyond = 100;
+    const QRect larger = view.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond);
+    QImage image(larger.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        for (Glyph *g : layers.glyphsInStackingOrder())
+            if (g->isVisible() && !g->Dragging) {
+                painter.save();
+                painter.translate(g->Left() - larger.left(), g->Top() - larger.top());
+                g->paint(&painter);
+                painter.restore();
+            }
     }
+    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, view.size() * ratio));
+    middle.setDevicePixelRatio(1);
+    return middle.convertToFormat(QImage::Format_RGB32);
+}
+
+// The scheme rectangle view as the raster shows it on a screen of the ratio.
+QImage rasterPaint(SchemeRaster &raster, const QRect &view, qreal ratio) {
+    QImage screen(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
+    screen.fill(Qt::black);
+    {
+        QPainter painter(&screen);
+        raster.paint(painter, view, view, QPoint(0, 0), ratio);
+    }
+    screen.setDevicePixelRatio(1);
+    return screen.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
 
-TEST(SchemeLayers, PixelsWrittenStraightAreThoseThePainterDraws) {
-    // The layers paint into an image by writing pixels where they can; painting every glyph
-    // through its own painter must give the same picture. A glyph cut by the image's edge must
-    // come out as it does uncut, for the tiles paint a stale part with its neighbours beyond the
-    // edge: the picture to match is the middle of a larger one. Pictures differ from seed to
-    // seed in where lines leave their glyphs and the image, hence several.
+TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
+    // Random glyphs of every kind; after each change the view painted from the pictures must be
+    // the straight paint, at screens of one and two device pixels to a scheme pixel. Pictures
+    // differ from seed to seed in where lines leave their glyphs and the pictures, hence several.
     Model model;
     DisplaySettings settings;
-    const QRect area(0, 0, 400, 300);
-    constexpr int kBeyond = 100;
-    for (unsigned seed = 1; seed <= 26; ++seed) {
-        QGraphicsScene scene;
-        SchemeLayers layers(scene);
-        std::mt19937 random(seed);
-        const std::vector<ProbeGlyph *> glyphs =
-            addRandomGlyphs(layers, model, settings, random, 400);
-        QImage larger(area.size() + QSize(2 * kBeyond, 2 * kBeyond),
-                      QImage::Format_ARGB32_Premultiplied);
-        larger.fill(Qt::white);
-        {
-            QPainter painter(&larger);
-            for (ProbeGlyph *g : glyphs) {
-                painter.save();
-                painter.translate(g->Left() + kBeyond, g->Top() + kBeyond);
-                g->paint(&painter);
-                painter.restore();
+    for (qreal ratio : {1.0, 2.0})
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            QGraphicsScene scene;
+            SchemeLayers layers(scene);
+            SchemeRaster raster(layers);
+            layers.setListener({[&](int kind, const QRectF &area) { raster.changed(kind, area); },
+                                [&](int) { raster.shownChanged(); }});
+            std::mt19937 random(seed);
+            std::vector<ProbeGlyph *> glyphs =
+                addRandomGlyphs(layers, model, settings, random, 400);
+            QRect view(0, 0, 300, 200);
+            // Where antialiased texts of one kind overlap, their partly covered pixels are laid
+            // over each other in the kind's picture and only then over white, which Qt rounds a
+            // unit apart from laying each over white in turn: such pixels of a text may differ
+            // by one in a channel. Every other pixel is exact.
+            const auto expectStraight = [&](const std::string &when) {
+                const QImage shown = rasterPaint(raster, view, ratio);
+                const QImage expected = straightPaint(layers, view, ratio);
+                textsDrawn = false;
+                const QImage withoutTexts = straightPaint(layers, view, ratio);
+                textsDrawn = true;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                        const bool text = withoutTexts.pixel(x, y) != b;
+                        const int apart =
+                            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                        ASSERT_LE(apart, text ? 1 : 0) << when << ", ratio " << ratio << ", seed "
+                                                       << seed << " at " << x << ", " << y;
+                    }
+            };
+            const auto some = [&] { return glyphs[random() % glyphs.size()]; };
+            expectStraight("first paint");
+            struct Change {
+                const char *name;
+                std::function<void()> make;
+            };
+            const std::vector<Change> changes = {
+                {"a glyph moved", [&] { some()->placeAt(int(random() % 300), 40); }},
+                {"a glyph hidden", [&] { some()->setVisible(false); }},
+                {"a glyph made opaque",
+                 [&] {
+                     ProbeGlyph *g = some();
+                     g->Transp = !g->Transp;
+                     g->StyleChanged();
+                 }},
+                {"a glyph dragged",
+                 [&] {
+                     ProbeGlyph *g = some();
+                     g->Dragging = true;
+                     g->update();
+                 }},
+                {"a kind restyled",
+                 [&] {
+                     layers.changeEachGlyph(glyphs, [](ProbeGlyph &g, std::size_t) {
+                         if (g.type() == kSilaGlyphType) {
+                             g.Transp = !g.Transp;
+                             g.StyleChanged();
+                         }
+                     });
+                 }},
+                {"a kind hidden", [&] { layers.setKindShown(3, false); }},
+                {"a glyph of the hidden kind moved",
+                 [&] {
+                     for (ProbeGlyph *g : glyphs)
+                         if (g->type() == kSilaGlyphType) {
+                             g->placeAt(g->Left() + 9, g->Top() - 4);
+                             break;
+                         }
+                 }},
+                {"the kind shown", [&] { layers.setKindShown(3, true); }},
+                {"a scroll step", [&] { view.translate(0, 10); }},
+                {"a scroll step back", [&] { view.translate(0, -10); }},
+                {"a scroll step sideways", [&] { view.translate(-10, 0); }},
+                {"a scroll past the margin", [&] { view.translate(SchemeRaster::kMargin + 7, 3); }},
+                {"a jump", [&] { view.moveTo(120, 150); }},
+                {"a glyph freed",
+                 [&] {
+                     ProbeGlyph *g = some();
+                     glyphs.erase(std::find(glyphs.begin(), glyphs.end(), g));
+                     delete g;
+                 }},
+                {"a glyph added",
+                 [&] {
+                     glyphs.push_back(addRandomGlyphs(layers, model, settings, random, 1).front());
+                 }},
+            };
+            for (const Change &change : changes) {
+                change.make();
+                expectStraight(change.name);
             }
         }
-        const QImage expected = larger.copy(area.translated(kBeyond, kBeyond));
-        QImage written(area.size(), QImage::Format_ARGB32_Premultiplied);
-        written.fill(Qt::white);
-        {
-            QPainter painter(&written);
-            layers.paintArea(painter, QRectF(area));
-        }
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                ASSERT_EQ(written.pixel(x, y), expected.pixel(x, y))
-                    << "seed " << seed << " at " << x << ", " << y;
-    }
-}
-
-TEST(SchemeLayers, PixelsMarkedOpaqueDoNotDependOnWhatLiesBeneath) {
-    // The marks a paint leaves claim that nothing beneath can change those pixels: the same
-    // glyphs painted over white and over random colours must agree wherever they marked.
-    Model model;
-    DisplaySettings settings;
-    QGraphicsScene scene;
-    SchemeLayers layers(scene);
-    std::mt19937 random(23);
-    addRandomGlyphs(layers, model, settings, random, 300);
-    const QRect area(0, 0, 400, 300);
-    QImage overWhite(area.size(), QImage::Format_ARGB32_Premultiplied);
-    overWhite.fill(Qt::white);
-    QImage overNoise(area.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            overNoise.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
-    PixelMask marks[2];
-    QImage *images[2] = {&overWhite, &overNoise};
-    for (int k = 0; k < 2; ++k) {
-        marks[k].reset(area.width(), area.height());
-        QPainter painter(images[k]);
-        for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
-            layers.paintKind(painter, QRectF(area), kind, &marks[k]);
-    }
-    int marked = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            ASSERT_EQ(marks[0].row(y)[x], marks[1].row(y)[x]) << "at " << x << ", " << y;
-            if (!marks[0].row(y)[x])
-                continue;
-            ++marked;
-            ASSERT_EQ(overWhite.pixel(x, y), overNoise.pixel(x, y)) << "at " << x << ", " << y;
-        }
-    // Lines, fills and text strokes mark a good part of a picture this dense (a fifth here).
-    EXPECT_GT(marked, area.width() * area.height() / 10);
-}
-
-TEST(SchemeLayers, PixelsLeftOutOfASkipMaskAreThoseOfAFullPaint) {
-    // A repaint told which pixels will be taken from elsewhere may leave out the glyphs and the
-    // fills lying there; every other pixel must be the one a full paint gives.
-    const QRect area(0, 0, 400, 300);
-    onRandomLayers(6, 300, [&](SchemeLayers &layers, std::mt19937 &random, unsigned seed) {
-        PixelMask skip;
-        skip.reset(area.width(), area.height());
-        for (int i = 0; i < 40; ++i) {
-            const QRect r(int(random() % 400), int(random() % 300), 5 + int(random() % 60),
-                          5 + int(random() % 60));
-            skip.markRect(r & area);
-        }
-        skip.findRuns();
-        QImage full(area.size(), QImage::Format_ARGB32_Premultiplied);
-        QImage skipping(area.size(), QImage::Format_ARGB32_Premultiplied);
-        for (QImage *image : {&full, &skipping}) {
-            image->fill(Qt::white);
-            QPainter painter(image);
-            for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind)
-                layers.paintKind(painter, QRectF(area), kind, nullptr,
-                                 image == &skipping ? &skip : nullptr);
-        }
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                if (!skip.row(y)[x]) {
-                    ASSERT_EQ(skipping.pixel(x, y), full.pixel(x, y))
-                        << "seed " << seed << " at " << x << ", " << y;
-                }
-    });
-}
-
-TEST(SchemeLayers, PaintingSharesInTurnGivesThePictureOfOnePass) {
-    // A repair done a share of a kind's glyphs at a time must leave the picture one pass leaves,
-    // opaque fills covering later shares' glyphs included.
-    const QRect area(0, 0, 400, 300);
-    onRandomLayers(4, 300, [&](SchemeLayers &layers, std::mt19937 &, unsigned seed) {
-        QImage once(area.size(), QImage::Format_ARGB32_Premultiplied);
-        QImage inShares(area.size(), QImage::Format_ARGB32_Premultiplied);
-        PixelMask marksOnce, marksInShares;
-        marksOnce.reset(area.width(), area.height());
-        marksInShares.reset(area.width(), area.height());
-        once.fill(Qt::white);
-        inShares.fill(Qt::white);
-        for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind) {
-            {
-                QPainter painter(&once);
-                layers.paintKind(painter, QRectF(area), kind, &marksOnce);
-            }
-            for (int part = 0; part < 3; ++part) {
-                QPainter painter(&inShares);
-                layers.paintKind(painter, QRectF(area), kind, &marksInShares, nullptr, part, 3);
-            }
-        }
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) {
-                ASSERT_EQ(inShares.pixel(x, y), once.pixel(x, y))
-                    << "seed " << seed << " at " << x << ", " << y;
-                ASSERT_EQ(marksInShares.row(y)[x], marksOnce.row(y)[x])
-                    << "seed " << seed << " at " << x << ", " << y;
-            }
-    });
 }

@@ -222,6 +222,8 @@ TEST_F(SettingsWindowTest, HiddenNodeNumbersComeBackOnlyWithTheNextBuild) {
     EXPECT_EQ(glyphsOf(kNumGlyphType).size(), 3u);
 }
 
+// The transparency box leaves the glyph of a load that is now zero as it was; the hide box hides
+// the forces as a whole, that glyph with them.
 TEST_F(SettingsWindowTest, ForceBoxesLeaveASlotWhoseLoadIsNowZero) {
     build();
     TSila *force = layers.arSila.at(3);
@@ -230,7 +232,7 @@ TEST_F(SettingsWindowTest, ForceBoxesLeaveASlotWhoseLoadIsNowZero) {
     window.cbSilaTransp->click();
     window.cbSilaHide->click();
     EXPECT_TRUE(force->Transp);
-    EXPECT_TRUE(force->isVisible());
+    EXPECT_FALSE(force->isVisible());
     EXPECT_FALSE(layers.arSila.at(5)->Transp);
     EXPECT_FALSE(layers.arSila.at(5)->isVisible());
 }

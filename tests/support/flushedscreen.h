@@ -2,11 +2,13 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,20 +81,42 @@ inline void expectSamePicture(const QImage &shown, const QImage &fresh, const st
     EXPECT_EQ(d.pixels, 0) << when << ": first at " << d.first.x() << ", " << d.first.y();
 }
 
-// The visible part of a view's scene painted afresh over white, in the view's device pixels.
+// The visible part of a view's scene painted afresh over white, in the view's device pixels:
+// each item painted over transparency and laid over what the items beneath it made, as a view
+// that keeps a picture of each kind of glyph shows them. (Laying two partly covered pixels of
+// antialiased text over each other first rounds a unit apart from laying each over white in turn;
+// painted this way, the pictures agree exactly.) The picture is the middle of a larger one: an
+// image's edge moves the pixels of a slanted line it cuts, and the glyphs cut by the view's edge
+// must come out whole.
 inline QImage freshScenePicture(QGraphicsView &view) {
+    constexpr int kBeyond = 100;
     const QSize size = view.viewport()->size();
     const qreal ratio = view.viewport()->devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_RGB32);
+    const QRectF shown(view.mapToScene(QPoint(0, 0)), QSizeF(size));
+    const QRectF larger = shown.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond);
+    QImage image((larger.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    const QPointF origin = view.mapToScene(QPoint(0, 0));
-    view.scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                         QRectF(origin, QSizeF(size)));
-    painter.end();
-    image.setDevicePixelRatio(1);
-    return image;
+    for (QGraphicsItem *item : view.scene()->items(Qt::AscendingOrder)) {
+        if (!item->isVisible())
+            continue;
+        QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            painter.translate(-larger.topLeft() + item->scenePos());
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = larger.translated(-item->scenePos());
+            item->paint(&painter, &option, nullptr);
+        }
+        QPainter painter(&image);
+        painter.drawImage(QPointF(0, 0), layer);
+    }
+    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, size * ratio))
+                        .convertToFormat(QImage::Format_RGB32);
+    middle.setDevicePixelRatio(1);
+    return middle;
 }
 
 } // namespace strovik

@@ -1,0 +1,280 @@
+#include "scheme/schemeraster.h"
+
+#include "scheme/layers.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QRectF>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace strovik {
+
+namespace {
+
+// Past this many changes of a kind before a paint (a build, a scale change moves every glyph),
+// the kind is stale whole: adding each rectangle to a region would cost more than the paint.
+constexpr int kMaxReports = 256;
+
+// The threads that paint beside the calling one, for the program. They stay, each keeping its own
+// fonts and glyph caches, which take a while to fill, and end before the application object goes,
+// so that what they keep is released while Qt still stands.
+QThreadPool &helpers() {
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(1);
+        qAddPostRoutine([] { helpers().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
+// A picture's pixels over the scheme rectangle at the ratio, for a painter of its own: several
+// threads paint parts of one picture at once, each through its own image over the same pixels.
+QImage over(uchar *bits, const QImage &picture, qreal ratio) {
+    QImage image(bits, picture.width(), picture.height(), picture.bytesPerLine(), picture.format());
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// The same, only read, in device pixels.
+QImage readOnly(const QImage &picture) {
+    return QImage(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                  picture.format());
+}
+
+// The device rectangle of a scheme rectangle in an image whose top-left is the scheme point
+// origin.
+QRect deviceRect(const QRect &scheme, const QPoint &origin, qreal ratio) {
+    const QRectF r(QPointF(scheme.topLeft() - origin) * ratio, QSizeF(scheme.size()) * ratio);
+    return r.toAlignedRect();
+}
+
+} // namespace
+
+SchemeRaster::SchemeRaster(SchemeLayers &layers) : layers_(layers) {
+    setThreads(std::min(4, QThread::idealThreadCount()));
+}
+
+void SchemeRaster::setThreads(int threads) {
+    threads_ = std::max(1, threads);
+    if (helpers().maxThreadCount() < threads_ - 1)
+        helpers().setMaxThreadCount(threads_ - 1);
+}
+
+void SchemeRaster::clear() {
+    for (Kind &kind : kinds_)
+        kind = Kind();
+    composite_ = QImage();
+    compositeStale_ = QRegion();
+    capacity_ = painted_ = QRect();
+}
+
+QRegion SchemeRaster::staleOf(int kind) const {
+    const Kind &k = kinds_[std::size_t(kind)];
+    return k.wholeStale ? QRegion(painted_) : k.stale;
+}
+
+void SchemeRaster::changed(int kind, const QRectF &area) {
+    if (painted_.isEmpty() || kind < 0 || kind >= kKinds)
+        return;
+    // The rectangle in whole pixels, within the range a QRect holds.
+    const QRectF bounded = area & QRectF(painted_);
+    if (bounded.isEmpty())
+        return;
+    const QRect r = bounded.toAlignedRect() & painted_;
+    Kind &k = kinds_[std::size_t(kind)];
+    if (!k.wholeStale && (++k.reports > kMaxReports || r == painted_)) {
+        k.wholeStale = true;
+        k.stale = QRegion();
+    } else if (!k.wholeStale) {
+        k.stale += r;
+    }
+    if (k.wholeStale)
+        compositeStale_ = painted_;
+    else
+        compositeStale_ += r;
+}
+
+void SchemeRaster::shownChanged() {
+    compositeStale_ = painted_;
+}
+
+QImage SchemeRaster::newPicture(QImage::Format format) const {
+    const QSize size = (QSizeF(capacity_.size()) * ratio_).toSize();
+    QImage image(size, format);
+    image.setDevicePixelRatio(ratio_);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void SchemeRaster::markStale(const QRegion &region) {
+    for (Kind &kind : kinds_)
+        if (!kind.wholeStale)
+            kind.stale += region;
+    compositeStale_ += region;
+}
+
+void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
+    const QRect wanted = view.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    if (ratio != ratio_ || capacity_.isEmpty() || capacity_.width() < view.width() ||
+        capacity_.height() < view.height() || !capacity_.intersects(view)) {
+        clear();
+        ratio_ = ratio;
+        capacity_ = wanted;
+    } else if (!capacity_.contains(view)) {
+        // The pictures move with the view; what they held of the new capacity stays.
+        const QRect kept = painted_ & wanted;
+        const QRect from = deviceRect(kept, capacity_.topLeft(), ratio_);
+        const QPoint to = deviceRect(kept, wanted.topLeft(), ratio_).topLeft();
+        capacity_ = wanted;
+        const auto move = [&](QImage &image) {
+            if (image.isNull())
+                return;
+            QImage moved = newPicture(image.format());
+            const int rowBytes = std::min(from.width(), moved.width() - to.x()) * 4;
+            for (int row = 0; row < from.height() && to.y() + row < moved.height(); ++row)
+                std::memcpy(moved.scanLine(to.y() + row) + std::size_t(to.x()) * 4,
+                            image.constScanLine(from.top() + row) + std::size_t(from.left()) * 4,
+                            std::size_t(std::max(rowBytes, 0)));
+            image = std::move(moved);
+        };
+        for (Kind &kind : kinds_) {
+            move(kind.picture);
+            kind.stale &= kept;
+        }
+        move(composite_);
+        compositeStale_ &= kept;
+        painted_ = kept;
+    }
+    if (painted_.isEmpty() || !painted_.intersects(view)) {
+        painted_ = view;
+        for (Kind &kind : kinds_) {
+            kind.stale = QRegion();
+            kind.wholeStale = true;
+        }
+        compositeStale_ = painted_;
+        return;
+    }
+    const QRect grown = painted_.united(view);
+    if (grown != painted_) {
+        const QRegion added = QRegion(grown) - QRegion(painted_);
+        painted_ = grown;
+        markStale(added);
+    }
+}
+
+void SchemeRaster::freshen(const QRect &area) {
+    struct Task {
+        int kind;
+        QRect rect;
+    };
+    std::vector<Task> tasks;
+    std::array<uchar *, kKinds> bits{};
+    // Bands of a large part are painted at once by several threads; at a ratio of whole device
+    // pixels only, so that no device pixel lies in two bands.
+    const bool bands = threads_ > 1 && ratio_ == std::floor(ratio_);
+    for (int k = 0; k < kKinds; ++k) {
+        Kind &kind = kinds_[std::size_t(k)];
+        const QRegion stale = (kind.wholeStale ? QRegion(painted_) : kind.stale) & area;
+        if (stale.isEmpty())
+            continue;
+        kind.stale = (kind.wholeStale ? QRegion(painted_) : kind.stale) - stale;
+        kind.wholeStale = false;
+        kind.reports = 0;
+        if (kind.picture.isNull()) {
+            // A kind with no glyph is transparent everywhere, as an unmade picture stands for.
+            if (!layers_.holdsKind(k))
+                continue;
+            kind.picture = newPicture(QImage::Format_ARGB32_Premultiplied);
+        }
+        layers_.prepareKind(k);
+        bits[std::size_t(k)] = kind.picture.bits();
+        constexpr int kMaxRects = 16;
+        std::vector<QRect> rects(stale.begin(), stale.end());
+        if (rects.size() > std::size_t(kMaxRects))
+            rects = {stale.boundingRect()};
+        for (const QRect &r : rects) {
+            constexpr int kBandHeight = 32;
+            const int count = bands ? std::clamp(r.height() / kBandHeight, 1, 4 * threads_) : 1;
+            for (int band = 0; band < count; ++band) {
+                const int top = r.top() + r.height() * band / count;
+                const int bottom = r.top() + r.height() * (band + 1) / count;
+                tasks.push_back({k, QRect(r.left(), top, r.width(), bottom - top)});
+            }
+        }
+    }
+    const auto paintTask = [&](const Task &task) {
+        QImage image =
+            over(bits[std::size_t(task.kind)], kinds_[std::size_t(task.kind)].picture, ratio_);
+        QPainter painter(&image);
+        painter.translate(-capacity_.topLeft());
+        painter.setClipRect(task.rect);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(task.rect, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        layers_.paintKind(painter, task.rect, task.kind, QRectF(capacity_));
+    };
+    if (!tasks.empty()) {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < tasks.size(); i = next++)
+                paintTask(tasks[i]);
+        };
+        const int helping = std::min<int>(threads_ - 1, int(tasks.size()) - 1);
+        QSemaphore done;
+        for (int h = 0; h < helping; ++h)
+            helpers().start([&] {
+                work();
+                done.release();
+            });
+        work();
+        done.acquire(helping);
+    }
+
+    const QRegion composite = compositeStale_ & area;
+    if (composite.isEmpty())
+        return;
+    compositeStale_ -= composite;
+    if (composite_.isNull())
+        composite_ = newPicture(QImage::Format_ARGB32_Premultiplied);
+    // In device pixels, each picture copied as it is.
+    QImage target = over(composite_.bits(), composite_, 1);
+    QPainter painter(&target);
+    for (const QRect &r : composite) {
+        const QRect device = deviceRect(r, capacity_.topLeft(), ratio_);
+        painter.fillRect(device, Qt::white);
+        for (int k = 0; k < kKinds; ++k) {
+            const QImage &picture = kinds_[std::size_t(k)].picture;
+            if (picture.isNull() || !layers_.kindShown(k))
+                continue;
+            painter.drawImage(device.topLeft(), readOnly(picture), device);
+        }
+    }
+}
+
+void SchemeRaster::paint(QPainter &painter, const QRect &view, const QRect &area,
+                         const QPoint &target, qreal ratio) {
+    if (view.isEmpty())
+        return;
+    placeOver(view, ratio);
+    freshen(view);
+    const QRect shown = area & painted_;
+    if (shown.isEmpty())
+        return;
+    const QRect source = deviceRect(shown, capacity_.topLeft(), ratio_);
+    painter.drawImage(
+        QRectF(QPointF(target + (shown.topLeft() - area.topLeft())), QSizeF(shown.size())),
+        composite_, QRectF(source));
+}
+
+} // namespace strovik

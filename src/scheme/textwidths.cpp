@@ -1,0 +1,120 @@
+#include "scheme/textwidths.h"
+
+#include "scheme/glyph.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace strovik {
+
+namespace {
+int toSixtyFourths(qreal v) {
+    return int(std::lround(v * 64));
+}
+
+// Every ordered pair of the characters stands next to each other somewhere in this text.
+QString everyPair(std::string_view chars) {
+    QString pairs;
+    for (char a : chars)
+        for (char b : chars) {
+            pairs += QLatin1Char(a);
+            pairs += QLatin1Char(b);
+        }
+    return pairs;
+}
+} // namespace
+
+const TextWidths &TextWidths::forThisThread() {
+    static thread_local const TextWidths table;
+    return table;
+}
+
+TextWidths::TextWidths() {
+    index_.fill(-1);
+    const int n = int(kChars.size());
+    for (int i = 0; i < n; ++i)
+        index_[std::size_t(kChars[std::size_t(i)])] = std::int8_t(i);
+    step_.assign(std::size_t(n) * std::size_t(n), -1);
+    advance_.assign(std::size_t(n), 0);
+
+    const QString pairs = everyPair(kChars);
+    QTextLayout layout(pairs, glyphFont());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return;
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    if (layout.lineCount() != 1)
+        return;
+    std::vector<qreal> positions;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        if (run.rawFont().familyName() != layout.glyphRuns().front().rawFont().familyName())
+            return; // a character from a fallback font
+        for (const QPointF &p : run.positions())
+            positions.push_back(p.x());
+    }
+    if (positions.size() != std::size_t(pairs.size()))
+        return; // ligatures or split characters: no one-to-one positions
+    std::sort(positions.begin(), positions.end());
+    for (qsizetype i = 0; i + 1 < pairs.size(); ++i) {
+        const auto a = std::size_t(indexOf(char(pairs[i].unicode())));
+        const auto b = std::size_t(indexOf(char(pairs[i + 1].unicode())));
+        const int step = toSixtyFourths(positions[std::size_t(i) + 1] - positions[std::size_t(i)]);
+        std::int32_t &known = step_[a * std::size_t(n) + b];
+        if (known >= 0 && known != step)
+            return; // the step depends on more than the pair
+        known = step;
+    }
+    const QFontMetricsF metrics(glyphFont());
+    for (int i = 0; i < n; ++i)
+        advance_[std::size_t(i)] =
+            toSixtyFourths(metrics.horizontalAdvance(QLatin1Char(kChars[std::size_t(i)])));
+
+    // The self-check: pieces of the pairs and a few typical labels, measured both ways.
+    QStringList texts;
+    for (qsizetype i = 0; i < pairs.size(); i += 97)
+        texts << pairs.mid(i, 97);
+    texts << QStringLiteral("-1.2345678E+123") << QStringLiteral("65535") << QStringLiteral("0,5")
+          << QStringLiteral("1") << QStringLiteral(" ");
+    for (const QString &text : texts) {
+        const QByteArray latin1 = text.toLatin1();
+        const std::optional<int> w = widthOf(std::string_view(latin1.constData(), latin1.size()));
+        if (!w || *w != glyphFontMetrics().horizontalAdvance(text))
+            return;
+    }
+    usable_ = true;
+}
+
+std::optional<int> TextWidths::width(std::string_view latin1) const {
+    if (!usable_)
+        return std::nullopt;
+    return widthOf(latin1);
+}
+
+std::optional<int> TextWidths::widthOf(std::string_view latin1) const {
+    if (latin1.empty())
+        return std::nullopt;
+    const int n = int(kChars.size());
+    std::int64_t sum = 0;
+    int previous = -1;
+    for (char c : latin1) {
+        const int index = indexOf(c);
+        if (index < 0)
+            return std::nullopt;
+        if (previous >= 0)
+            sum += step_[std::size_t(previous * n + index)];
+        previous = index;
+    }
+    sum += advance_[std::size_t(previous)];
+    // Rounded as Qt rounds its fixed-point widths: halves up.
+    return int((sum + 32) >> 6);
+}
+
+} // namespace strovik
