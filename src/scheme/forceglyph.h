@@ -22,6 +22,7 @@ public:
           char decimalSeparator);
 
     int type() const override { return Type; }
+    bool looksRepeat() const override { return true; }
     const char *kindName() const override { return "TSila"; }
     bool hasText() const override { return true; }
     QString glyphText() const override;

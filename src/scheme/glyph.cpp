@@ -1,6 +1,7 @@
 #include "scheme/glyph.h"
 
 #include "scheme/glyphlayeritem.h"
+#include "scheme/glyphpicture.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -96,25 +97,6 @@ const PreparedText &prepared(const QString &text) {
     return *texts.insert(text, std::move(p));
 }
 
-// A sprite is a raster picture at the device's pixel ratio, which must be whole so that a scheme
-// pixel is a whole number of device pixels; in a vector picture (SVG, PDF) it would be an
-// embedded image. Otherwise figures are drawn directly. 0: no sprite fits.
-int spriteRatio(const QPainter &painter) {
-    // The engine's device is the one painted on, also when a widget is rendered into an image.
-    const QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
-        return 0;
-    const QPaintDevice *device = engine->paintDevice();
-    const qreal ratio = device->devicePixelRatioF();
-    return ratio >= 1 && ratio <= 8 && ratio == std::floor(ratio) ? int(ratio) : 0;
-}
-
-bool wholePixelTranslation(const QPainter &painter) {
-    const QTransform &t = painter.worldTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-           t.dy() == std::floor(t.dy()) && !painter.testRenderHint(QPainter::Antialiasing);
-}
-
 QPen newPen(const QColor &colour, int width) {
     if (width <= 1) {
         // Square caps make Qt's one-pixel lines cover both end points; lineTo shortens each line
@@ -146,19 +128,37 @@ GlyphCanvas::GlyphCanvas(QPainter &painter, bool fontSet)
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
+namespace {
+// The painter of a recording canvas, which never draws.
+QPainter &idlePainter() {
+    static thread_local QPainter idle;
+    return idle;
+}
+} // namespace
+
+GlyphCanvas::GlyphCanvas(GlyphRecording &recording)
+    : painter_(idlePainter()), recording_(&recording), penColour_(Qt::black),
+      brushColour_(Qt::white), fontApplied_(true) {}
+
 void GlyphCanvas::setPen(const QColor &colour, int width) {
+    if (recording_)
+        return recording_->setPen(colour, width);
     penColour_ = colour;
     penWidth_ = width;
     penApplied_ = false;
 }
 
 void GlyphCanvas::setBrush(const QColor &colour) {
+    if (recording_)
+        return recording_->setBrush(colour);
     brushColour_ = colour;
     brushClear_ = false;
     brushApplied_ = false;
 }
 
 void GlyphCanvas::setBrushClear() {
+    if (recording_)
+        return recording_->setBrushClear();
     brushClear_ = true;
     brushApplied_ = false;
 }
@@ -178,11 +178,15 @@ void GlyphCanvas::applyBrush() {
 }
 
 void GlyphCanvas::moveTo(int x, int y) {
+    if (recording_)
+        return recording_->moveTo(x, y);
     penX_ = x;
     penY_ = y;
 }
 
 void GlyphCanvas::lineTo(int x, int y) {
+    if (recording_)
+        return recording_->lineTo(x, y);
     if (penWidth_ <= 1) {
         thinLine(penX_, penY_, x, y);
     } else if (penWidth_ == 4 && (x == penX_) != (y == penY_)) {
@@ -242,6 +246,8 @@ void GlyphCanvas::line(int x1, int y1, int x2, int y2) {
 }
 
 void GlyphCanvas::fillRect(int x1, int y1, int x2, int y2, const QColor &colour) {
+    if (recording_)
+        return recording_->fillRect(x1, y1, x2, y2, colour);
     if (x2 > x1 && y2 > y1)
         fill(x1, y1, x2 - x1, y2 - y1, colour);
 }
@@ -266,9 +272,8 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
                     QRectF(x + penWidth_ / 2.0, y + penWidth_ / 2.0, w - penWidth_, h - penWidth_));
         }
     };
-    const int ratio = spriteRatio(painter_);
-    if (w > kMaxSpriteSide || h > kMaxSpriteSide || ratio == 0 ||
-        !wholePixelTranslation(painter_)) {
+    const int ratio = pictureRatio(painter_);
+    if (w > kMaxSpriteSide || h > kMaxSpriteSide || ratio == 0) {
         applyPen();
         applyBrush();
         draw(painter_, x1, y1);
@@ -297,11 +302,15 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
 }
 
 void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
+    if (recording_)
+        return recording_->figure(1, x1, y1, x2, y2);
     if (x2 > x1 && y2 > y1)
         drawFigure(1, x1, y1, x2, y2);
 }
 
 void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
+    if (recording_)
+        return recording_->figure(0, x1, y1, x2, y2);
     if (x2 > x1 && y2 > y1)
         drawFigure(0, x1, y1, x2, y2);
 }
@@ -311,11 +320,12 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
 }
 
 void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
+    if (recording_)
+        return recording_->textOut(x, y, text, repeats);
     const PreparedText &p = prepared(text);
     if (!brushClear_)
         painter_.fillRect(QRect(x, y, p.width, glyphFontMetrics().height()), brushColour_);
-    if (const int ratio = spriteRatio(painter_);
-        repeats && ratio && wholePixelTranslation(painter_)) {
+    if (const int ratio = pictureRatio(painter_); repeats && ratio) {
         // Drawn once over transparency and copied: laying that over what lies beneath gives the
         // pixels of drawing the text there, as Qt blends a coverage the same way onto both.
         constexpr int kPad = 4;
@@ -350,6 +360,9 @@ void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
 }
 
 QRectF GlyphCanvas::visibleArea() const {
+    // A picture holds the whole glyph, whatever part of it a device shows.
+    if (recording_)
+        return recording_->area();
     const QPaintDevice *device = painter_.device();
     if (!device)
         return {};
@@ -469,6 +482,9 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     if (Dragging)
         return;
     painter->setClipRect(boundingRect(), Qt::IntersectClip);
+    if (looksRepeat() && paintGlyphPicture(*painter, width_, height_,
+                                           [this](GlyphCanvas &canvas) { paintGlyph(canvas); }))
+        return;
     GlyphCanvas canvas(*painter);
     paintGlyph(canvas);
 }
@@ -487,6 +503,9 @@ void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOut
     if (hasOuterClip)
         clip &= outerClip.translated(-pos());
     painter.setClipRect(clip, Qt::ReplaceClip);
+    if (looksRepeat() && paintGlyphPicture(painter, width_, height_,
+                                           [this](GlyphCanvas &canvas) { paintGlyph(canvas); }))
+        return;
     GlyphCanvas canvas(painter, true);
     paintGlyph(canvas);
 }

@@ -77,10 +77,13 @@ const QFontMetrics &glyphFontMetrics();
 // whose right and bottom edges lie outside the figure; text is placed by its top-left corner and,
 // with a solid brush, stands on a cell of the brush colour. Pens start black and 1 pixel wide; the
 // brush starts solid white.
+class GlyphRecording;
 class GlyphCanvas {
 public:
     // fontSet: the painter already holds the glyph font.
     explicit GlyphCanvas(QPainter &painter, bool fontSet = false);
+    // A canvas that draws nothing and writes every call down (glyphpicture.h).
+    explicit GlyphCanvas(GlyphRecording &recording);
 
     void setPen(const QColor &colour, int width = 1);
     void setBrush(const QColor &colour); // solid
@@ -102,11 +105,8 @@ public:
     static int textHeight(const QString &text);
 
     // The part of glyph coordinates that lands on the paint device, so that a glyph far larger
-    // than the view can skip what nobody sees.
+    // than the view can skip what nobody sees (while recording: the glyph's own rectangle).
     QRectF visibleArea() const;
-
-    // The painter, placed on the glyph.
-    QPainter &painter() { return painter_; }
 
 private:
     void fill(int x, int y, int width, int height, const QColor &colour);
@@ -116,6 +116,7 @@ private:
     void drawFigure(int kind, int x1, int y1, int x2, int y2);
 
     QPainter &painter_;
+    GlyphRecording *recording_ = nullptr;
     QColor penColour_;
     int penWidth_ = 1;
     QColor brushColour_;
@@ -173,6 +174,9 @@ public:
     void StyleChanged();
 
     bool draggable() const { return draggable_; }
+    // Whether the glyph's look repeats on many glyphs of its kind (a force, a load label, a
+    // support), so that it is painted from a picture drawn once (glyphpicture.h).
+    virtual bool looksRepeat() const { return false; }
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through
     // to the glyph beneath it, as a diagram's band over the scheme does.
     virtual bool takesPointer() const { return true; }

@@ -29,6 +29,7 @@ public:
            TOporaType kind, bool transp);
 
     int type() const override { return Type; }
+    bool looksRepeat() const override { return true; }
     const char *kindName() const override { return "TOpora"; }
     TOporaType Opora() const { return opora_; }
     std::int32_t IndexKod() const { return indexKod_; }

@@ -27,6 +27,7 @@ public:
               char decimalSeparator);
 
     int type() const override { return Type; }
+    bool looksRepeat() const override { return true; }
     const char *kindName() const override { return "TZnacenie"; }
     bool hasText() const override { return true; }
     QString glyphText() const override;

@@ -1,6 +1,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/glyph.h"
+#include "scheme/glyphpicture.h"
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
 
@@ -41,6 +42,8 @@ public:
     }
     const char *kindName() const override { return "Probe"; }
     int type() const override { return type_; }
+    bool looksRepeat() const override { return repeats_; }
+    void setLooksRepeat(bool repeats) { repeats_ = repeats; }
 
 protected:
     void paintGlyph(GlyphCanvas &canvas) override {
@@ -56,6 +59,7 @@ private:
     std::function<void(GlyphCanvas &)> draw_;
     std::optional<QColor> fill_;
     int type_;
+    bool repeats_ = false;
 };
 
 class CanvasPicture : public ::testing::Test {
@@ -666,5 +670,64 @@ TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
                 change.make();
                 expectStraight(change.name);
             }
+        }
+}
+
+TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
+    // Glyphs sharing a few random looks, painted from their pictures and directly, over one
+    // another, at screens of one and two device pixels to a scheme pixel: the same picture but
+    // where partly covered text pixels of one glyph overlap (a unit apart in a channel at most).
+    Model model;
+    DisplaySettings settings;
+    const QRect view(0, 0, 300, 200);
+    for (qreal ratio : {1.0, 2.0})
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            QGraphicsScene scene;
+            SchemeLayers layers(scene);
+            std::mt19937 random(seed);
+            struct Look {
+                int width, height;
+                std::function<void(GlyphCanvas &)> picture;
+                std::optional<QColor> fill;
+            };
+            std::vector<Look> looks;
+            for (int i = 0; i < 12; ++i) {
+                const int w = 4 + int(random() % 70), h = 4 + int(random() % 50);
+                looks.push_back({w, h, randomPicture(random, w, h), randomFill(random)});
+            }
+            // Slanted lines reaching far past the glyph, which the glyph's rectangle cuts.
+            for (int i = 0; i < 4; ++i) {
+                const int dx = int(random() % 400) - 200, dy = int(random() % 400) - 200;
+                looks.push_back(
+                    {30, 20,
+                     [dx, dy](GlyphCanvas &canvas) { canvas.line(15, 10, 15 + dx, 10 + dy); },
+                     std::nullopt});
+            }
+            for (int i = 0; i < 300; ++i) {
+                const Look &look = looks[random() % looks.size()];
+                auto *g = new ProbeGlyph(model, settings, look.width, look.height, look.picture,
+                                         true, look.fill);
+                g->setLooksRepeat(true);
+                g->Transp = random() % 2 == 0;
+                g->placeAt(int(random() % 320) - 20, int(random() % 220) - 20);
+                layers.addGlyph(g);
+            }
+            const QImage pictured = straightPaint(layers, view, ratio);
+            setGlyphPicturesUsed(false);
+            const QImage direct = straightPaint(layers, view, ratio);
+            textsDrawn = false;
+            const QImage withoutTexts = straightPaint(layers, view, ratio);
+            textsDrawn = true;
+            setGlyphPicturesUsed(true);
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb a = pictured.pixel(x, y), b = direct.pixel(x, y);
+                    const bool text = withoutTexts.pixel(x, y) != b;
+                    const int apart =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    ASSERT_LE(apart, text ? 1 : 0)
+                        << "ratio " << ratio << ", seed " << seed << " at " << x << ", " << y;
+                }
         }
 }

@@ -1,0 +1,226 @@
+#include "scheme/glyphpicture.h"
+
+#include "scheme/glyph.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <atomic>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace strovik {
+
+namespace {
+
+enum Op : char32_t { kPen = 1, kBrush, kBrushClear, kMove, kLine, kFill, kFigure, kText };
+
+// Glyphs larger than this are drawn directly: few, and their pictures would take memory.
+constexpr int kMaxSide = 256;
+// The pixels a thread keeps in pictures before it forgets them all (4 bytes each).
+constexpr std::size_t kMaxPixels = std::size_t(6) << 20;
+
+std::atomic<bool> picturesUsed{true};
+
+struct Pictures {
+    std::unordered_map<std::u32string, QImage> byCalls;
+    std::size_t pixels = 0;
+    // The calls met once and not pictured yet: a glyph unlike any other (a node number) is drawn
+    // directly, and only a look met again gets a picture.
+    std::unordered_set<std::size_t> seenOnce;
+};
+// How many looks are remembered as met once before they are all forgotten.
+constexpr std::size_t kMaxSeenOnce = std::size_t(1) << 16;
+
+Pictures &pictures() {
+    static thread_local Pictures kept;
+    return kept;
+}
+
+} // namespace
+
+int pictureRatio(const QPainter &painter) {
+    // The engine's device is the one painted on, also when a widget is rendered into an image.
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
+        return 0;
+    const qreal ratio = engine->paintDevice()->devicePixelRatioF();
+    const QTransform &t = painter.worldTransform();
+    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                       t.dy() == std::floor(t.dy()) &&
+                       !painter.testRenderHint(QPainter::Antialiasing);
+    return whole && ratio >= 1 && ratio <= 8 && ratio == std::floor(ratio) ? int(ratio) : 0;
+}
+
+void setGlyphPicturesUsed(bool used) {
+    picturesUsed = used;
+}
+
+void GlyphRecording::reset(int width, int height, int ratio) {
+    calls_.clear();
+    width_ = width;
+    height_ = height;
+    penX_ = penY_ = 0;
+    pictured_ = true;
+    put(0, {width, height, ratio});
+}
+
+void GlyphRecording::put(char32_t op, std::initializer_list<std::int32_t> values) {
+    calls_.push_back(op);
+    for (std::int32_t v : values)
+        calls_.push_back(char32_t(std::uint32_t(v)));
+}
+
+bool GlyphRecording::reaches(int x, int y) const {
+    return x < -kReach || y < -kReach || x > width_ + kReach || y > height_ + kReach;
+}
+
+void GlyphRecording::setPen(const QColor &colour, int width) {
+    put(kPen, {std::int32_t(colour.rgba()), width});
+}
+
+void GlyphRecording::setBrush(const QColor &colour) {
+    put(kBrush, {std::int32_t(colour.rgba())});
+}
+
+void GlyphRecording::setBrushClear() {
+    put(kBrushClear, {});
+}
+
+void GlyphRecording::moveTo(int x, int y) {
+    put(kMove, {x, y});
+    penX_ = x;
+    penY_ = y;
+}
+
+void GlyphRecording::lineTo(int x, int y) {
+    put(kLine, {x, y});
+    if (reaches(penX_, penY_) || reaches(x, y))
+        pictured_ = false;
+    penX_ = x;
+    penY_ = y;
+}
+
+void GlyphRecording::fillRect(int x1, int y1, int x2, int y2, const QColor &colour) {
+    put(kFill, {x1, y1, x2, y2, std::int32_t(colour.rgba())});
+}
+
+void GlyphRecording::figure(int kind, int x1, int y1, int x2, int y2) {
+    put(kFigure, {kind, x1, y1, x2, y2});
+    if (reaches(x1, y1) || reaches(x2, y2))
+        pictured_ = false;
+}
+
+void GlyphRecording::textOut(int x, int y, const QString &text, bool repeats) {
+    put(kText, {x, y, repeats, std::int32_t(text.size())});
+    for (QChar c : text)
+        calls_.push_back(c.unicode());
+}
+
+void GlyphRecording::replay(GlyphCanvas &canvas) const {
+    const auto value = [this](std::size_t at) { return std::int32_t(std::uint32_t(calls_[at])); };
+    const auto colour = [&](std::size_t at) { return QColor::fromRgba(QRgb(value(at))); };
+    std::size_t at = 4; // past the size and ratio
+    while (at < calls_.size()) {
+        switch (calls_[at]) {
+        case kPen:
+            canvas.setPen(colour(at + 1), value(at + 2));
+            at += 3;
+            break;
+        case kBrush:
+            canvas.setBrush(colour(at + 1));
+            at += 2;
+            break;
+        case kBrushClear:
+            canvas.setBrushClear();
+            at += 1;
+            break;
+        case kMove:
+            canvas.moveTo(value(at + 1), value(at + 2));
+            at += 3;
+            break;
+        case kLine:
+            canvas.lineTo(value(at + 1), value(at + 2));
+            at += 3;
+            break;
+        case kFill:
+            canvas.fillRect(value(at + 1), value(at + 2), value(at + 3), value(at + 4),
+                            colour(at + 5));
+            at += 6;
+            break;
+        case kFigure:
+            if (value(at + 1) == 0)
+                canvas.ellipse(value(at + 2), value(at + 3), value(at + 4), value(at + 5));
+            else
+                canvas.rectangle(value(at + 2), value(at + 3), value(at + 4), value(at + 5));
+            at += 6;
+            break;
+        case kText: {
+            const int length = value(at + 4);
+            QString text(length, Qt::Uninitialized);
+            for (int i = 0; i < length; ++i)
+                text[i] = QChar(char16_t(calls_[at + 5 + std::size_t(i)]));
+            canvas.textOut(value(at + 1), value(at + 2), text, value(at + 3) != 0);
+            at += 5 + std::size_t(length);
+            break;
+        }
+        default:
+            return;
+        }
+    }
+}
+
+bool paintGlyphPicture(QPainter &painter, int width, int height,
+                       const std::function<void(GlyphCanvas &)> &record) {
+    if (!picturesUsed || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const int ratio = pictureRatio(painter);
+    if (ratio == 0)
+        return false;
+    static thread_local GlyphRecording recording;
+    recording.reset(width, height, ratio);
+    {
+        GlyphCanvas recorder(recording);
+        record(recorder);
+    }
+    if (!recording.pictured())
+        return false;
+    Pictures &kept = pictures();
+    auto found = kept.byCalls.find(recording.calls());
+    if (found == kept.byCalls.end()) {
+        if (kept.seenOnce.size() >= kMaxSeenOnce)
+            kept.seenOnce.clear();
+        if (kept.seenOnce.insert(std::hash<std::u32string>()(recording.calls())).second)
+            return false;
+        // Drawn with room around it, so that no edge of the image cuts what it draws, and
+        // clipped to the glyph as painting it in place clips.
+        constexpr int kPad = GlyphRecording::kReach + 4;
+        QImage room(QSize(width + 2 * kPad, height + 2 * kPad) * ratio,
+                    QImage::Format_ARGB32_Premultiplied);
+        room.setDevicePixelRatio(ratio);
+        room.fill(Qt::transparent);
+        {
+            QPainter p(&room);
+            p.translate(kPad, kPad);
+            p.setClipRect(QRect(0, 0, width, height));
+            p.setFont(glyphFont());
+            GlyphCanvas canvas(p, true);
+            recording.replay(canvas);
+        }
+        QImage picture = room.copy(QRect(QPoint(kPad, kPad) * ratio, QSize(width, height) * ratio));
+        picture.setDevicePixelRatio(ratio);
+        const std::size_t pixels = std::size_t(picture.width()) * std::size_t(picture.height());
+        if (kept.pixels + pixels > kMaxPixels) {
+            kept.byCalls.clear();
+            kept.pixels = 0;
+        }
+        kept.pixels += pixels;
+        found = kept.byCalls.emplace(recording.calls(), std::move(picture)).first;
+    }
+    painter.drawImage(QPoint(0, 0), found->second);
+    return true;
+}
+
+} // namespace strovik
