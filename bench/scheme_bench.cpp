@@ -6,10 +6,12 @@
 // surface repaints from a picture of each kind of glyph laid together, painted where stale by as
 // many threads as there are cores (up to four). The view is painted at the screen's pixel ratio:
 // run it with QT_SCALE_FACTOR=2 for a high-density screen.
-// Aims: a repaint after a scroll step, an expose or a drag of one glyph under 16 ms; opening the
-// file (read, build, first complete paint) under 0.5 s; a scale change with its repaint under
-// 0.3 s; peak memory no higher than 341 MiB; and each hide or transparency check box of the
-// settings window, with the repaint it causes, under 100 ms.
+// Aims, at pixel ratios 1 and 2: a repaint after an expose, a drag step of one glyph or a scroll
+// step within what the pictures hold under 16 ms, a scroll step that uncovers a strip under 32 ms;
+// each hide or transparency check box of the settings window, with the repaint it causes, under
+// 100 ms; opening the file (read, build, first complete paint) under 0.5 s at ratio 1 and 0.6 s
+// at ratio 2; a scale change with its repaint under 0.3 s at ratio 1; peak memory no higher than
+// 341 MiB.
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"

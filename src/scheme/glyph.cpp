@@ -354,7 +354,9 @@ void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
         painter_.setFont(glyphFont());
         fontApplied_ = true;
     }
-    painter_.setPen(Qt::black);
+    // One pen shared by every text: a pen made anew allocates.
+    static thread_local const QPen textPen(Qt::black);
+    painter_.setPen(textPen);
     penApplied_ = false;
     painter_.drawStaticText(QPointF(x, y), p.text);
 }

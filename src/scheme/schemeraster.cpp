@@ -126,8 +126,13 @@ void SchemeRaster::markStale(const QRegion &region) {
 
 void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
     const QRect wanted = view.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    // At a fractional ratio a scheme point lands on a device pixel's edge only every few pixels:
+    // the pictures serve a view whose corner lies on one of their device pixels' corners.
+    const auto whole = [ratio](int v) { return std::floor(v * ratio) == v * ratio; };
+    const QPoint offset = view.topLeft() - capacity_.topLeft();
     if (ratio != ratio_ || capacity_.isEmpty() || capacity_.width() < view.width() ||
-        capacity_.height() < view.height() || !capacity_.intersects(view)) {
+        capacity_.height() < view.height() || !capacity_.intersects(view) || !whole(offset.x()) ||
+        !whole(offset.y())) {
         clear();
         ratio_ = ratio;
         capacity_ = wanted;
@@ -204,12 +209,15 @@ void SchemeRaster::freshen(const QRect &area) {
         if (rects.size() > std::size_t(kMaxRects))
             rects = {stale.boundingRect()};
         for (const QRect &r : rects) {
-            constexpr int kBandHeight = 32;
-            const int count = bands ? std::clamp(r.height() / kBandHeight, 1, 4 * threads_) : 1;
+            // Cut across the longer side: a strip a scroll step uncovers is shared out too.
+            constexpr int kBandSide = 32;
+            const bool rows = r.height() >= r.width();
+            const int side = rows ? r.height() : r.width();
+            const int count = bands ? std::clamp(side / kBandSide, 1, 4 * threads_) : 1;
             for (int band = 0; band < count; ++band) {
-                const int top = r.top() + r.height() * band / count;
-                const int bottom = r.top() + r.height() * (band + 1) / count;
-                tasks.push_back({k, QRect(r.left(), top, r.width(), bottom - top)});
+                const int from = side * band / count, to = side * (band + 1) / count;
+                tasks.push_back({k, rows ? QRect(r.left(), r.top() + from, r.width(), to - from)
+                                         : QRect(r.left() + from, r.top(), to - from, r.height())});
             }
         }
     }

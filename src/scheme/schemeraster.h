@@ -13,6 +13,8 @@
 //   exactly as it lays it over white at once, so the composite is a straight paint of the scene.
 // - paint() first makes painted() hold the view (growing towards it, within a margin, or starting
 //   afresh), then paints what is stale of the view, then copies the view from the composite.
+//   The view's corner lies on a corner of the pictures' device pixels: at a fractional ratio a
+//   scroll by a part of a device pixel starts afresh.
 
 #include <QImage>
 #include <QRect>

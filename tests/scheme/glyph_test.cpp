@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -574,12 +575,13 @@ QImage rasterPaint(SchemeRaster &raster, const QRect &view, qreal ratio) {
 
 TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
     // Random glyphs of every kind; after each change the view painted from the pictures must be
-    // the straight paint, at screens of one and two device pixels to a scheme pixel. Pictures
-    // differ from seed to seed in where lines leave their glyphs and the pictures, hence several.
+    // the straight paint, at screens of one, two, one and a quarter and one and a half device
+    // pixels to a scheme pixel. Pictures differ from seed to seed in where lines leave their
+    // glyphs and the pictures, hence several.
     Model model;
     DisplaySettings settings;
-    for (qreal ratio : {1.0, 2.0})
-        for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (qreal ratio : {1.0, 2.0, 1.25, 1.5})
+        for (unsigned seed = 1; seed <= (ratio == std::floor(ratio) ? 6u : 2u); ++seed) {
             QGraphicsScene scene;
             SchemeLayers layers(scene);
             SchemeRaster raster(layers);
