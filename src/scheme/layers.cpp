@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace strovik {
 
@@ -410,44 +411,56 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
         const QRectF r = glyph->schemeRect();
         if (!device.isEmpty() && !device.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
-            // Painted whole over a copy of what lies beneath it within the area, and that part
-            // copied back.
+            // Painted whole into a scratch image that holds it with room around it, over a copy
+            // of what lies beneath it within the area, and that part copied back. The scratch is
+            // the thread's own and kept; only the part in the area is copied and painted.
             constexpr int kPad = 16;
             const QRect own = r.toRect();
             const QRect back = own & area.toAlignedRect() & device.toAlignedRect();
-            if (back.isEmpty())
+            auto *image = static_cast<QImage *>(painter.device());
+            if (back.isEmpty() || image->format() != QImage::Format_ARGB32_Premultiplied)
                 continue;
-            const QRect padded = own.adjusted(-kPad, -kPad, kPad, kPad);
-            const qreal ratio = painter.device()->devicePixelRatioF();
-            QImage scratch(padded.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            scratch.setDevicePixelRatio(ratio);
-            scratch.fill(Qt::transparent);
-            QPainter sp(&scratch);
-            sp.translate(-padded.topLeft());
-            sp.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setWorldTransform(base);
-            painter.setClipping(false);
-            // What lies beneath, read through the painter's image.
-            const auto *image = static_cast<const QImage *>(painter.device());
-            const QPointF origin = base.map(QPointF(0, 0));
-            const QRect under((QPointF(back.topLeft()) + origin).toPoint() * ratio,
-                              back.size() * ratio);
-            QImage beneath = image->copy(under);
-            beneath.setDevicePixelRatio(ratio);
-            sp.drawImage(back.topLeft(), beneath);
-            sp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            sp.translate(r.topLeft());
-            sp.setFont(glyphFont());
-            glyph->paintInLayer(sp, QRectF(), false);
-            sp.end();
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            QImage part = scratch.copy(
-                QRect((back.topLeft() - padded.topLeft()) * ratio, back.size() * ratio));
-            part.setDevicePixelRatio(ratio);
-            painter.drawImage(back.topLeft(), part);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            if (clipped)
-                painter.setClipRect(outerClip, Qt::ReplaceClip);
+            QRect padded = own.adjusted(-kPad, -kPad, kPad, kPad);
+            const qreal ratio = image->devicePixelRatio();
+            const QPoint origin = base.map(QPointF(0, 0)).toPoint();
+            // The scratch's corner on a corner of the image's device pixels, which at a
+            // fractional ratio only every few scheme pixels are.
+            const auto whole = [ratio](int v) { return std::floor(v * ratio) == v * ratio; };
+            for (int step = 0; step < 8 && !whole(padded.left() + origin.x()); ++step)
+                padded.setLeft(padded.left() - 1);
+            for (int step = 0; step < 8 && !whole(padded.top() + origin.y()); ++step)
+                padded.setTop(padded.top() - 1);
+            const auto toDevice = [ratio](const QRect &rect, const QPoint &corner) {
+                return QRectF(QPointF(rect.topLeft() - corner) * ratio, QSizeF(rect.size()) * ratio)
+                    .toAlignedRect();
+            };
+            const QRect inImage = toDevice(back, -origin) & image->rect();
+            const QRect inScratch = toDevice(back, padded.topLeft());
+            static thread_local QImage scratch;
+            const QSize need = toDevice(padded, padded.topLeft()).size();
+            if (scratch.width() < need.width() || scratch.height() < need.height() ||
+                scratch.devicePixelRatio() != ratio) {
+                scratch =
+                    QImage(need.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+                scratch.setDevicePixelRatio(ratio);
+            }
+            const auto copyRows = [](const QImage &from, const QRect &fromRect, QImage &to,
+                                     const QPoint &at) {
+                for (int row = 0; row < fromRect.height(); ++row)
+                    std::memcpy(to.scanLine(at.y() + row) + std::size_t(at.x()) * 4,
+                                from.constScanLine(fromRect.top() + row) +
+                                    std::size_t(fromRect.left()) * 4,
+                                std::size_t(fromRect.width()) * 4);
+            };
+            const QRect part(inScratch.topLeft(), inImage.size());
+            copyRows(*image, inImage, scratch, part.topLeft());
+            {
+                QPainter sp(&scratch);
+                sp.translate(r.topLeft() - padded.topLeft());
+                sp.setFont(glyphFont());
+                glyph->paintInLayer(sp, QRectF(back), true);
+            }
+            copyRows(scratch, part, *image, inImage.topLeft());
             continue;
         }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);

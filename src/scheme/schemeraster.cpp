@@ -209,11 +209,13 @@ void SchemeRaster::freshen(const QRect &area) {
         if (rects.size() > std::size_t(kMaxRects))
             rects = {stale.boundingRect()};
         for (const QRect &r : rects) {
-            // Cut across the longer side: a strip a scroll step uncovers is shared out too.
-            constexpr int kBandSide = 32;
+            // Cut across the longer side into a part for each thread: a strip a scroll step
+            // uncovers is shared out too. A glyph that two parts meet is painted in both, so
+            // the parts are few.
+            constexpr int kBandSide = 64;
             const bool rows = r.height() >= r.width();
             const int side = rows ? r.height() : r.width();
-            const int count = bands ? std::clamp(side / kBandSide, 1, 4 * threads_) : 1;
+            const int count = bands ? std::clamp(side / kBandSide, 1, threads_) : 1;
             for (int band = 0; band < count; ++band) {
                 const int from = side * band / count, to = side * (band + 1) / count;
                 tasks.push_back({k, rows ? QRect(r.left(), r.top() + from, r.width(), to - from)
