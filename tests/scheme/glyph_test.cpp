@@ -558,6 +558,24 @@ QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio)
     return middle.convertToFormat(QImage::Format_RGB32);
 }
 
+// The picture shown equals the one expected but where a text is drawn (the pixels in which the
+// expected picture differs from withoutTexts), and there by one in a channel at most: laying two
+// partly covered text pixels over each other first rounds a unit apart from laying each over what
+// lies beneath in turn.
+void expectSameButTextEdges(const QImage &shown, const QImage &expected, const QImage &withoutTexts,
+                            const std::string &when) {
+    ASSERT_EQ(shown.size(), expected.size()) << when;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            const bool text = withoutTexts.pixel(x, y) != b;
+            const int apart =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+            ASSERT_LE(apart, text ? 1 : 0) << when << " at " << x << ", " << y;
+        }
+}
+
 // The scheme rectangle view as the raster shows it on a screen of the ratio.
 QImage rasterPaint(SchemeRaster &raster, const QRect &view, qreal ratio) {
     QImage screen(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -601,16 +619,9 @@ TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
                 textsDrawn = false;
                 const QImage withoutTexts = straightPaint(layers, view, ratio);
                 textsDrawn = true;
-                for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x) {
-                        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-                        const bool text = withoutTexts.pixel(x, y) != b;
-                        const int apart =
-                            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
-                        ASSERT_LE(apart, text ? 1 : 0) << when << ", ratio " << ratio << ", seed "
-                                                       << seed << " at " << x << ", " << y;
-                    }
+                expectSameButTextEdges(shown, expected, withoutTexts,
+                                       when + ", ratio " + std::to_string(ratio) + ", seed " +
+                                           std::to_string(seed));
             };
             const auto some = [&] { return glyphs[random() % glyphs.size()]; };
             expectStraight("first paint");
@@ -721,15 +732,8 @@ TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
             const QImage withoutTexts = straightPaint(layers, view, ratio);
             textsDrawn = true;
             setGlyphPicturesUsed(true);
-            for (int y = 0; y < direct.height(); ++y)
-                for (int x = 0; x < direct.width(); ++x) {
-                    const QRgb a = pictured.pixel(x, y), b = direct.pixel(x, y);
-                    const bool text = withoutTexts.pixel(x, y) != b;
-                    const int apart =
-                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-                    ASSERT_LE(apart, text ? 1 : 0)
-                        << "ratio " << ratio << ", seed " << seed << " at " << x << ", " << y;
-                }
+            expectSameButTextEdges(pictured, direct, withoutTexts,
+                                   "ratio " + std::to_string(ratio) + ", seed " +
+                                       std::to_string(seed));
         }
 }
