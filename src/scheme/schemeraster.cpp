@@ -133,7 +133,15 @@ void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
     if (ratio != ratio_ || capacity_.isEmpty() || capacity_.width() < view.width() ||
         capacity_.height() < view.height() || !capacity_.intersects(view) || !whole(offset.x()) ||
         !whole(offset.y())) {
-        clear();
+        // Afresh; pictures of the same size are kept for their memory, all of them stale below.
+        if (ratio != ratio_ || wanted.size() != capacity_.size()) {
+            clear();
+        } else {
+            for (Kind &kind : kinds_)
+                kind.stale = QRegion();
+            compositeStale_ = QRegion();
+            painted_ = QRect();
+        }
         ratio_ = ratio;
         capacity_ = wanted;
     } else if (!capacity_.contains(view)) {
