@@ -165,13 +165,16 @@ void TElem::PostrMaxEpur() {
     MaxEpurY = roundPixel(v * CosA);
 }
 
+std::optional<Glyph::Background> TElem::background() const {
+    if (!hasNodes() || Transp)
+        return std::nullopt;
+    return Background{QRect(0, 0, Width(), Height()), kElemBackground.rgb()};
+}
+
 void TElem::paintGlyph(GlyphCanvas &canvas) {
     if (!hasNodes())
         return;
     const Model &m = model();
-
-    if (!Transp)
-        canvas.fillRect(0, 0, Width(), Height(), kElemBackground);
 
     // Under a diagram of the solve ('M', 'Q', 'N', 'D') the load diagram is left out: the two
     // hatchings would mix.

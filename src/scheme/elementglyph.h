@@ -52,6 +52,7 @@ public:
     double MaxV = 0;
 
 protected:
+    std::optional<Background> background() const override;
     void paintGlyph(GlyphCanvas &canvas) override;
 
 private:

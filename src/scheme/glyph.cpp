@@ -485,9 +485,16 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
         return;
     painter->setClipRect(boundingRect(), Qt::IntersectClip);
     if (looksRepeat() && paintGlyphPicture(*painter, width_, height_,
-                                           [this](GlyphCanvas &canvas) { paintGlyph(canvas); }))
+                                           [this](GlyphCanvas &canvas) { draw(canvas); }))
         return;
     GlyphCanvas canvas(*painter);
+    draw(canvas);
+}
+
+void Glyph::draw(GlyphCanvas &canvas) {
+    if (const std::optional<Background> b = background())
+        canvas.fillRect(b->rect.left(), b->rect.top(), b->rect.left() + b->rect.width(),
+                        b->rect.top() + b->rect.height(), QColor::fromRgb(b->colour));
     paintGlyph(canvas);
 }
 
@@ -506,10 +513,10 @@ void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOut
         clip &= outerClip.translated(-pos());
     painter.setClipRect(clip, Qt::ReplaceClip);
     if (looksRepeat() && paintGlyphPicture(painter, width_, height_,
-                                           [this](GlyphCanvas &canvas) { paintGlyph(canvas); }))
+                                           [this](GlyphCanvas &canvas) { draw(canvas); }))
         return;
     GlyphCanvas canvas(painter, true);
-    paintGlyph(canvas);
+    draw(canvas);
 }
 
 void Glyph::mousePressEvent(QGraphicsSceneMouseEvent *event) {

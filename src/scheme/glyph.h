@@ -12,6 +12,7 @@
 //   placeAt(x, y), x and y being the scheme point of its top-left corner. The scene's coordinates
 //   are scheme pixels, so the scroll position never enters the arithmetic. Left()/Top() read the
 //   position back.
+// - A glyph that stands on an opaque cell returns it from background() rather than filling it.
 // - Implement paintGlyph(GlyphCanvas &) in glyph coordinates (origin at the top-left corner). The
 //   canvas follows the drawing rules of the scheme (lines stop one pixel short of their end point,
 //   rectangles and ellipses by bounding box, text by its top-left corner) and clips to the glyph's
@@ -32,6 +33,7 @@
 //   it can override mouseDoubleClickEvent.
 // - StyleChanged() asks for a repaint; call it after changing Transp from outside.
 
+#include <QColor>
 #include <QGraphicsItem>
 #include <QPoint>
 #include <QPointF>
@@ -41,6 +43,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class QFont;
@@ -180,6 +183,14 @@ public:
     // Whether the glyph takes the mouse where it lies; one that does not lets the press through
     // to the glyph beneath it, as a diagram's band over the scheme does.
     virtual bool takesPointer() const { return true; }
+    // What the glyph lays under its drawing: a rectangle in its own coordinates, filled with an
+    // opaque colour just before paintGlyph is called (paintGlyph does not fill it itself). A
+    // layer leaves out a glyph whose rectangle the backgrounds of glyphs above it cover whole.
+    struct Background {
+        QRect rect;
+        QRgb colour = 0;
+    };
+    virtual std::optional<Background> background() const { return std::nullopt; }
     // The glyph's rectangle in its own coordinates.
     QRectF boundingRect() const;
     // Paints the glyph with its top-left corner at the painter's origin, clipped to its rectangle.
@@ -213,6 +224,8 @@ private:
     friend class GlyphLayerItem;
 
     QPoint pointInGlyph(const QGraphicsSceneMouseEvent *event) const;
+    // The background, then paintGlyph.
+    void draw(GlyphCanvas &canvas);
     // Paints for the layer item, which has translated the painter to the glyph and set its font;
     // the clip replaces the previous glyph's, limited to the layer item's own clip.
     void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip);

@@ -7,6 +7,9 @@
 // pointer and hands it the mouse events; a glyph tells its layer item when it needs repainting.
 // A kind hidden as a whole (setShown) keeps its glyphs' own visibility: showing it again changes
 // no glyph, so a picture kept of the kind stays good.
+// A glyph whose rectangle the opaque backgrounds (Glyph::background) of glyphs above it cover
+// whole is not painted: all it would paint is painted over. At a fractional ratio the rectangle
+// must lie a pixel inside them, as Qt rounds rectangles to device pixels there.
 
 #include <QGraphicsItem>
 #include <QRectF>
@@ -52,6 +55,10 @@ public:
     // Brings the grid index up to date, so that painting only reads it and several threads may
     // paint the layer at once.
     void prepareIndex();
+
+    // The centres of the glyphs paintArea would paint in the area, along one axis (x when
+    // columns), each within the area.
+    void centres(const QRectF &area, bool columns, std::vector<int> &out);
 
     // Whether the layer holds no glyph at all.
     bool empty() const { return glyphs_.size() == holes_; }

@@ -393,9 +393,108 @@ void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
         paintArea(*painter, option ? option->exposedRect : boundingRect());
 }
 
+void GlyphLayerItem::centres(const QRectF &area, bool columns, std::vector<int> &out) {
+    std::vector<std::uint32_t> found;
+    glyphsMeeting(area, found);
+    out.clear();
+    out.reserve(found.size());
+    const double low = columns ? area.left() : area.top();
+    const double high = columns ? area.right() : area.bottom();
+    for (std::uint32_t slot : found) {
+        const QRectF r = glyphs_[slot]->schemeRect();
+        out.push_back(int(std::clamp(columns ? r.center().x() : r.center().y(), low, high)));
+    }
+}
+
+namespace {
+
+// Which scheme pixels of an area the backgrounds painted so far (going down from the top glyph)
+// cover, a bit each, so that a glyph beneath them need not be painted.
+class CoverMask {
+public:
+    explicit CoverMask(const QRect &area) : area_(area), words_((area.width() + 63) / 64) {
+        bits_.assign(std::size_t(words_) * std::size_t(std::max(area.height(), 0)), 0);
+    }
+    // Whether every pixel of the rectangle within the area is covered.
+    bool covers(QRect r) const {
+        r &= area_;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (!rowCovers(y - area_.top(), r.left() - area_.left(), r.right() + 1 - area_.left()))
+                return false;
+        return true;
+    }
+    void cover(QRect r) {
+        r &= area_;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            coverRow(y - area_.top(), r.left() - area_.left(), r.right() + 1 - area_.left());
+    }
+
+private:
+    // Each bit from `from` up to, not including, `to`, of a row: mask of the bits of word w.
+    static std::uint64_t mask(int w, int from, int to) {
+        const int lo = std::max(from - 64 * w, 0), hi = std::min(to - 64 * w, 64);
+        const std::uint64_t upTo = hi == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << hi) - 1;
+        return upTo & ~((std::uint64_t(1) << lo) - 1);
+    }
+    bool rowCovers(int row, int from, int to) const {
+        const std::uint64_t *words = bits_.data() + std::size_t(row) * std::size_t(words_);
+        for (int w = from / 64; w * 64 < to; ++w)
+            if ((words[w] & mask(w, from, to)) != mask(w, from, to))
+                return false;
+        return true;
+    }
+    void coverRow(int row, int from, int to) {
+        std::uint64_t *words = bits_.data() + std::size_t(row) * std::size_t(words_);
+        for (int w = from / 64; w * 64 < to; ++w)
+            words[w] |= mask(w, from, to);
+    }
+    QRect area_;
+    int words_;
+    std::vector<std::uint64_t> bits_;
+};
+
+// Leaves out of found, which is in stacking order, the glyphs whose rectangles the opaque
+// backgrounds of the glyphs above them cover whole within the area: all they would paint there
+// is painted over. At a whole ratio a rectangle's device pixels are its pixels times the ratio,
+// for a clip and a fill alike; at a fractional one Qt rounds them, so there a rectangle is taken
+// a pixel larger and a background a pixel smaller.
+void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qreal ratio,
+                     std::vector<std::uint32_t> &found) {
+    const QRect bounds = area.toAlignedRect();
+    // The mask costs a pass over the glyphs; a few are painted sooner than looked at.
+    constexpr std::size_t kFewest = 64;
+    if (found.size() < kFewest || bounds.isEmpty() ||
+        std::int64_t(bounds.width()) * bounds.height() > (std::int64_t(1) << 26))
+        return;
+    CoverMask mask(bounds);
+    const int margin = ratio == std::floor(ratio) ? 0 : 1;
+    bool anyCover = false;
+    std::size_t kept = found.size();
+    for (std::size_t i = found.size(); i-- > 0;) {
+        const Glyph *glyph = glyphs[found[i]];
+        const QRect own(glyph->Left(), glyph->Top(), glyph->Width(), glyph->Height());
+        if (anyCover && own.isValid() && mask.covers(own.adjusted(-margin, -margin, margin, margin)))
+            continue;
+        found[--kept] = found[i];
+        // A glyph being dragged is not painted in its layer.
+        if (const std::optional<Glyph::Background> b = glyph->background();
+            b && qAlpha(b->colour) == 255 && !glyph->Dragging) {
+            mask.cover(b->rect.translated(own.topLeft())
+                           .intersected(own)
+                           .adjusted(margin, margin, -margin, -margin));
+            anyCover = true;
+        }
+    }
+    found.erase(found.begin(), found.begin() + std::ptrdiff_t(kept));
+}
+
+} // namespace
+
 void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRectF &device) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
+    leaveOutCovered(glyphs_, area, painter.device() ? painter.device()->devicePixelRatio() : 1,
+                    found);
     if (found.empty())
         return;
     // One saved state for the whole layer rather than one per glyph: each glyph sets its own pen,
@@ -552,6 +651,31 @@ int SchemeLayers::kindOfType(int glyphType) {
 void SchemeLayers::prepareKind(int kind) {
     if (GlyphLayerItem *item = layerItems_[std::size_t(kind)])
         item->prepareIndex();
+}
+
+std::vector<int> SchemeLayers::kindCuts(int kind, const QRect &area, bool columns, int parts) {
+    const int from = columns ? area.left() : area.top();
+    const int side = columns ? area.width() : area.height();
+    std::vector<int> cuts;
+    for (int part = 1; part < parts; ++part)
+        cuts.push_back(from + side * part / parts);
+    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    if (!item || parts < 2)
+        return cuts;
+    std::vector<int> centres;
+    item->centres(QRectF(area), columns, centres);
+    if (centres.size() < std::size_t(parts))
+        return cuts;
+    // At the quantiles of the centres, each cut at least a pixel past the one before.
+    for (int part = 1; part < parts; ++part) {
+        const auto at = centres.begin() + std::ptrdiff_t(centres.size() * std::size_t(part) /
+                                                         std::size_t(parts));
+        std::nth_element(centres.begin(), at, centres.end());
+        const int low = part == 1 ? from + 1 : cuts[std::size_t(part - 2)] + 1;
+        const int high = from + side - (parts - part);
+        cuts[std::size_t(part - 1)] = std::clamp(*at, low, std::max(low, high));
+    }
+    return cuts;
 }
 
 void SchemeLayers::paintArea(QPainter &painter, const QRectF &area) {

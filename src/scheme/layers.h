@@ -85,6 +85,9 @@ public:
     bool kindShown(int kind) const;
     // Readies the kind for painting by several threads at once (until the next change of a glyph).
     void prepareKind(int kind);
+    // Where to cut the scheme rectangle across (at x when across columns, else at y) into parts
+    // that hold about as many of the kind's glyphs each: parts - 1 ascending cuts inside it.
+    std::vector<int> kindCuts(int kind, const QRect &area, bool columns, int parts);
 
     // Whether the layer items are all the scene holds, so that the layers alone make its picture.
     bool holdEverySceneItem() const;

@@ -32,12 +32,16 @@ bool TNum::placeAtNode() {
     return true;
 }
 
-void TNum::paintGlyph(GlyphCanvas &canvas) {
-    // Only the text cell gets the background, not the rest of the glyph.
+std::optional<Glyph::Background> TNum::background() const {
+    // Only the text cell, not the rest of the glyph.
     if (Transp)
-        canvas.setBrushClear();
-    else
-        canvas.setBrush(kNumberBackground);
+        return std::nullopt;
+    return Background{QRect(0, 0, Width(), GlyphCanvas::textHeight(QString())),
+                      kNumberBackground.rgb()};
+}
+
+void TNum::paintGlyph(GlyphCanvas &canvas) {
+    canvas.setBrushClear();
     canvas.textOut(0, 0, text());
 }
 

@@ -29,6 +29,7 @@ public:
     bool placeAtNode();
 
 protected:
+    std::optional<Background> background() const override;
     void paintGlyph(GlyphCanvas &canvas) override;
 };
 

@@ -217,17 +217,20 @@ void SchemeRaster::freshen(const QRect &area) {
         if (rects.size() > std::size_t(kMaxRects))
             rects = {stale.boundingRect()};
         for (const QRect &r : rects) {
-            // Cut across the longer side into a part for each thread: a strip a scroll step
-            // uncovers is shared out too. A glyph that two parts meet is painted in both, so
-            // the parts are few.
+            // Cut across the longer side into a part for each thread, each holding about as
+            // many glyphs: a strip a scroll step uncovers is shared out too. A glyph that two
+            // parts meet is painted in both, so the parts are few.
             constexpr int kBandSide = 64;
             const bool rows = r.height() >= r.width();
             const int side = rows ? r.height() : r.width();
             const int count = bands ? std::clamp(side / kBandSide, 1, threads_) : 1;
-            for (int band = 0; band < count; ++band) {
-                const int from = side * band / count, to = side * (band + 1) / count;
-                tasks.push_back({k, rows ? QRect(r.left(), r.top() + from, r.width(), to - from)
-                                         : QRect(r.left() + from, r.top(), to - from, r.height())});
+            std::vector<int> cuts = layers_.kindCuts(k, r, !rows, count);
+            cuts.insert(cuts.begin(), rows ? r.top() : r.left());
+            cuts.push_back(rows ? r.top() + r.height() : r.left() + r.width());
+            for (std::size_t band = 0; band + 1 < cuts.size(); ++band) {
+                const int from = cuts[band], to = cuts[band + 1];
+                tasks.push_back({k, rows ? QRect(r.left(), from, r.width(), to - from)
+                                         : QRect(from, r.top(), to - from, r.height())});
             }
         }
     }

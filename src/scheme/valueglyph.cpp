@@ -73,11 +73,16 @@ QString TZnacenie::glyphText() const {
     return QString::fromLatin1(latin1.data(), qsizetype(latin1.size()));
 }
 
-void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
+std::optional<Glyph::Background> TZnacenie::background() const {
+    // The text cell, which is lower than the glyph.
     if (Transp)
-        canvas.setBrushClear();
-    else
-        canvas.setBrush(kValueBackground);
+        return std::nullopt;
+    return Background{QRect(0, 0, Width(), GlyphCanvas::textHeight(QString())),
+                      kValueBackground.rgb()};
+}
+
+void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
+    canvas.setBrushClear();
     if (label_.kept())
         canvas.textOut(0, 0, label_.view(), true);
     else

@@ -41,6 +41,7 @@ public:
     std::int32_t ShiftY = 0;
 
 protected:
+    std::optional<Background> background() const override;
     void paintGlyph(GlyphCanvas &canvas) override;
 
 private:

@@ -45,14 +45,19 @@ public:
     int type() const override { return type_; }
     bool looksRepeat() const override { return repeats_; }
     void setLooksRepeat(bool repeats) { repeats_ = repeats; }
+    // The whole rectangle, or a cell at its top as a text's.
+    std::optional<Background> background() const override {
+        if (!fill_ || Transp)
+            return std::nullopt;
+        const int height =
+            fill_->red() % 3 == 0 ? 1 + fill_->green() % std::max(Height(), 1) : Height();
+        return Background{QRect(0, 0, Width(), height), fill_->rgba()};
+    }
+    int paints = 0;
 
 protected:
     void paintGlyph(GlyphCanvas &canvas) override {
-        if (fill_ && !Transp) {
-            const int height =
-                fill_->red() % 3 == 0 ? 1 + fill_->green() % std::max(Height(), 1) : Height();
-            canvas.fillRect(0, 0, Width(), height, *fill_);
-        }
+        ++paints;
         draw_(canvas);
     }
 
@@ -638,9 +643,14 @@ TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
                      g->Transp = !g->Transp;
                      g->StyleChanged();
                  }},
-                {"a glyph dragged",
+                {"a glyph with a background dragged",
                  [&] {
-                     ProbeGlyph *g = some();
+                     // The largest: what it covered shows while it is away.
+                     ProbeGlyph *g = nullptr;
+                     for (ProbeGlyph *c : glyphs)
+                         if (c->background() && c->isVisible() &&
+                             (!g || c->Width() * c->Height() > g->Width() * g->Height()))
+                             g = c;
                      g->Dragging = true;
                      g->update();
                  }},
@@ -684,6 +694,55 @@ TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
                 expectStraight(change.name);
             }
         }
+}
+
+TEST(GlyphLayers, LeaveOutOnlyGlyphsThatBackgroundsAboveCoverWhole) {
+    // A stack of glyphs on one spot; each glyph's paints tell whether its layer painted it.
+    Model model;
+    DisplaySettings settings;
+    QGraphicsScene scene;
+    SchemeLayers layers(scene);
+    const auto line = [](GlyphCanvas &canvas) { canvas.line(0, 0, 20, 10); };
+    const auto add = [&](int x, int w, int h, std::optional<QColor> fill) {
+        auto *g = new ProbeGlyph(model, settings, w, h, line, true, fill, kNumGlyphType);
+        g->placeAt(x, 0);
+        layers.addGlyph(g);
+        return g;
+    };
+    std::vector<ProbeGlyph *> below;
+    for (int i = 0; i < 70; ++i)
+        below.push_back(add(i % 5, 20, 10, QColor(0, 0, 200)));
+    ProbeGlyph *wider = add(-2, 30, 10, std::nullopt);      // not covered: sticks out
+    ProbeGlyph *cover = add(0, 30, 10, QColor(200, 200, 0)); // covers every glyph but `wider`
+    ProbeGlyph *top = add(3, 10, 10, std::nullopt);          // above the cover
+    const int kind = SchemeLayers::kindOfType(kNumGlyphType);
+    struct Case {
+        qreal ratio;
+        bool dragging;
+        bool belowPainted;
+    };
+    // At a fractional ratio a glyph must lie a pixel inside the background, which these do not.
+    // A cover being dragged is not painted in its layer, so it covers nothing.
+    for (const Case c : {Case{1, false, false}, Case{2, false, false}, Case{1.5, false, true},
+                         Case{1, true, true}}) {
+        for (ProbeGlyph *g : below)
+            g->paints = 0;
+        wider->paints = cover->paints = top->paints = 0;
+        cover->Dragging = c.dragging;
+        QImage image(QSize(60, 20) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        QPainter painter(&image);
+        painter.translate(10, 5);
+        layers.paintKind(painter, QRectF(-10, -5, 60, 20), kind);
+        painter.end();
+        const std::string when = "ratio " + std::to_string(c.ratio) +
+                                 (c.dragging ? ", the cover dragged" : "");
+        for (const ProbeGlyph *g : below)
+            EXPECT_EQ(g->paints, c.belowPainted ? 1 : 0) << when;
+        EXPECT_EQ(wider->paints, 1) << when;
+        EXPECT_EQ(cover->paints, c.dragging ? 0 : 1) << when;
+        EXPECT_EQ(top->paints, 1) << when;
+    }
 }
 
 TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
