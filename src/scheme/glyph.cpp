@@ -484,8 +484,8 @@ void Glyph::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *
     if (Dragging)
         return;
     painter->setClipRect(boundingRect(), Qt::IntersectClip);
-    if (looksRepeat() && paintGlyphPicture(*painter, width_, height_,
-                                           [this](GlyphCanvas &canvas) { draw(canvas); }))
+    if (looksRepeat() &&
+        paintGlyphPicture(*painter, width_, height_, [this](GlyphCanvas &canvas) { draw(canvas); }))
         return;
     GlyphCanvas canvas(*painter);
     draw(canvas);
@@ -512,8 +512,8 @@ void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOut
     if (hasOuterClip)
         clip &= outerClip.translated(-pos());
     painter.setClipRect(clip, Qt::ReplaceClip);
-    if (looksRepeat() && paintGlyphPicture(painter, width_, height_,
-                                           [this](GlyphCanvas &canvas) { draw(canvas); }))
+    if (looksRepeat() &&
+        paintGlyphPicture(painter, width_, height_, [this](GlyphCanvas &canvas) { draw(canvas); }))
         return;
     GlyphCanvas canvas(painter, true);
     draw(canvas);

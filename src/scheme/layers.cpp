@@ -473,7 +473,8 @@ void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qre
     for (std::size_t i = found.size(); i-- > 0;) {
         const Glyph *glyph = glyphs[found[i]];
         const QRect own(glyph->Left(), glyph->Top(), glyph->Width(), glyph->Height());
-        if (anyCover && own.isValid() && mask.covers(own.adjusted(-margin, -margin, margin, margin)))
+        if (anyCover && own.isValid() &&
+            mask.covers(own.adjusted(-margin, -margin, margin, margin)))
             continue;
         found[--kept] = found[i];
         // A glyph being dragged is not painted in its layer.
@@ -668,8 +669,8 @@ std::vector<int> SchemeLayers::kindCuts(int kind, const QRect &area, bool column
         return cuts;
     // At the quantiles of the centres, each cut at least a pixel past the one before.
     for (int part = 1; part < parts; ++part) {
-        const auto at = centres.begin() + std::ptrdiff_t(centres.size() * std::size_t(part) /
-                                                         std::size_t(parts));
+        const auto at = centres.begin() +
+                        std::ptrdiff_t(centres.size() * std::size_t(part) / std::size_t(parts));
         std::nth_element(centres.begin(), at, centres.end());
         const int low = part == 1 ? from + 1 : cuts[std::size_t(part - 2)] + 1;
         const int high = from + side - (parts - part);

@@ -712,7 +712,7 @@ TEST(GlyphLayers, LeaveOutOnlyGlyphsThatBackgroundsAboveCoverWhole) {
     std::vector<ProbeGlyph *> below;
     for (int i = 0; i < 70; ++i)
         below.push_back(add(i % 5, 20, 10, QColor(0, 0, 200)));
-    ProbeGlyph *wider = add(-2, 30, 10, std::nullopt);      // not covered: sticks out
+    ProbeGlyph *wider = add(-2, 30, 10, std::nullopt);       // not covered: sticks out
     ProbeGlyph *cover = add(0, 30, 10, QColor(200, 200, 0)); // covers every glyph but `wider`
     ProbeGlyph *top = add(3, 10, 10, std::nullopt);          // above the cover
     const int kind = SchemeLayers::kindOfType(kNumGlyphType);
@@ -735,8 +735,8 @@ TEST(GlyphLayers, LeaveOutOnlyGlyphsThatBackgroundsAboveCoverWhole) {
         painter.translate(10, 5);
         layers.paintKind(painter, QRectF(-10, -5, 60, 20), kind);
         painter.end();
-        const std::string when = "ratio " + std::to_string(c.ratio) +
-                                 (c.dragging ? ", the cover dragged" : "");
+        const std::string when =
+            "ratio " + std::to_string(c.ratio) + (c.dragging ? ", the cover dragged" : "");
         for (const ProbeGlyph *g : below)
             EXPECT_EQ(g->paints, c.belowPainted ? 1 : 0) << when;
         EXPECT_EQ(wider->paints, 1) << when;
