@@ -2,6 +2,7 @@
 
 #include "scheme/glyphlayeritem.h"
 #include "scheme/glyphpicture.h"
+#include "scheme/textwidths.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -316,7 +317,31 @@ void GlyphCanvas::ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
+    // A number is drawn from the table of its characters' glyphs, without a layout of its own,
+    // into pixels: a vector file keeps a text as text.
+    if (!recording_ && !repeats && painter_.paintEngine() &&
+        painter_.paintEngine()->type() == QPaintEngine::Raster) {
+        const TextWidths &table = TextWidths::forThisThread();
+        if (const std::optional<int> width = table.width(latin1)) {
+            if (!brushClear_)
+                painter_.fillRect(QRect(x, y, *width, textHeight(QString())), brushColour_);
+            applyTextPen();
+            table.draw(painter_, QPointF(x, y), latin1);
+            return;
+        }
+    }
     textOut(x, y, QString::fromLatin1(latin1.data(), qsizetype(latin1.size())), repeats);
+}
+
+void GlyphCanvas::applyTextPen() {
+    if (!fontApplied_) {
+        painter_.setFont(glyphFont());
+        fontApplied_ = true;
+    }
+    // One pen shared by every text: a pen made anew allocates.
+    static thread_local const QPen textPen(Qt::black);
+    painter_.setPen(textPen);
+    penApplied_ = false;
 }
 
 void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
@@ -350,14 +375,7 @@ void GlyphCanvas::textOut(int x, int y, const QString &text, bool repeats) {
         painter_.drawImage(QPoint(x - kPad, y - kPad), *it);
         return;
     }
-    if (!fontApplied_) {
-        painter_.setFont(glyphFont());
-        fontApplied_ = true;
-    }
-    // One pen shared by every text: a pen made anew allocates.
-    static thread_local const QPen textPen(Qt::black);
-    painter_.setPen(textPen);
-    penApplied_ = false;
+    applyTextPen();
     painter_.drawStaticText(QPointF(x, y), p.text);
 }
 

@@ -115,6 +115,7 @@ private:
     void fill(int x, int y, int width, int height, const QColor &colour);
     void applyPen();
     void applyBrush();
+    void applyTextPen();
     void thinLine(int x0, int y0, int x1, int y1);
     void drawFigure(int kind, int x1, int y1, int x2, int y2);
 

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -53,13 +54,27 @@ TextWidths::TextWidths() {
     layout.endLayout();
     if (layout.lineCount() != 1)
         return;
-    std::vector<qreal> positions;
+    struct Placed {
+        qreal x, y;
+        quint32 glyph;
+    };
+    std::vector<Placed> placed;
     for (const QGlyphRun &run : layout.glyphRuns()) {
         if (run.rawFont().familyName() != layout.glyphRuns().front().rawFont().familyName())
             return; // a character from a fallback font
-        for (const QPointF &p : run.positions())
-            positions.push_back(p.x());
+        const QList<QPointF> points = run.positions();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (points.size() != glyphs.size())
+            return;
+        for (qsizetype i = 0; i < points.size(); ++i)
+            placed.push_back({points[i].x(), points[i].y(), glyphs[i]});
     }
+    font_ = layout.glyphRuns().front().rawFont();
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.x < b.x; });
+    std::vector<qreal> positions;
+    for (const Placed &p : placed)
+        positions.push_back(p.x);
     if (positions.size() != std::size_t(pairs.size()))
         return; // ligatures or split characters: no one-to-one positions
     std::sort(positions.begin(), positions.end());
@@ -71,6 +86,18 @@ TextWidths::TextWidths() {
         if (known >= 0 && known != step)
             return; // the step depends on more than the pair
         known = step;
+    }
+    // Each character's glyph, one for all its places, all on one baseline.
+    glyph_.assign(std::size_t(n), 0);
+    std::vector<bool> seen(std::size_t(n), false);
+    baseline_ = placed.front().y;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const auto c = std::size_t(indexOf(char(pairs[i].unicode())));
+        const Placed &p = placed[std::size_t(i)];
+        if (p.y != baseline_ || (seen[c] && glyph_[c] != p.glyph))
+            return;
+        glyph_[c] = p.glyph;
+        seen[c] = true;
     }
     const QFontMetricsF metrics(glyphFont());
     for (int i = 0; i < n; ++i)
@@ -88,8 +115,54 @@ TextWidths::TextWidths() {
         const std::optional<int> w = widthOf(std::string_view(latin1.constData(), latin1.size()));
         if (!w || *w != glyphFontMetrics().horizontalAdvance(text))
             return;
+        // The glyphs and their places as a layout of the text gives them.
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> places;
+        QTextLayout one(text, glyphFont());
+        one.beginLayout();
+        QTextLine oneLine = one.createLine();
+        if (!oneLine.isValid())
+            return;
+        oneLine.setLineWidth(1e6);
+        one.endLayout();
+        const QList<QGlyphRun> runs = one.glyphRuns();
+        if (runs.size() != 1 ||
+            !place(std::string_view(latin1.constData(), latin1.size()), glyphs, places) ||
+            runs.front().glyphIndexes() != QList<quint32>(glyphs.begin(), glyphs.end()) ||
+            runs.front().positions() != QList<QPointF>(places.begin(), places.end()))
+            return;
     }
     usable_ = true;
+}
+
+bool TextWidths::place(std::string_view latin1, std::vector<quint32> &glyphs,
+                       std::vector<QPointF> &places) const {
+    glyphs.clear();
+    places.clear();
+    const int n = int(kChars.size());
+    std::int64_t x = 0;
+    int previous = -1;
+    for (char c : latin1) {
+        const int index = indexOf(c);
+        if (index < 0)
+            return false;
+        if (previous >= 0)
+            x += step_[std::size_t(previous * n + index)];
+        glyphs.push_back(glyph_[std::size_t(index)]);
+        places.emplace_back(qreal(x) / 64, baseline_);
+        previous = index;
+    }
+    return !latin1.empty();
+}
+
+bool TextWidths::draw(QPainter &painter, const QPointF &topLeft, std::string_view latin1) const {
+    if (!usable_ || !place(latin1, runGlyphs_, runPlaces_))
+        return false;
+    if (run_.rawFont() != font_)
+        run_.setRawFont(font_);
+    run_.setRawData(runGlyphs_.data(), runPlaces_.data(), int(runGlyphs_.size()));
+    painter.drawGlyphRun(topLeft, run_);
+    return true;
 }
 
 std::optional<int> TextWidths::width(std::string_view latin1) const {

@@ -1,9 +1,13 @@
-// Text widths from the table of pen steps must be those QFontMetrics gives.
+// Text widths from the table of pen steps must be those QFontMetrics gives, and texts drawn from
+// its glyphs the pixels QPainter::drawStaticText gives.
 
 #include "scheme/glyph.h"
 #include "scheme/textwidths.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +37,53 @@ TEST(TextWidths, MeasureAsTheFontMetricsDo) {
 
 TEST(TextWidths, LeaveOtherTextsToTheCaller) {
     const TextWidths &table = TextWidths::forThisThread();
-    for (const char *text : {"", "a", "12b", "x\xe9"})
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (const char *text : {"", "a", "12b", "x\xe9"}) {
         EXPECT_EQ(table.width(text), std::nullopt) << text;
+        EXPECT_FALSE(table.draw(painter, QPointF(0, 0), text)) << text;
+    }
+}
+
+TEST(TextWidths, DrawTheGlyphsAsAStaticTextDoes) {
+    // Node numbers and random texts of the table's characters, at whole-pixel places of screens
+    // of one, two, one and a quarter and one and a half device pixels to a scheme pixel.
+    const TextWidths &table = TextWidths::forThisThread();
+    ASSERT_TRUE(table.usable());
+    std::vector<QByteArray> texts;
+    for (int number = 1; number <= 65535; number += number < 200 ? 1 : 197)
+        texts.push_back(QByteArray::number(number));
+    static const char chars[] = "0123456789.,-+E qXY=INFA";
+    std::mt19937 random(11);
+    for (int i = 0; i < 100; ++i) {
+        QByteArray text;
+        for (int k = 1 + int(random() % 12); k > 0; --k)
+            text += chars[random() % (sizeof chars - 1)];
+        texts.push_back(text);
+    }
+    for (qreal ratio : {1.0, 2.0, 1.25, 1.5})
+        for (const QByteArray &text : texts) {
+            const QPointF at(1 + int(random() % 3), 1 + int(random() % 3));
+            const auto drawn = [&](bool fromTable) {
+                QImage image(QSize(110, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setFont(glyphFont());
+                painter.setPen(Qt::black);
+                if (fromTable) {
+                    EXPECT_TRUE(
+                        table.draw(painter, at, std::string_view(text.constData(), text.size())));
+                } else {
+                    QStaticText prepared(QString::fromLatin1(text));
+                    prepared.setTextFormat(Qt::PlainText);
+                    painter.drawStaticText(at, prepared);
+                }
+                return image;
+            };
+            ASSERT_EQ(drawn(true), drawn(false))
+                << '"' << text.toStdString() << "\" at ratio " << ratio;
+        }
 }
 
 } // namespace
