@@ -65,13 +65,18 @@ bool TSila::placeAtNode() {
     return true;
 }
 
+std::optional<Glyph::Background> TSila::background() const {
+    if (val2_ == 0 || Transp)
+        return std::nullopt;
+    return Background{QRect(0, 0, Width(), Height()), kForceBackground.rgb()};
+}
+
 void TSila::paintGlyph(GlyphCanvas &canvas) {
     if (val2_ == 0)
         return;
     const int W = Width();
     const int H = Height();
     if (!Transp) {
-        canvas.fillRect(0, 0, W, H, kForceBackground);
         canvas.setBrush(kForceBackground);
     } else {
         canvas.setBrushClear();

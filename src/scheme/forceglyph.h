@@ -39,6 +39,7 @@ public:
     bool placeAtNode();
 
 protected:
+    std::optional<Background> background() const override;
     void paintGlyph(GlyphCanvas &canvas) override;
 
 private:

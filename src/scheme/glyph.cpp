@@ -523,15 +523,18 @@ QPoint Glyph::pointInGlyph(const QGraphicsSceneMouseEvent *event) const {
                   int(std::floor(event->scenePos().y())) - Top());
 }
 
-void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip) {
+void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip,
+                         bool direct) {
     if (Dragging)
         return;
     QRectF clip = boundingRect();
     if (hasOuterClip)
         clip &= outerClip.translated(-pos());
+    const auto record = [this](GlyphCanvas &canvas) { draw(canvas); };
+    if (looksRepeat() && direct && paintGlyphPicture(painter, width_, height_, record, &clip))
+        return;
     painter.setClipRect(clip, Qt::ReplaceClip);
-    if (looksRepeat() &&
-        paintGlyphPicture(painter, width_, height_, [this](GlyphCanvas &canvas) { draw(canvas); }))
+    if (looksRepeat() && !direct && paintGlyphPicture(painter, width_, height_, record))
         return;
     GlyphCanvas canvas(painter, true);
     draw(canvas);

@@ -228,8 +228,10 @@ private:
     // The background, then paintGlyph.
     void draw(GlyphCanvas &canvas);
     // Paints for the layer item, which has translated the painter to the glyph and set its font;
-    // the clip replaces the previous glyph's, limited to the layer item's own clip.
-    void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip);
+    // the clip replaces the previous glyph's, limited to the layer item's own clip. direct: the
+    // painter draws straight onto an image, clipped to no more than outerClip, so a picture may
+    // be laid onto the image itself (paintGlyphPicture).
+    void paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOuterClip, bool direct);
     void repaintArea(const QRectF &schemeArea);
 
     const Model *model_;

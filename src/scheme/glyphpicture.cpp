@@ -24,8 +24,75 @@ constexpr std::size_t kMaxPixels = std::size_t(6) << 20;
 
 std::atomic<bool> picturesUsed{true};
 
+// A picture and the runs of its pixels that are not transparent, row by row: laying the others
+// over anything changes nothing.
+struct Picture {
+    QImage image;
+    struct Run {
+        std::int32_t row, from, to; // device pixels, to not included
+    };
+    std::vector<Run> runs;
+};
+
+std::vector<Picture::Run> runsOf(const QImage &image) {
+    // Gaps shorter than this are laid over too: a run costs more than a few pixels.
+    constexpr int kGap = 4;
+    std::vector<Picture::Run> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && qAlpha(row[x]) == 0)
+                ++x;
+            if (x == image.width())
+                break;
+            const int from = x;
+            int end = x;
+            while (x < image.width() && x - end < kGap) {
+                if (qAlpha(row[x]) != 0)
+                    end = x + 1;
+                ++x;
+            }
+            runs.push_back({y, from, end});
+            x = end;
+        }
+    }
+    return runs;
+}
+
+// Source over, as Qt lays a premultiplied pixel over another.
+inline QRgb byteMul(QRgb x, unsigned a) {
+    std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return QRgb(t) | QRgb(t >> 24);
+}
+
+void layOver(const Picture &picture, QImage &image, const QPoint &corner, const QRect &clip) {
+    const QRect bounds = clip & image.rect() & picture.image.rect().translated(corner);
+    if (bounds.isEmpty())
+        return;
+    for (const Picture::Run &run : picture.runs) {
+        const int y = corner.y() + run.row;
+        if (y < bounds.top() || y > bounds.bottom())
+            continue;
+        const int from = std::max(corner.x() + run.from, bounds.left());
+        const int to = std::min(corner.x() + run.to, bounds.right() + 1);
+        const auto *source =
+            reinterpret_cast<const QRgb *>(picture.image.constScanLine(run.row)) - corner.x();
+        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = from; x < to; ++x) {
+            const QRgb s = source[x];
+            if (s >= 0xff000000u)
+                target[x] = s;
+            else if (s != 0)
+                target[x] = s + byteMul(target[x], qAlpha(~s));
+        }
+    }
+}
+
 struct Pictures {
-    std::unordered_map<std::u32string, QImage> byCalls;
+    std::unordered_map<std::u32string, Picture> byCalls;
     std::size_t pixels = 0;
     // The calls met once and not pictured yet: a glyph unlike any other (a node number) is drawn
     // directly, and only a look met again gets a picture.
@@ -173,7 +240,7 @@ void GlyphRecording::replay(GlyphCanvas &canvas) const {
 }
 
 bool paintGlyphPicture(QPainter &painter, int width, int height,
-                       const std::function<void(GlyphCanvas &)> &record) {
+                       const std::function<void(GlyphCanvas &)> &record, const QRectF *directClip) {
     if (!picturesUsed || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     const int ratio = pictureRatio(painter);
@@ -217,9 +284,22 @@ bool paintGlyphPicture(QPainter &painter, int width, int height,
             kept.pixels = 0;
         }
         kept.pixels += pixels;
-        found = kept.byCalls.emplace(recording.calls(), std::move(picture)).first;
+        std::vector<Picture::Run> runs = runsOf(picture);
+        found =
+            kept.byCalls.emplace(recording.calls(), Picture{std::move(picture), std::move(runs)})
+                .first;
     }
-    painter.drawImage(QPoint(0, 0), found->second);
+    if (directClip) {
+        auto *image = static_cast<QImage *>(painter.device());
+        const QTransform &t = painter.worldTransform();
+        const QPoint corner(int(t.dx()) * ratio, int(t.dy()) * ratio);
+        const QRect clip = QRectF(directClip->topLeft() * ratio, directClip->size() * ratio)
+                               .toAlignedRect()
+                               .translated(corner);
+        layOver(found->second, *image, corner, clip);
+        return true;
+    }
+    painter.drawImage(QPoint(0, 0), found->second.image);
     return true;
 }
 

@@ -72,8 +72,13 @@ private:
 // corner and clipped to it; record makes the glyph's calls on the canvas it is given. False when
 // no picture serves (not a raster device of a whole pixel ratio, no whole-pixel translation, a
 // glyph too large, calls reaching too far): the glyph is then to be painted directly.
+// directClip: when the painter draws straight onto an image and clips to no more than a
+// rectangle, that rectangle within the glyph, in its own coordinates: the picture's pixels that
+// are not transparent are then laid onto the image within it by the rule Qt's painter lays them
+// with, without the painter (whose clip is then left as it was).
 bool paintGlyphPicture(QPainter &painter, int width, int height,
-                       const std::function<void(GlyphCanvas &)> &record);
+                       const std::function<void(GlyphCanvas &)> &record,
+                       const QRectF *directClip = nullptr);
 
 // The device pixels to a scheme pixel where pictures drawn once may be copied onto the painter:
 // a raster device of a whole pixel ratio, the painter translating by whole pixels without

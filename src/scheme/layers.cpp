@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -504,6 +505,13 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
     const QTransform base = painter.worldTransform();
     const bool clipped = painter.hasClipping();
     const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
+    // Straight onto an image of premultiplied pixels, clipped to a rectangle at most.
+    QPaintDevice *const target = painter.device();
+    const bool direct =
+        target && target->devType() == QInternal::Image && painter.paintEngine() &&
+        painter.paintEngine()->paintDevice() == target &&
+        static_cast<QImage *>(target)->format() == QImage::Format_ARGB32_Premultiplied &&
+        (!clipped || painter.clipRegion().rectCount() == 1);
     painter.setFont(glyphFont());
     constexpr int kMaxScratchSide = 2048;
     for (std::uint32_t slot : found) {
@@ -558,13 +566,13 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
                 QPainter sp(&scratch);
                 sp.translate(r.topLeft() - padded.topLeft());
                 sp.setFont(glyphFont());
-                glyph->paintInLayer(sp, QRectF(back), true);
+                glyph->paintInLayer(sp, QRectF(back), true, true);
             }
             copyRows(scratch, part, *image, inImage.topLeft());
             continue;
         }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
-        glyph->paintInLayer(painter, outerClip, clipped);
+        glyph->paintInLayer(painter, outerClip, clipped, direct);
     }
     painter.restore();
 }

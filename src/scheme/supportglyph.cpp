@@ -118,12 +118,17 @@ bool TOpora::placeAtNode() {
     return true;
 }
 
+std::optional<Glyph::Background> TOpora::background() const {
+    if (Transp)
+        return std::nullopt;
+    return Background{QRect(0, 0, Width(), Height()), kSupportBackground.rgb()};
+}
+
 void TOpora::paintGlyph(GlyphCanvas &canvas) {
     const int W = Width();
     const int H = Height();
     const int S = glyphSize(settings().RazmerUzla);
     if (!Transp) {
-        canvas.fillRect(0, 0, W, H, kSupportBackground);
         canvas.setBrush(kSupportBackground);
     } else {
         canvas.setBrushClear();

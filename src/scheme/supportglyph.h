@@ -44,6 +44,7 @@ public:
     void flipSide();
 
 protected:
+    std::optional<Background> background() const override;
     void paintGlyph(GlyphCanvas &canvas) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 

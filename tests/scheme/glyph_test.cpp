@@ -563,6 +563,23 @@ QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio)
     return middle.convertToFormat(QImage::Format_RGB32);
 }
 
+// The same painted by the layers, which lay the glyphs' pictures onto the image themselves.
+QImage layerPaint(SchemeLayers &layers, const QRect &view, qreal ratio) {
+    constexpr int kBeyond = 100;
+    const QRect larger = view.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond);
+    QImage image(larger.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(-larger.topLeft());
+        layers.paintArea(painter, QRectF(larger));
+    }
+    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, view.size() * ratio));
+    middle.setDevicePixelRatio(1);
+    return middle.convertToFormat(QImage::Format_RGB32);
+}
+
 // The picture shown equals the one expected but where a text is drawn (the pixels in which the
 // expected picture differs from withoutTexts), and there by one in a channel at most: laying two
 // partly covered text pixels over each other first rounds a unit apart from laying each over what
@@ -785,6 +802,7 @@ TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
                 layers.addGlyph(g);
             }
             const QImage pictured = straightPaint(layers, view, ratio);
+            const QImage laid = layerPaint(layers, view, ratio);
             setGlyphPicturesUsed(false);
             const QImage direct = straightPaint(layers, view, ratio);
             textsDrawn = false;
@@ -793,6 +811,10 @@ TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
             setGlyphPicturesUsed(true);
             expectSameButTextEdges(pictured, direct, withoutTexts,
                                    "ratio " + std::to_string(ratio) + ", seed " +
+                                       std::to_string(seed));
+            // Laid onto the image by the layer, without the painter.
+            expectSameButTextEdges(laid, direct, withoutTexts,
+                                   "laid by the layer, ratio " + std::to_string(ratio) + ", seed " +
                                        std::to_string(seed));
         }
 }
