@@ -7,6 +7,9 @@
 #include <QPainter>
 
 #include <atomic>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,7 +63,9 @@ std::vector<Picture::Run> runsOf(const QImage &image) {
     return runs;
 }
 
-// Source over, as Qt lays a premultiplied pixel over another.
+// Source over, as Qt lays a premultiplied pixel over another: each channel of the pixel beneath
+// times 255 less the alpha above, divided by 255 and rounded as Qt rounds, plus the pixel above.
+// A pixel above that is opaque replaces the one beneath, a transparent one leaves it.
 inline QRgb byteMul(QRgb x, unsigned a) {
     std::uint64_t t = ((std::uint64_t(x) | (std::uint64_t(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
@@ -68,26 +73,51 @@ inline QRgb byteMul(QRgb x, unsigned a) {
     return QRgb(t) | QRgb(t >> 24);
 }
 
+void sourceOver(const QRgb *source, QRgb *target, int count) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at once, the same arithmetic in 16-bit lanes.
+    const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i ones = _mm_set1_epi32(-1);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(target + i));
+        __m128i a = _mm_srli_epi32(_mm_xor_si128(s, ones), 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, rbMask), a);
+        rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        const __m128i beneath = _mm_or_si128(_mm_andnot_si128(rbMask, ag), _mm_srli_epi16(rb, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(target + i), _mm_add_epi32(s, beneath));
+    }
+#endif
+    for (; i < count; ++i)
+        target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
+}
+
 void layOver(const Picture &picture, QImage &image, const QPoint &corner, const QRect &clip) {
     const QRect bounds = clip & image.rect() & picture.image.rect().translated(corner);
     if (bounds.isEmpty())
         return;
+    // The rows by address: a scan line asked of the image checks each time that it is not shared.
+    const uchar *const sourceBits = picture.image.constBits();
+    const qsizetype sourceLine = picture.image.bytesPerLine();
+    uchar *const targetBits = image.bits();
+    const qsizetype targetLine = image.bytesPerLine();
     for (const Picture::Run &run : picture.runs) {
         const int y = corner.y() + run.row;
         if (y < bounds.top() || y > bounds.bottom())
             continue;
         const int from = std::max(corner.x() + run.from, bounds.left());
         const int to = std::min(corner.x() + run.to, bounds.right() + 1);
+        if (from >= to)
+            continue;
         const auto *source =
-            reinterpret_cast<const QRgb *>(picture.image.constScanLine(run.row)) - corner.x();
-        auto *target = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = from; x < to; ++x) {
-            const QRgb s = source[x];
-            if (s >= 0xff000000u)
-                target[x] = s;
-            else if (s != 0)
-                target[x] = s + byteMul(target[x], qAlpha(~s));
-        }
+            reinterpret_cast<const QRgb *>(sourceBits + std::ptrdiff_t(run.row) * sourceLine);
+        auto *target = reinterpret_cast<QRgb *>(targetBits + std::ptrdiff_t(y) * targetLine);
+        sourceOver(source + (from - corner.x()), target + from, to - from);
     }
 }
 
