@@ -325,6 +325,14 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
         if (const std::optional<int> width = table.width(latin1)) {
             if (!brushClear_)
                 painter_.fillRect(QRect(x, y, *width, textHeight(QString())), brushColour_);
+            if (directRatio_) {
+                const QTransform &t = painter_.worldTransform();
+                const QPoint corner((int(t.dx()) + x) * directRatio_,
+                                    (int(t.dy()) + y) * directRatio_);
+                if (table.lay(*static_cast<QImage *>(painter_.device()), directRatio_, corner,
+                              directClip_, latin1))
+                    return;
+            }
             applyTextPen();
             table.draw(painter_, QPointF(x, y), latin1);
             return;
@@ -537,6 +545,12 @@ void Glyph::paintInLayer(QPainter &painter, const QRectF &outerClip, bool hasOut
     if (looksRepeat() && !direct && paintGlyphPicture(painter, width_, height_, record))
         return;
     GlyphCanvas canvas(painter, true);
+    if (const int ratio = direct ? pictureRatio(painter) : 0) {
+        const QTransform &t = painter.worldTransform();
+        canvas.setDirect(
+            ratio, QRectF((clip.topLeft() + QPointF(t.dx(), t.dy())) * ratio, clip.size() * ratio)
+                       .toAlignedRect());
+    }
     draw(canvas);
 }
 

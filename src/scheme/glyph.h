@@ -104,6 +104,13 @@ public:
     // tells that the same text is likely on many glyphs (a load value), which then draw faster.
     void textOut(int x, int y, std::string_view latin1, bool repeats = false);
 
+    // The painter draws straight onto an image (its device) at the whole ratio, translating by
+    // whole pixels and clipping to the device rectangle clip: texts may be laid onto it directly.
+    void setDirect(int ratio, const QRect &clip) {
+        directRatio_ = ratio;
+        directClip_ = clip;
+    }
+
     static int textWidth(const QString &text);
     static int textHeight(const QString &text);
 
@@ -131,6 +138,8 @@ private:
     bool fontApplied_;
     int penX_ = 0;
     int penY_ = 0;
+    int directRatio_ = 0;
+    QRect directClip_;
 };
 
 class Glyph {

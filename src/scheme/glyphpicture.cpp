@@ -10,6 +10,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,42 +30,6 @@ constexpr std::size_t kMaxPixels = std::size_t(6) << 20;
 
 std::atomic<bool> picturesUsed{true};
 
-// A picture and the runs of its pixels that are not transparent, row by row: laying the others
-// over anything changes nothing.
-struct Picture {
-    QImage image;
-    struct Run {
-        std::int32_t row, from, to; // device pixels, to not included
-    };
-    std::vector<Run> runs;
-};
-
-std::vector<Picture::Run> runsOf(const QImage &image) {
-    // Gaps shorter than this are laid over too: a run costs more than a few pixels.
-    constexpr int kGap = 4;
-    std::vector<Picture::Run> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && qAlpha(row[x]) == 0)
-                ++x;
-            if (x == image.width())
-                break;
-            const int from = x;
-            int end = x;
-            while (x < image.width() && x - end < kGap) {
-                if (qAlpha(row[x]) != 0)
-                    end = x + 1;
-                ++x;
-            }
-            runs.push_back({y, from, end});
-            x = end;
-        }
-    }
-    return runs;
-}
-
 // Source over, as Qt lays a premultiplied pixel over another: each channel of the pixel beneath
 // times 255 less the alpha above, divided by 255 and rounded as Qt rounds, plus the pixel above.
 // A pixel above that is opaque replaces the one beneath, a transparent one leaves it.
@@ -73,8 +40,38 @@ inline QRgb byteMul(QRgb x, unsigned a) {
     return QRgb(t) | QRgb(t >> 24);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at once where the processor can: the same arithmetic in 16-bit lanes. Returns how
+// many pixels it laid.
+__attribute__((target("avx2"))) int sourceOverEight(const QRgb *source, QRgb *target, int count) {
+    const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(target + i));
+        __m256i a = _mm256_srli_epi32(_mm256_xor_si256(s, ones), 24);
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, rbMask), a);
+        rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half);
+        ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
+        const __m256i beneath =
+            _mm256_or_si256(_mm256_andnot_si256(rbMask, ag), _mm256_srli_epi16(rb, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + i), _mm256_add_epi32(s, beneath));
+    }
+    return i;
+}
+const bool hasEight = __builtin_cpu_supports("avx2");
+#endif
+
 void sourceOver(const QRgb *source, QRgb *target, int count) {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasEight && count >= 8)
+        i = sourceOverEight(source, target, count);
+#endif
 #ifdef __SSE2__
     // Four pixels at once, the same arithmetic in 16-bit lanes.
     const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
@@ -97,32 +94,8 @@ void sourceOver(const QRgb *source, QRgb *target, int count) {
         target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
-void layOver(const Picture &picture, QImage &image, const QPoint &corner, const QRect &clip) {
-    const QRect bounds = clip & image.rect() & picture.image.rect().translated(corner);
-    if (bounds.isEmpty())
-        return;
-    // The rows by address: a scan line asked of the image checks each time that it is not shared.
-    const uchar *const sourceBits = picture.image.constBits();
-    const qsizetype sourceLine = picture.image.bytesPerLine();
-    uchar *const targetBits = image.bits();
-    const qsizetype targetLine = image.bytesPerLine();
-    for (const Picture::Run &run : picture.runs) {
-        const int y = corner.y() + run.row;
-        if (y < bounds.top() || y > bounds.bottom())
-            continue;
-        const int from = std::max(corner.x() + run.from, bounds.left());
-        const int to = std::min(corner.x() + run.to, bounds.right() + 1);
-        if (from >= to)
-            continue;
-        const auto *source =
-            reinterpret_cast<const QRgb *>(sourceBits + std::ptrdiff_t(run.row) * sourceLine);
-        auto *target = reinterpret_cast<QRgb *>(targetBits + std::ptrdiff_t(y) * targetLine);
-        sourceOver(source + (from - corner.x()), target + from, to - from);
-    }
-}
-
 struct Pictures {
-    std::unordered_map<std::u32string, Picture> byCalls;
+    std::unordered_map<std::u32string, LaidPicture> byCalls;
     std::size_t pixels = 0;
     // The calls met once and not pictured yet: a glyph unlike any other (a node number) is drawn
     // directly, and only a look met again gets a picture.
@@ -137,6 +110,45 @@ Pictures &pictures() {
 }
 
 } // namespace
+
+LaidPicture::LaidPicture(QImage image) : image_(std::move(image)) {
+    // A row's run reaches from its first pixel that is not transparent to its last: laying the
+    // transparent ones between costs less than starting a run for each piece.
+    for (int y = 0; y < image_.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
+        int from = 0, to = image_.width();
+        while (from < to && qAlpha(row[from]) == 0)
+            ++from;
+        while (to > from && qAlpha(row[to - 1]) == 0)
+            --to;
+        if (from < to)
+            runs_.push_back({y, from, to});
+    }
+}
+
+void LaidPicture::layOver(QImage &image, const QPoint &corner, const QRect &clip) const {
+    const QRect bounds = clip & image.rect() & image_.rect().translated(corner);
+    if (bounds.isEmpty())
+        return;
+    // The rows by address: a scan line asked of the image checks each time that it is not shared.
+    const uchar *const sourceBits = image_.constBits();
+    const qsizetype sourceLine = image_.bytesPerLine();
+    uchar *const targetBits = image.bits();
+    const qsizetype targetLine = image.bytesPerLine();
+    for (const Run &run : runs_) {
+        const int y = corner.y() + run.row;
+        if (y < bounds.top() || y > bounds.bottom())
+            continue;
+        const int from = std::max(corner.x() + run.from, bounds.left());
+        const int to = std::min(corner.x() + run.to, bounds.right() + 1);
+        if (from >= to)
+            continue;
+        const auto *source =
+            reinterpret_cast<const QRgb *>(sourceBits + std::ptrdiff_t(run.row) * sourceLine);
+        auto *target = reinterpret_cast<QRgb *>(targetBits + std::ptrdiff_t(y) * targetLine);
+        sourceOver(source + (from - corner.x()), target + from, to - from);
+    }
+}
 
 int pictureRatio(const QPainter &painter) {
     // The engine's device is the one painted on, also when a widget is rendered into an image.
@@ -314,10 +326,7 @@ bool paintGlyphPicture(QPainter &painter, int width, int height,
             kept.pixels = 0;
         }
         kept.pixels += pixels;
-        std::vector<Picture::Run> runs = runsOf(picture);
-        found =
-            kept.byCalls.emplace(recording.calls(), Picture{std::move(picture), std::move(runs)})
-                .first;
+        found = kept.byCalls.emplace(recording.calls(), LaidPicture(std::move(picture))).first;
     }
     if (directClip) {
         auto *image = static_cast<QImage *>(painter.device());
@@ -326,10 +335,10 @@ bool paintGlyphPicture(QPainter &painter, int width, int height,
         const QRect clip = QRectF(directClip->topLeft() * ratio, directClip->size() * ratio)
                                .toAlignedRect()
                                .translated(corner);
-        layOver(found->second, *image, corner, clip);
+        found->second.layOver(*image, corner, clip);
         return true;
     }
-    painter.drawImage(QPoint(0, 0), found->second.image);
+    painter.drawImage(QPoint(0, 0), found->second.image());
     return true;
 }
 

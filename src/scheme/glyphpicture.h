@@ -17,18 +17,39 @@
 // bound of memory.
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
 namespace strovik {
 
 class GlyphCanvas;
+
+// An image of premultiplied pixels drawn once, with the runs of its pixels that are not
+// transparent row by row, laid onto images by the rule Qt's painter lays one image over another
+// (source over): the transparent pixels, which would change nothing, are passed over.
+class LaidPicture {
+public:
+    explicit LaidPicture(QImage image);
+    const QImage &image() const { return image_; }
+    // Lays the picture's pixels onto the image of premultiplied pixels with its top-left corner at
+    // the device point, within the device rectangle clip.
+    void layOver(QImage &image, const QPoint &corner, const QRect &clip) const;
+
+private:
+    struct Run {
+        std::int32_t row, from, to; // device pixels, to not included
+    };
+    QImage image_;
+    std::vector<Run> runs_;
+};
 
 class GlyphRecording {
 public:

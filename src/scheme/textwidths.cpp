@@ -155,6 +155,61 @@ bool TextWidths::place(std::string_view latin1, std::vector<quint32> &glyphs,
     return !latin1.empty();
 }
 
+bool TextWidths::lay(QImage &image, int ratio, const QPoint &corner, const QRect &clip,
+                     std::string_view latin1) const {
+    // At a ratio that is a power of two a place within a device pixel is exact in binary.
+    if (!usable_ || latin1.empty() || ratio < 1 || ratio > 8 || (ratio & (ratio - 1)) != 0)
+        return false;
+    for (char c : latin1)
+        if (indexOf(c) < 0)
+            return false;
+    const auto floorDiv = [](std::int64_t a, std::int64_t b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
+    // In 1/64 device pixel, as Qt places glyphs: whole multiples at a whole ratio.
+    const std::int64_t baseline = std::llround(baseline_ * 64);
+    const std::int64_t y64 = std::int64_t(corner.y()) * 64 + baseline * ratio;
+    const std::int64_t y = floorDiv(y64, 64);
+    const int n = int(kChars.size());
+    constexpr int kPad = 16;
+    std::int64_t x = 0;
+    int previous = -1;
+    for (char c : latin1) {
+        const int index = indexOf(c);
+        if (previous >= 0)
+            x += step_[std::size_t(previous * n + index)];
+        previous = index;
+        const std::int64_t x64 = std::int64_t(corner.x()) * 64 + x * ratio;
+        const std::int64_t left = floorDiv(x64, 64);
+        const quint32 glyph = glyph_[std::size_t(index)];
+        const std::uint64_t key = (std::uint64_t(glyph) << 24) |
+                                  (std::uint64_t(x64 - left * 64) << 16) |
+                                  (std::uint64_t(y64 - y * 64) << 8) | std::uint64_t(ratio);
+        auto found = pictures_.find(key);
+        if (found == pictures_.end()) {
+            if (pictures_.size() >= 4096)
+                pictures_.clear();
+            QImage picture(QSize(3 * kPad, 3 * kPad) * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            {
+                QPainter painter(&picture);
+                painter.setPen(Qt::black);
+                const quint32 glyphs[] = {glyph};
+                const QPointF places[] = {QPointF(kPad + qreal(x64 - left * 64) / 64 / ratio,
+                                                  kPad + qreal(y64 - y * 64) / 64 / ratio)};
+                QGlyphRun run;
+                run.setRawFont(font_);
+                run.setRawData(glyphs, places, 1);
+                painter.drawGlyphRun(QPointF(0, 0), run);
+            }
+            found = pictures_.emplace(key, LaidPicture(std::move(picture))).first;
+        }
+        found->second.layOver(image, QPoint(int(left) - kPad * ratio, int(y) - kPad * ratio), clip);
+    }
+    return true;
+}
+
 bool TextWidths::draw(QPainter &painter, const QPointF &topLeft, std::string_view latin1) const {
     if (!usable_ || !place(latin1, runGlyphs_, runPlaces_))
         return false;

@@ -16,10 +16,13 @@
 #include <QRawFont>
 #include <QString>
 
+#include "scheme/glyphpicture.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -39,6 +42,12 @@ public:
     // QPainter::drawStaticText draws it in the glyph font; false (nothing drawn) when the table
     // does not hold every character.
     bool draw(QPainter &painter, const QPointF &topLeft, std::string_view latin1) const;
+    // The same in black straight onto an image of premultiplied pixels at a whole ratio: the
+    // text's top-left corner at the device point corner, within the device rectangle clip. Each
+    // glyph is laid from a picture of it that Qt drew once at the same place within a device
+    // pixel (glyphpicture.h), which is what Qt then draws there.
+    bool lay(QImage &image, int ratio, const QPoint &corner, const QRect &clip,
+             std::string_view latin1) const;
 
     TextWidths(const TextWidths &) = delete;
     TextWidths &operator=(const TextWidths &) = delete;
@@ -68,6 +77,8 @@ private:
     mutable QGlyphRun run_;
     mutable std::vector<quint32> runGlyphs_;
     mutable std::vector<QPointF> runPlaces_;
+    // The glyphs' pictures, by glyph, place within a device pixel (in 1/64) and ratio.
+    mutable std::unordered_map<std::uint64_t, LaidPicture> pictures_;
 };
 
 } // namespace strovik

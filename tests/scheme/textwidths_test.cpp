@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace strovik {
@@ -47,7 +48,8 @@ TEST(TextWidths, LeaveOtherTextsToTheCaller) {
 
 TEST(TextWidths, DrawTheGlyphsAsAStaticTextDoes) {
     // Node numbers and random texts of the table's characters, at whole-pixel places of screens
-    // of one, two, one and a quarter and one and a half device pixels to a scheme pixel.
+    // of one, two, one and a quarter and one and a half device pixels to a scheme pixel; at the
+    // whole ratios also laid glyph by glyph from their pictures.
     const TextWidths &table = TextWidths::forThisThread();
     ASSERT_TRUE(table.usable());
     std::vector<QByteArray> texts;
@@ -64,16 +66,22 @@ TEST(TextWidths, DrawTheGlyphsAsAStaticTextDoes) {
     for (qreal ratio : {1.0, 2.0, 1.25, 1.5})
         for (const QByteArray &text : texts) {
             const QPointF at(1 + int(random() % 3), 1 + int(random() % 3));
-            const auto drawn = [&](bool fromTable) {
+            const std::string_view latin1(text.constData(), std::size_t(text.size()));
+            enum How { kStatic, kTable, kLaid };
+            const auto drawn = [&](How how) {
                 QImage image(QSize(110, 16) * ratio, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::white);
+                if (how == kLaid) {
+                    EXPECT_TRUE(
+                        table.lay(image, int(ratio), (at * ratio).toPoint(), image.rect(), latin1));
+                    return image;
+                }
                 QPainter painter(&image);
                 painter.setFont(glyphFont());
                 painter.setPen(Qt::black);
-                if (fromTable) {
-                    EXPECT_TRUE(
-                        table.draw(painter, at, std::string_view(text.constData(), text.size())));
+                if (how == kTable) {
+                    EXPECT_TRUE(table.draw(painter, at, latin1));
                 } else {
                     QStaticText prepared(QString::fromLatin1(text));
                     prepared.setTextFormat(Qt::PlainText);
@@ -81,8 +89,13 @@ TEST(TextWidths, DrawTheGlyphsAsAStaticTextDoes) {
                 }
                 return image;
             };
-            ASSERT_EQ(drawn(true), drawn(false))
+            const QImage expected = drawn(kStatic);
+            ASSERT_EQ(drawn(kTable), expected)
                 << '"' << text.toStdString() << "\" at ratio " << ratio;
+            // Laid glyph by glyph from pictures, at whole ratios.
+            if (ratio == std::floor(ratio))
+                ASSERT_EQ(drawn(kLaid), expected)
+                    << '"' << text.toStdString() << "\" laid at ratio " << ratio;
         }
 }
 
