@@ -424,6 +424,33 @@ public:
                 return false;
         return true;
     }
+    // The bounding rectangle of the pixels of the rectangle within the area that are not
+    // covered; empty when all are.
+    QRect uncovered(QRect r) const {
+        r &= area_;
+        int left = r.right() + 1, right = r.left() - 1, top = r.bottom() + 1, bottom = r.top() - 1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::uint64_t *words =
+                bits_.data() + std::size_t(y - area_.top()) * std::size_t(words_);
+            const int from = r.left() - area_.left(), to = r.right() + 1 - area_.left();
+            int first = -1, last = -1;
+            for (int w = from / 64; w * 64 < to; ++w) {
+                const std::uint64_t open = ~words[w] & mask(w, from, to);
+                if (!open)
+                    continue;
+                if (first < 0)
+                    first = 64 * w + std::countr_zero(open);
+                last = 64 * w + 63 - std::countl_zero(open);
+            }
+            if (first < 0)
+                continue;
+            left = std::min(left, first + area_.left());
+            right = std::max(right, last + area_.left());
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    }
     void cover(QRect r) {
         r &= area_;
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -455,15 +482,20 @@ private:
 };
 
 // Leaves out of found, which is in stacking order, the glyphs whose rectangles the opaque
-// backgrounds of the glyphs above them cover whole within the area: all they would paint there
-// is painted over. At a whole ratio a rectangle's device pixels are its pixels times the ratio,
-// for a clip and a fill alike; at a fractional one Qt rounds them, so there a rectangle is taken
-// a pixel larger and a background a pixel smaller.
-void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qreal ratio,
-                     std::vector<std::uint32_t> &found) {
+// backgrounds of the glyphs above them cover whole within the area, and gives each glyph kept
+// the part of the area it need paint (parts, in step with found): all a glyph would paint
+// elsewhere is painted over. At a whole ratio a rectangle's device pixels are its pixels times
+// the ratio, for a clip and a fill alike; at a fractional one Qt rounds them, so there a
+// rectangle is taken a pixel larger and a background a pixel smaller. limit: where the painter
+// paints at all (its clip); what of a glyph lies there but outside the area is not known to be
+// covered, so such a glyph is painted whole. Nothing is left out (and parts stays empty) for a
+// few glyphs.
+void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, const QRect &limit,
+                     qreal ratio, std::vector<std::uint32_t> &found, std::vector<QRect> &parts) {
+    parts.clear();
     const QRect bounds = area.toAlignedRect();
     // The mask costs a pass over the glyphs; a few are painted sooner than looked at.
-    constexpr std::size_t kFewest = 64;
+    constexpr std::size_t kFewest = 16;
     if (found.size() < kFewest || bounds.isEmpty() ||
         std::int64_t(bounds.width()) * bounds.height() > (std::int64_t(1) << 26))
         return;
@@ -471,13 +503,21 @@ void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qre
     const int margin = ratio == std::floor(ratio) ? 0 : 1;
     bool anyCover = false;
     std::size_t kept = found.size();
+    parts.resize(found.size());
     for (std::size_t i = found.size(); i-- > 0;) {
         const Glyph *glyph = glyphs[found[i]];
         const QRect own(glyph->Left(), glyph->Top(), glyph->Width(), glyph->Height());
-        if (anyCover && own.isValid() &&
-            mask.covers(own.adjusted(-margin, -margin, margin, margin)))
-            continue;
-        found[--kept] = found[i];
+        const QRect touched = own.adjusted(-margin, -margin, margin, margin);
+        QRect part = limit;
+        if (anyCover && own.isValid() && bounds.contains(touched & limit)) {
+            const QRect open = mask.uncovered(touched);
+            if (open.isEmpty())
+                continue;
+            part = open.adjusted(-margin, -margin, margin, margin);
+        }
+        --kept;
+        found[kept] = found[i];
+        parts[kept] = part;
         // A glyph being dragged is not painted in its layer.
         if (const std::optional<Glyph::Background> b = glyph->background();
             b && qAlpha(b->colour) == 255 && !glyph->Dragging) {
@@ -488,6 +528,7 @@ void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qre
         }
     }
     found.erase(found.begin(), found.begin() + std::ptrdiff_t(kept));
+    parts.erase(parts.begin(), parts.begin() + std::ptrdiff_t(kept));
 }
 
 } // namespace
@@ -495,16 +536,21 @@ void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, qre
 void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRectF &device) {
     std::vector<std::uint32_t> found;
     glyphsMeeting(area, found);
-    leaveOutCovered(glyphs_, area, painter.device() ? painter.device()->devicePixelRatio() : 1,
-                    found);
+    const bool clipped = painter.hasClipping();
+    const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
+    // What is painted at all, in whole pixels; without a clip, everything.
+    constexpr int kFar = 1 << 28;
+    const QRect limit =
+        clipped ? outerClip.toAlignedRect() : QRect(-kFar, -kFar, 2 * kFar, 2 * kFar);
+    std::vector<QRect> parts;
+    leaveOutCovered(glyphs_, area, limit,
+                    painter.device() ? painter.device()->devicePixelRatio() : 1, found, parts);
     if (found.empty())
         return;
     // One saved state for the whole layer rather than one per glyph: each glyph sets its own pen,
     // brush and clip, and only the translation changes between them.
     painter.save();
     const QTransform base = painter.worldTransform();
-    const bool clipped = painter.hasClipping();
-    const QRectF outerClip = clipped ? painter.clipBoundingRect() : QRectF();
     // Straight onto an image of premultiplied pixels, clipped to a rectangle at most.
     QPaintDevice *const target = painter.device();
     const bool direct =
@@ -514,9 +560,15 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
         (!clipped || painter.clipRegion().rectCount() == 1);
     painter.setFont(glyphFont());
     constexpr int kMaxScratchSide = 2048;
-    for (std::uint32_t slot : found) {
-        Glyph *glyph = glyphs_[slot];
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Glyph *glyph = glyphs_[found[i]];
         const QRectF r = glyph->schemeRect();
+        // What the glyph need paint: the whole clip, or the part that the backgrounds above it
+        // leave open.
+        const bool limited = clipped || !parts.empty();
+        QRectF glyphClip = outerClip;
+        if (!parts.empty())
+            glyphClip = clipped ? outerClip & QRectF(parts[i]) : QRectF(parts[i]);
         if (!device.isEmpty() && !device.contains(r) && r.width() <= kMaxScratchSide &&
             r.height() <= kMaxScratchSide && !glyph->Dragging) {
             // Painted whole into a scratch image that holds it with room around it, over a copy
@@ -524,7 +576,9 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
             // the thread's own and kept; only the part in the area is copied and painted.
             constexpr int kPad = 16;
             const QRect own = r.toRect();
-            const QRect back = own & area.toAlignedRect() & device.toAlignedRect();
+            QRect back = own & area.toAlignedRect() & device.toAlignedRect();
+            if (!parts.empty())
+                back &= parts[i];
             auto *image = static_cast<QImage *>(painter.device());
             if (back.isEmpty() || image->format() != QImage::Format_ARGB32_Premultiplied)
                 continue;
@@ -572,7 +626,7 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
             continue;
         }
         painter.setWorldTransform(QTransform::fromTranslate(r.x(), r.y()) * base);
-        glyph->paintInLayer(painter, outerClip, clipped, direct);
+        glyph->paintInLayer(painter, glyphClip, limited, direct);
     }
     painter.restore();
 }
