@@ -8,8 +8,9 @@
 // A kind hidden as a whole (setShown) keeps its glyphs' own visibility: showing it again changes
 // no glyph, so a picture kept of the kind stays good.
 // A glyph whose rectangle the opaque backgrounds (Glyph::background) of glyphs above it cover
-// whole is not painted: all it would paint is painted over. At a fractional ratio the rectangle
-// must lie a pixel inside them, as Qt rounds rectangles to device pixels there.
+// whole is not painted, and one they cover in part is painted only within the bounding rectangle
+// of what they leave open: all it would paint elsewhere is painted over. At a fractional ratio
+// what counts as covered lies a pixel inside them, as Qt rounds rectangles to device pixels there.
 
 #include <QGraphicsItem>
 #include <QRectF>
