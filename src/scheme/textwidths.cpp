@@ -18,6 +18,18 @@ int toSixtyFourths(qreal v) {
     return int(std::lround(v * 64));
 }
 
+// Lays the text out on one line as wide as it needs; false when it takes another number of lines.
+bool layOutOneLine(QTextLayout &layout) {
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return false;
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return layout.lineCount() == 1;
+}
+
 // Every ordered pair of the characters stands next to each other somewhere in this text.
 QString everyPair(std::string_view chars) {
     QString pairs;
@@ -45,14 +57,7 @@ TextWidths::TextWidths() {
 
     const QString pairs = everyPair(kChars);
     QTextLayout layout(pairs, glyphFont());
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid())
-        return;
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    if (layout.lineCount() != 1)
+    if (!layOutOneLine(layout))
         return;
     struct Placed {
         qreal x, y;
@@ -119,12 +124,8 @@ TextWidths::TextWidths() {
         std::vector<quint32> glyphs;
         std::vector<QPointF> places;
         QTextLayout one(text, glyphFont());
-        one.beginLayout();
-        QTextLine oneLine = one.createLine();
-        if (!oneLine.isValid())
+        if (!layOutOneLine(one))
             return;
-        oneLine.setLineWidth(1e6);
-        one.endLayout();
         const QList<QGlyphRun> runs = one.glyphRuns();
         if (runs.size() != 1 ||
             !place(std::string_view(latin1.constData(), latin1.size()), glyphs, places) ||

@@ -539,10 +539,12 @@ std::vector<ProbeGlyph *> addRandomGlyphs(SchemeLayers &layers, const Model &mod
 
 namespace {
 
-// The scheme rectangle view painted straight, glyph by glyph in stacking order over white, in
-// device pixels of the ratio. The picture is the middle of a larger one: an image's edge moves the
-// pixels of a slanted line it cuts, and the glyphs cut by the view's edge must come out whole.
-QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio) {
+// The scheme rectangle view painted over white by paint (given the painter and the scheme
+// rectangle its image covers), in device pixels of the ratio. The picture is the middle of a
+// larger one: an image's edge moves the pixels of a slanted line it cuts, and the glyphs cut by
+// the view's edge must come out whole.
+QImage middleOfLarger(const QRect &view, qreal ratio,
+                      const std::function<void(QPainter &, const QRect &)> &paint) {
     constexpr int kBeyond = 100;
     const QRect larger = view.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond);
     QImage image(larger.size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -550,6 +552,16 @@ QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
+        paint(painter, larger);
+    }
+    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, view.size() * ratio));
+    middle.setDevicePixelRatio(1);
+    return middle.convertToFormat(QImage::Format_RGB32);
+}
+
+// Painted straight, glyph by glyph in stacking order.
+QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio) {
+    return middleOfLarger(view, ratio, [&](QPainter &painter, const QRect &larger) {
         for (Glyph *g : layers.glyphsInStackingOrder())
             if (g->isVisible() && !g->Dragging) {
                 painter.save();
@@ -557,27 +569,15 @@ QImage straightPaint(const SchemeLayers &layers, const QRect &view, qreal ratio)
                 g->paint(&painter);
                 painter.restore();
             }
-    }
-    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, view.size() * ratio));
-    middle.setDevicePixelRatio(1);
-    return middle.convertToFormat(QImage::Format_RGB32);
+    });
 }
 
-// The same painted by the layers, which lay the glyphs' pictures onto the image themselves.
+// Painted by the layers, which lay the glyphs' pictures onto the image themselves.
 QImage layerPaint(SchemeLayers &layers, const QRect &view, qreal ratio) {
-    constexpr int kBeyond = 100;
-    const QRect larger = view.adjusted(-kBeyond, -kBeyond, kBeyond, kBeyond);
-    QImage image(larger.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
+    return middleOfLarger(view, ratio, [&](QPainter &painter, const QRect &larger) {
         painter.translate(-larger.topLeft());
         layers.paintArea(painter, QRectF(larger));
-    }
-    QImage middle = image.copy(QRect(QPoint(kBeyond, kBeyond) * ratio, view.size() * ratio));
-    middle.setDevicePixelRatio(1);
-    return middle.convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 // The picture shown equals the one expected but where a text is drawn (the pixels in which the
