@@ -82,7 +82,6 @@ TextWidths::TextWidths() {
         positions.push_back(p.x);
     if (positions.size() != std::size_t(pairs.size()))
         return; // ligatures or split characters: no one-to-one positions
-    std::sort(positions.begin(), positions.end());
     for (qsizetype i = 0; i + 1 < pairs.size(); ++i) {
         const auto a = std::size_t(indexOf(char(pairs[i].unicode())));
         const auto b = std::size_t(indexOf(char(pairs[i + 1].unicode())));
@@ -159,11 +158,9 @@ bool TextWidths::place(std::string_view latin1, std::vector<quint32> &glyphs,
 bool TextWidths::lay(QImage &image, int ratio, const QPoint &corner, const QRect &clip,
                      std::string_view latin1) const {
     // At a ratio that is a power of two a place within a device pixel is exact in binary.
-    if (!usable_ || latin1.empty() || ratio < 1 || ratio > 8 || (ratio & (ratio - 1)) != 0)
+    if (!usable_ || ratio < 1 || ratio > 8 || (ratio & (ratio - 1)) != 0 ||
+        !place(latin1, runGlyphs_, runPlaces_))
         return false;
-    for (char c : latin1)
-        if (indexOf(c) < 0)
-            return false;
     const auto floorDiv = [](std::int64_t a, std::int64_t b) {
         return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
     };
@@ -171,18 +168,12 @@ bool TextWidths::lay(QImage &image, int ratio, const QPoint &corner, const QRect
     const std::int64_t baseline = std::llround(baseline_ * 64);
     const std::int64_t y64 = std::int64_t(corner.y()) * 64 + baseline * ratio;
     const std::int64_t y = floorDiv(y64, 64);
-    const int n = int(kChars.size());
     constexpr int kPad = 16;
-    std::int64_t x = 0;
-    int previous = -1;
-    for (char c : latin1) {
-        const int index = indexOf(c);
-        if (previous >= 0)
-            x += step_[std::size_t(previous * n + index)];
-        previous = index;
-        const std::int64_t x64 = std::int64_t(corner.x()) * 64 + x * ratio;
+    for (std::size_t i = 0; i < runGlyphs_.size(); ++i) {
+        const std::int64_t x64 =
+            std::int64_t(corner.x()) * 64 + std::llround(runPlaces_[i].x() * 64) * ratio;
         const std::int64_t left = floorDiv(x64, 64);
-        const quint32 glyph = glyph_[std::size_t(index)];
+        const quint32 glyph = runGlyphs_[i];
         const std::uint64_t key = (std::uint64_t(glyph) << 24) |
                                   (std::uint64_t(x64 - left * 64) << 16) |
                                   (std::uint64_t(y64 - y * 64) << 8) | std::uint64_t(ratio);
