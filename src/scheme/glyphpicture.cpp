@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #endif
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,38 +41,9 @@ inline QRgb byteMul(QRgb x, unsigned a) {
     return QRgb(t) | QRgb(t >> 24);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels at once where the processor can: the same arithmetic in 16-bit lanes. Returns how
-// many pixels it laid.
-__attribute__((target("avx2"))) int sourceOverEight(const QRgb *source, QRgb *target, int count) {
-    const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff);
-    const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i ones = _mm256_set1_epi32(-1);
+// A run of pixels laid one way or another, as the processor allows.
+void sourceOverPlain(const QRgb *source, QRgb *target, int count) {
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(target + i));
-        __m256i a = _mm256_srli_epi32(_mm256_xor_si256(s, ones), 24);
-        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
-        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, rbMask), a);
-        rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half);
-        ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
-        const __m256i beneath =
-            _mm256_or_si256(_mm256_andnot_si256(rbMask, ag), _mm256_srli_epi16(rb, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + i), _mm256_add_epi32(s, beneath));
-    }
-    return i;
-}
-const bool hasEight = __builtin_cpu_supports("avx2");
-#endif
-
-void sourceOver(const QRgb *source, QRgb *target, int count) {
-    int i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (hasEight && count >= 8)
-        i = sourceOverEight(source, target, count);
-#endif
 #ifdef __SSE2__
     // Four pixels at once, the same arithmetic in 16-bit lanes.
     const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
@@ -94,6 +66,54 @@ void sourceOver(const QRgb *source, QRgb *target, int count) {
         target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at once, the same arithmetic in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
+    const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i a = _mm256_srli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), 24);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), a);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, rbMask), a);
+    rb = _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half);
+    ag = _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half);
+    return _mm256_add_epi32(
+        s, _mm256_or_si256(_mm256_andnot_si256(rbMask, ag), _mm256_srli_epi16(rb, 8)));
+}
+
+// Where the processor has them, eight at once; the last few through a mask, which neither reads
+// nor writes a pixel past the count.
+__attribute__((target("avx2"))) void sourceOverWide(const QRgb *source, QRgb *target, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(target + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + i), overEight(s, d));
+    }
+    if (i < count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const auto *from = reinterpret_cast<const int *>(source + i);
+        auto *to = reinterpret_cast<int *>(target + i);
+        _mm256_maskstore_epi32(
+            to, mask,
+            overEight(_mm256_maskload_epi32(from, mask), _mm256_maskload_epi32(to, mask)));
+    }
+}
+#endif
+
+using SourceOver = void (*)(const QRgb *, QRgb *, int);
+
+SourceOver widestSourceOver() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2"))
+        return sourceOverWide;
+#endif
+    return sourceOverPlain;
+}
+
+std::atomic<SourceOver> layRun{widestSourceOver()};
+
 struct Pictures {
     std::unordered_map<std::u32string, LaidPicture> byCalls;
     std::size_t pixels = 0;
@@ -112,17 +132,41 @@ Pictures &pictures() {
 } // namespace
 
 LaidPicture::LaidPicture(QImage image) : image_(std::move(image)) {
-    // A row's run reaches from its first pixel that is not transparent to its last: laying the
-    // transparent ones between costs less than starting a run for each piece.
+    // A row is cut where it has a long stretch of transparent pixels, which are passed over, and
+    // around a long stretch of opaque ones, which are copied; shorter stretches cost less laid
+    // with the rest than started apart.
+    constexpr int kGap = 16;
+    constexpr int kCopy = 16;
     for (int y = 0; y < image_.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
-        int from = 0, to = image_.width();
-        while (from < to && qAlpha(row[from]) == 0)
-            ++from;
-        while (to > from && qAlpha(row[to - 1]) == 0)
-            --to;
-        if (from < to)
-            runs_.push_back({y, from, to});
+        const int width = image_.width();
+        // The length of the stretch from x whose pixels have the alpha a.
+        const auto stretch = [&](int x, int a) {
+            int end = x;
+            while (end < width && qAlpha(row[end]) == a)
+                ++end;
+            return end - x;
+        };
+        int x = 0, blendFrom = -1;
+        const auto endBlend = [&](int at) {
+            if (blendFrom >= 0 && blendFrom < at)
+                runs_.push_back({y, blendFrom, at, false});
+            blendFrom = -1;
+        };
+        while (x < width) {
+            const int alpha = qAlpha(row[x]);
+            const int length = alpha == 0 || alpha == 255 ? stretch(x, alpha) : 1;
+            if (alpha == 0 && (length >= kGap || blendFrom < 0 || x + length == width)) {
+                endBlend(x);
+            } else if (alpha == 255 && length >= kCopy) {
+                endBlend(x);
+                runs_.push_back({y, x, x + length, true});
+            } else if (blendFrom < 0) {
+                blendFrom = x;
+            }
+            x += length;
+        }
+        endBlend(width);
     }
 }
 
@@ -135,6 +179,7 @@ void LaidPicture::layOver(QImage &image, const QPoint &corner, const QRect &clip
     const qsizetype sourceLine = image_.bytesPerLine();
     uchar *const targetBits = image.bits();
     const qsizetype targetLine = image.bytesPerLine();
+    const SourceOver blend = layRun.load(std::memory_order_relaxed);
     for (const Run &run : runs_) {
         const int y = corner.y() + run.row;
         if (y < bounds.top() || y > bounds.bottom())
@@ -146,7 +191,10 @@ void LaidPicture::layOver(QImage &image, const QPoint &corner, const QRect &clip
         const auto *source =
             reinterpret_cast<const QRgb *>(sourceBits + std::ptrdiff_t(run.row) * sourceLine);
         auto *target = reinterpret_cast<QRgb *>(targetBits + std::ptrdiff_t(y) * targetLine);
-        sourceOver(source + (from - corner.x()), target + from, to - from);
+        if (run.opaque)
+            std::memcpy(target + from, source + (from - corner.x()), std::size_t(to - from) * 4);
+        else
+            blend(source + (from - corner.x()), target + from, to - from);
     }
 }
 
@@ -165,6 +213,10 @@ int pictureRatio(const QPainter &painter) {
 
 void setGlyphPicturesUsed(bool used) {
     picturesUsed = used;
+}
+
+void setGlyphPicturesLaidWide(bool wide) {
+    layRun = wide ? widestSourceOver() : sourceOverPlain;
 }
 
 void GlyphRecording::reset(int width, int height, int ratio) {

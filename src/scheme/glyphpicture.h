@@ -34,7 +34,8 @@ class GlyphCanvas;
 
 // An image of premultiplied pixels drawn once, with the runs of its pixels that are not
 // transparent row by row, laid onto images by the rule Qt's painter lays one image over another
-// (source over): the transparent pixels, which would change nothing, are passed over.
+// (source over): the transparent pixels, which would change nothing, are passed over, and the
+// opaque ones, which replace what lies beneath, are copied.
 class LaidPicture {
 public:
     explicit LaidPicture(QImage image);
@@ -46,6 +47,7 @@ public:
 private:
     struct Run {
         std::int32_t row, from, to; // device pixels, to not included
+        bool opaque;                // every pixel opaque: a copy, not a blend
     };
     QImage image_;
     std::vector<Run> runs_;
@@ -108,5 +110,8 @@ int pictureRatio(const QPainter &painter);
 
 // Whether the glyphs' pictures are used (on unless set off, as the tests do to compare).
 void setGlyphPicturesUsed(bool used);
+// Whether pictures are laid eight pixels at a time where the processor can (the default) or as
+// on a processor that cannot, which the tests compare.
+void setGlyphPicturesLaidWide(bool wide);
 
 } // namespace strovik

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -109,11 +110,17 @@ void SchemeRaster::shownChanged() {
     compositeStale_ = painted_;
 }
 
-QImage SchemeRaster::newPicture(QImage::Format format) const {
+QImage SchemeRaster::newPicture() const {
+    // Transparent, all bits clear, as memory fresh from the system already is: a picture's pages
+    // are first touched where it is painted, and the margin costs nothing until a scroll needs it.
     const QSize size = (QSizeF(capacity_.size()) * ratio_).toSize();
-    QImage image(size, format);
+    const qsizetype line = qsizetype(size.width()) * 4;
+    void *bits = std::calloc(std::size_t(line) * std::size_t(size.height()), 1);
+    if (!bits)
+        return QImage();
+    QImage image(static_cast<uchar *>(bits), size.width(), size.height(), line,
+                 QImage::Format_ARGB32_Premultiplied, std::free, bits);
     image.setDevicePixelRatio(ratio_);
-    image.fill(Qt::transparent);
     return image;
 }
 
@@ -153,7 +160,7 @@ void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
         const auto move = [&](QImage &image) {
             if (image.isNull())
                 return;
-            QImage moved = newPicture(image.format());
+            QImage moved = newPicture();
             const int rowBytes = std::min(from.width(), moved.width() - to.x()) * 4;
             for (int row = 0; row < from.height() && to.y() + row < moved.height(); ++row)
                 std::memcpy(moved.scanLine(to.y() + row) + std::size_t(to.x()) * 4,
@@ -190,6 +197,8 @@ void SchemeRaster::freshen(const QRect &area) {
     struct Task {
         int kind;
         QRect rect;
+        // Whether the picture was made for this paint, transparent all over.
+        bool fresh;
     };
     std::vector<Task> tasks;
     std::array<uchar *, kKinds> bits{};
@@ -204,11 +213,12 @@ void SchemeRaster::freshen(const QRect &area) {
         kind.stale = (kind.wholeStale ? QRegion(painted_) : kind.stale) - stale;
         kind.wholeStale = false;
         kind.reports = 0;
-        if (kind.picture.isNull()) {
+        const bool fresh = kind.picture.isNull();
+        if (fresh) {
             // A kind with no glyph is transparent everywhere, as an unmade picture stands for.
             if (!layers_.holdsKind(k))
                 continue;
-            kind.picture = newPicture(QImage::Format_ARGB32_Premultiplied);
+            kind.picture = newPicture();
         }
         layers_.prepareKind(k);
         bits[std::size_t(k)] = kind.picture.bits();
@@ -229,8 +239,10 @@ void SchemeRaster::freshen(const QRect &area) {
             cuts.push_back(rows ? r.top() + r.height() : r.left() + r.width());
             for (std::size_t band = 0; band + 1 < cuts.size(); ++band) {
                 const int from = cuts[band], to = cuts[band + 1];
-                tasks.push_back({k, rows ? QRect(r.left(), from, r.width(), to - from)
-                                         : QRect(from, r.top(), to - from, r.height())});
+                tasks.push_back({k,
+                                 rows ? QRect(r.left(), from, r.width(), to - from)
+                                      : QRect(from, r.top(), to - from, r.height()),
+                                 fresh});
             }
         }
     }
@@ -240,9 +252,11 @@ void SchemeRaster::freshen(const QRect &area) {
         QPainter painter(&image);
         painter.translate(-capacity_.topLeft());
         painter.setClipRect(task.rect);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(task.rect, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (!task.fresh) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(task.rect, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         layers_.paintKind(painter, task.rect, task.kind, QRectF(capacity_));
     };
     if (!tasks.empty()) {
@@ -267,7 +281,7 @@ void SchemeRaster::freshen(const QRect &area) {
         return;
     compositeStale_ -= composite;
     if (composite_.isNull())
-        composite_ = newPicture(QImage::Format_ARGB32_Premultiplied);
+        composite_ = newPicture();
     // In device pixels, each picture copied as it is.
     QImage target = over(composite_.bits(), composite_, 1);
     QPainter painter(&target);

@@ -77,7 +77,7 @@ private:
     void markStale(const QRegion &region);
     // Paints what is stale of the area in every kind, then in the composite.
     void freshen(const QRect &area);
-    QImage newPicture(QImage::Format format) const;
+    QImage newPicture() const;
 
     SchemeLayers &layers_;
     std::array<Kind, kKinds> kinds_;

@@ -803,6 +803,11 @@ TEST(GlyphPictures, PaintAsTheGlyphsDrawThemselves) {
             }
             const QImage pictured = straightPaint(layers, view, ratio);
             const QImage laid = layerPaint(layers, view, ratio);
+            // As a processor without eight-pixel registers lays them: the same pixels.
+            setGlyphPicturesLaidWide(false);
+            const QImage laidPlain = layerPaint(layers, view, ratio);
+            setGlyphPicturesLaidWide(true);
+            EXPECT_TRUE(laidPlain == laid) << "ratio " << ratio << ", seed " << seed;
             setGlyphPicturesUsed(false);
             const QImage direct = straightPaint(layers, view, ratio);
             textsDrawn = false;
