@@ -71,8 +71,8 @@ struct PreparedText {
     int width = 0;
 };
 
-QHash<FigureKey, QImage> &figureSprites() {
-    static thread_local QHash<FigureKey, QImage> sprites;
+QHash<FigureKey, LaidPicture> &figureSprites() {
+    static thread_local QHash<FigureKey, LaidPicture> sprites;
     return sprites;
 }
 
@@ -238,6 +238,26 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
 }
 
 void GlyphCanvas::fill(int x, int y, int width, int height, const QColor &colour) {
+    // An opaque colour replaces the device pixels a whole-pixel rectangle covers, as Qt's fill
+    // does, so straight onto the image it is written as it is.
+    if (directRatio_ && colour.alpha() == 255 && width > 0 && height > 0) {
+        auto *image = static_cast<QImage *>(painter_.device());
+        const QTransform &t = painter_.worldTransform();
+        const QRect device = QRect((int(t.dx()) + x) * directRatio_,
+                                   (int(t.dy()) + y) * directRatio_, width * directRatio_,
+                                   height * directRatio_) &
+                             directClip_ & image->rect();
+        if (device.isEmpty())
+            return;
+        const QRgb pixel = colour.rgba();
+        uchar *const bits = image->bits();
+        const qsizetype line = image->bytesPerLine();
+        for (int row = device.top(); row <= device.bottom(); ++row) {
+            auto *target = reinterpret_cast<QRgb *>(bits + std::ptrdiff_t(row) * line);
+            std::fill(target + device.left(), target + device.right() + 1, pixel);
+        }
+        return;
+    }
     painter_.fillRect(QRect(x, y, width, height), colour);
 }
 
@@ -282,7 +302,7 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
     }
     const FigureKey key{kind,        w,    h, penColour_.rgba(), penWidth_, brushColour_.rgba(),
                         brushClear_, ratio};
-    QHash<FigureKey, QImage> &sprites = figureSprites();
+    QHash<FigureKey, LaidPicture> &sprites = figureSprites();
     auto it = sprites.constFind(key);
     const int pad = std::max(penWidth_, 1) + 1;
     if (it == sprites.constEnd()) {
@@ -297,9 +317,16 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
         p.setBrush(brushClear_ ? QBrush(Qt::NoBrush) : QBrush(brushColour_));
         draw(p, pad, pad);
         p.end();
-        it = sprites.insert(key, sprite);
+        it = sprites.insert(key, LaidPicture(std::move(sprite)));
     }
-    painter_.drawImage(QPoint(x1 - pad, y1 - pad), *it);
+    if (directRatio_) {
+        const QTransform &t = painter_.worldTransform();
+        it->layOver(*static_cast<QImage *>(painter_.device()),
+                    QPoint(int(t.dx()) + x1 - pad, int(t.dy()) + y1 - pad) * directRatio_,
+                    directClip_);
+        return;
+    }
+    painter_.drawImage(QPoint(x1 - pad, y1 - pad), it->image());
 }
 
 void GlyphCanvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -324,7 +351,7 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
         const TextWidths &table = TextWidths::forThisThread();
         if (const std::optional<int> width = table.width(latin1)) {
             if (!brushClear_)
-                painter_.fillRect(QRect(x, y, *width, textHeight(QString())), brushColour_);
+                fill(x, y, *width, textHeight(QString()), brushColour_);
             if (directRatio_) {
                 const QTransform &t = painter_.worldTransform();
                 const QPoint corner((int(t.dx()) + x) * directRatio_,

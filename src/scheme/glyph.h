@@ -105,7 +105,8 @@ public:
     void textOut(int x, int y, std::string_view latin1, bool repeats = false);
 
     // The painter draws straight onto an image (its device) at the whole ratio, translating by
-    // whole pixels and clipping to the device rectangle clip: texts may be laid onto it directly.
+    // whole pixels and clipping to the device rectangle clip: texts and figures may be laid onto
+    // it directly.
     void setDirect(int ratio, const QRect &clip) {
         directRatio_ = ratio;
         directClip_ = clip;

@@ -83,7 +83,8 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
 
 // Where the processor has them, eight at once; the last few through a mask, which neither reads
 // nor writes a pixel past the count.
-__attribute__((target("avx2"))) void sourceOverWide(const QRgb *source, QRgb *target, int count) {
+__attribute__((target("avx2"), always_inline)) inline void sourceOverWide(const QRgb *source,
+                                                                          QRgb *target, int count) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
@@ -102,17 +103,70 @@ __attribute__((target("avx2"))) void sourceOverWide(const QRgb *source, QRgb *ta
 }
 #endif
 
-using SourceOver = void (*)(const QRgb *, QRgb *, int);
+// Where a picture is laid: its pixels and the image's, the device point of its corner and the
+// device rectangle within which it is laid.
+struct Laying {
+    const uchar *sourceBits;
+    qsizetype sourceLine;
+    uchar *targetBits;
+    qsizetype targetLine;
+    QPoint corner;
+    QRect bounds;
+};
 
-SourceOver widestSourceOver() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2"))
-        return sourceOverWide;
-#endif
-    return sourceOverPlain;
+// Lays the runs, copying the opaque ones and blending the others with Blend.
+template <typename Blend>
+__attribute__((always_inline)) inline void layRuns(const LaidPicture::Run *runs, std::size_t count,
+                                                   const Laying &at, Blend blend) {
+    for (const LaidPicture::Run *run = runs; run != runs + count; ++run) {
+        const int y = at.corner.y() + run->row;
+        if (y < at.bounds.top() || y > at.bounds.bottom())
+            continue;
+        const int from = std::max(at.corner.x() + run->from, at.bounds.left());
+        const int to = std::min(at.corner.x() + run->to, at.bounds.right() + 1);
+        if (from >= to)
+            continue;
+        const auto *source = reinterpret_cast<const QRgb *>(
+                                 at.sourceBits + std::ptrdiff_t(run->row) * at.sourceLine) +
+                             (from - at.corner.x());
+        auto *target =
+            reinterpret_cast<QRgb *>(at.targetBits + std::ptrdiff_t(y) * at.targetLine) + from;
+        if (run->opaque)
+            std::memcpy(target, source, std::size_t(to - from) * 4);
+        else
+            blend(source, target, to - from);
+    }
 }
 
-std::atomic<SourceOver> layRun{widestSourceOver()};
+void layRunsPlain(const LaidPicture::Run *runs, std::size_t count, const Laying &at) {
+    layRuns(runs, count, at, sourceOverPlain);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+struct WideBlend {
+    __attribute__((target("avx2"))) void operator()(const QRgb *source, QRgb *target,
+                                                    int count) const {
+        sourceOverWide(source, target, count);
+    }
+};
+
+__attribute__((target("avx2"))) void layRunsWide(const LaidPicture::Run *runs, std::size_t count,
+                                                 const Laying &at) {
+    layRuns(runs, count, at, WideBlend());
+}
+#endif
+
+using LayRuns = void (*)(const LaidPicture::Run *, std::size_t, const Laying &);
+
+LayRuns widestLayRuns() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2"))
+        return layRunsWide;
+#endif
+    return layRunsPlain;
+}
+
+std::atomic<LayRuns> layRunsUsed{widestLayRuns()};
 
 struct Pictures {
     std::unordered_map<std::u32string, LaidPicture> byCalls;
@@ -175,27 +229,13 @@ void LaidPicture::layOver(QImage &image, const QPoint &corner, const QRect &clip
     if (bounds.isEmpty())
         return;
     // The rows by address: a scan line asked of the image checks each time that it is not shared.
-    const uchar *const sourceBits = image_.constBits();
-    const qsizetype sourceLine = image_.bytesPerLine();
-    uchar *const targetBits = image.bits();
-    const qsizetype targetLine = image.bytesPerLine();
-    const SourceOver blend = layRun.load(std::memory_order_relaxed);
-    for (const Run &run : runs_) {
-        const int y = corner.y() + run.row;
-        if (y < bounds.top() || y > bounds.bottom())
-            continue;
-        const int from = std::max(corner.x() + run.from, bounds.left());
-        const int to = std::min(corner.x() + run.to, bounds.right() + 1);
-        if (from >= to)
-            continue;
-        const auto *source =
-            reinterpret_cast<const QRgb *>(sourceBits + std::ptrdiff_t(run.row) * sourceLine);
-        auto *target = reinterpret_cast<QRgb *>(targetBits + std::ptrdiff_t(y) * targetLine);
-        if (run.opaque)
-            std::memcpy(target + from, source + (from - corner.x()), std::size_t(to - from) * 4);
-        else
-            blend(source + (from - corner.x()), target + from, to - from);
-    }
+    const Laying at{image_.constBits(),
+                    image_.bytesPerLine(),
+                    image.bits(),
+                    image.bytesPerLine(),
+                    corner,
+                    bounds};
+    layRunsUsed.load(std::memory_order_relaxed)(runs_.data(), runs_.size(), at);
 }
 
 int pictureRatio(const QPainter &painter) {
@@ -216,7 +256,7 @@ void setGlyphPicturesUsed(bool used) {
 }
 
 void setGlyphPicturesLaidWide(bool wide) {
-    layRun = wide ? widestSourceOver() : sourceOverPlain;
+    layRunsUsed = wide ? widestLayRuns() : layRunsPlain;
 }
 
 void GlyphRecording::reset(int width, int height, int ratio) {

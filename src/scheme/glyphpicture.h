@@ -44,11 +44,12 @@ public:
     // the device point, within the device rectangle clip.
     void layOver(QImage &image, const QPoint &corner, const QRect &clip) const;
 
-private:
     struct Run {
         std::int32_t row, from, to; // device pixels, to not included
         bool opaque;                // every pixel opaque: a copy, not a blend
     };
+
+private:
     QImage image_;
     std::vector<Run> runs_;
 };
