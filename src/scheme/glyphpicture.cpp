@@ -373,6 +373,63 @@ void GlyphRecording::replay(GlyphCanvas &canvas) const {
     }
 }
 
+bool GlyphRecording::cutBy(const QRect &keep) const {
+    const auto value = [this](std::size_t at) { return std::int32_t(std::uint32_t(calls_[at])); };
+    // Whether what a pen of the width draws about the rectangle of the two points stays inside.
+    const auto inside = [&keep](int x1, int y1, int x2, int y2, int pen) {
+        const int reach = std::max(pen, 1) + 1;
+        return keep.contains(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                   QPoint(std::max(x1, x2), std::max(y1, y2)))
+                                 .adjusted(-reach, -reach, reach, reach));
+    };
+    int pen = 1, x = 0, y = 0;
+    std::size_t at = 4; // past the size and ratio
+    while (at < calls_.size()) {
+        switch (calls_[at]) {
+        case kPen:
+            pen = value(at + 2);
+            at += 3;
+            break;
+        case kBrush:
+            at += 2;
+            break;
+        case kBrushClear:
+            at += 1;
+            break;
+        case kMove:
+            x = value(at + 1);
+            y = value(at + 2);
+            at += 3;
+            break;
+        case kLine: {
+            // As GlyphCanvas::lineTo draws: a thin straight line and a straight bar as fills.
+            const int toX = value(at + 1), toY = value(at + 2);
+            const bool straight = (toX == x) != (toY == y);
+            if (!(straight && (pen <= 1 || pen == 4)) && !inside(x, y, toX, toY, pen))
+                return true;
+            x = toX;
+            y = toY;
+            at += 3;
+            break;
+        }
+        case kFill:
+            at += 6;
+            break;
+        case kFigure:
+            if (!inside(value(at + 2), value(at + 3), value(at + 4), value(at + 5), pen))
+                return true;
+            at += 6;
+            break;
+        case kText:
+            // How far a text reaches is not written down.
+            return true;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
 bool paintGlyphPicture(QPainter &painter, int width, int height,
                        const std::function<void(GlyphCanvas &)> &record, const QRectF *directClip) {
     if (!picturesUsed || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)

@@ -76,6 +76,11 @@ public:
     const std::u32string &calls() const { return calls_; }
     // Makes the calls again on a canvas that draws.
     void replay(GlyphCanvas &canvas) const;
+    // Whether an image's edge along keep (a rectangle in the glyph's coordinates) could move
+    // pixels the calls draw: a line the painter strokes (slanted, or wide and not a bar), a figure
+    // or a text that reaches past keep. Straight thin lines, bars and fills are whole rectangles of
+    // pixels, which an edge only cuts.
+    bool cutBy(const QRect &keep) const;
 
     // How far past the glyph's rectangle a line or figure may reach and still be pictured.
     static constexpr int kReach = 16;

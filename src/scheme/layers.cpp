@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "scheme/glyph.h"
 #include "scheme/glyphlayeritem.h"
+#include "scheme/glyphpicture.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -15,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace strovik {
 
@@ -560,6 +562,20 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
         (!clipped || painter.clipRegion().rectCount() == 1);
     painter.setFont(glyphFont());
     constexpr int kMaxScratchSide = 2048;
+    // The painter of the thread's scratch image, begun at the first glyph that needs it and kept
+    // for the others: beginning one costs more than painting a small glyph.
+    std::optional<QPainter> scratchPainter;
+    // Whether the device's edge would move pixels of the glyph, which its calls tell.
+    const auto edgeMoves = [&](Glyph *glyph) {
+        static thread_local GlyphRecording recording;
+        const int ratio = int(std::ceil(painter.device()->devicePixelRatio()));
+        recording.reset(glyph->Width(), glyph->Height(), ratio);
+        {
+            GlyphCanvas recorder(recording);
+            glyph->draw(recorder);
+        }
+        return recording.cutBy(device.translated(-glyph->schemeRect().topLeft()).toAlignedRect());
+    };
     for (std::size_t i = 0; i < found.size(); ++i) {
         Glyph *glyph = glyphs_[found[i]];
         const QRectF r = glyph->schemeRect();
@@ -570,7 +586,7 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
         if (!parts.empty())
             glyphClip = clipped ? outerClip & QRectF(parts[i]) : QRectF(parts[i]);
         if (!device.isEmpty() && !device.contains(r) && r.width() <= kMaxScratchSide &&
-            r.height() <= kMaxScratchSide && !glyph->Dragging) {
+            r.height() <= kMaxScratchSide && !glyph->Dragging && edgeMoves(glyph)) {
             // Painted whole into a scratch image that holds it with room around it, over a copy
             // of what lies beneath it within the area, and that part copied back. The scratch is
             // the thread's own and kept; only the part in the area is copied and painted.
@@ -602,9 +618,14 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
             const QSize need = toDevice(padded, padded.topLeft()).size();
             if (scratch.width() < need.width() || scratch.height() < need.height() ||
                 scratch.devicePixelRatio() != ratio) {
+                scratchPainter.reset();
                 scratch =
                     QImage(need.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
                 scratch.setDevicePixelRatio(ratio);
+            }
+            if (!scratchPainter) {
+                scratchPainter.emplace(&scratch);
+                scratchPainter->setFont(glyphFont());
             }
             const auto copyRows = [](const QImage &from, const QRect &fromRect, QImage &to,
                                      const QPoint &at) {
@@ -616,12 +637,9 @@ void GlyphLayerItem::paintArea(QPainter &painter, const QRectF &area, const QRec
             };
             const QRect part(inScratch.topLeft(), inImage.size());
             copyRows(*image, inImage, scratch, part.topLeft());
-            {
-                QPainter sp(&scratch);
-                sp.translate(r.topLeft() - padded.topLeft());
-                sp.setFont(glyphFont());
-                glyph->paintInLayer(sp, QRectF(back), true, true);
-            }
+            scratchPainter->setWorldTransform(
+                QTransform::fromTranslate(r.x() - padded.left(), r.y() - padded.top()));
+            glyph->paintInLayer(*scratchPainter, QRectF(back), true, true);
             copyRows(scratch, part, *image, inImage.topLeft());
             continue;
         }

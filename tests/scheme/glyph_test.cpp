@@ -713,6 +713,65 @@ TEST(SchemeRaster, ShowsAStraightPaintAfterEveryKindOfChange) {
         }
 }
 
+TEST(SchemeRaster, GlyphsReachingPastThePicturesComeOutWhole) {
+    // A glyph taller than the pictures' margin, in the view and reaching past the pictures'
+    // bottom edge: where that edge would move pixels of what it draws (slanted or wide lines,
+    // figures) it must still come out as painted in one piece, and so must the cheaper cases
+    // (straight thin lines, bars, fills).
+    Model model;
+    DisplaySettings settings;
+    struct Case {
+        const char *name;
+        std::function<void(GlyphCanvas &)> draw;
+    };
+    // Within the straight paint's larger picture, which must not cut it.
+    const int height = SchemeRaster::kMargin + 30;
+    const std::vector<Case> cases = {
+        {"slanted thin lines",
+         [](GlyphCanvas &c) {
+             c.setPen(Qt::black, 1);
+             for (int x = 0; x < 60; x += 7)
+                 c.line(x, 0, 60 - x, height - 1);
+         }},
+        {"a slanted wide line",
+         [](GlyphCanvas &c) {
+             c.setPen(Qt::blue, 3);
+             c.line(2, 3, 57, height - 4);
+         }},
+        {"an ellipse",
+         [](GlyphCanvas &c) {
+             c.setPen(Qt::red, 1);
+             c.setBrushClear();
+             c.ellipse(1, 5, 59, height - 2);
+         }},
+        {"straight lines, a bar and a fill",
+         [](GlyphCanvas &c) {
+             c.setPen(Qt::black, 1);
+             c.line(5, 0, 5, height);
+             c.setPen(Qt::darkGreen, 4);
+             c.line(20, 2, 20, height - 2);
+             c.fillRect(30, 10, 50, height, Qt::magenta);
+         }},
+    };
+    for (qreal ratio : {1.0, 2.0})
+        for (const Case &c : cases) {
+            QGraphicsScene scene;
+            SchemeLayers layers(scene);
+            SchemeRaster raster(layers);
+            layers.setListener({[&](int kind, const QRectF &area) { raster.changed(kind, area); },
+                                [&](int) { raster.shownChanged(); }});
+            const QRect view(0, 0, 200, 120);
+            for (int x = 0; x < 200; x += 37) {
+                auto *g = new ProbeGlyph(model, settings, 60, height, c.draw, true, std::nullopt,
+                                         kElemGlyphType);
+                g->placeAt(x, view.bottom() - 20 + x / 10);
+                layers.addGlyph(g);
+            }
+            EXPECT_TRUE(rasterPaint(raster, view, ratio) == straightPaint(layers, view, ratio))
+                << c.name << ", ratio " << ratio;
+        }
+}
+
 TEST(GlyphLayers, LeaveOutOnlyGlyphsThatBackgroundsAboveCoverWhole) {
     // A stack of glyphs on one spot; each glyph's paints tell whether its layer painted it.
     Model model;
