@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace strovik {
 
@@ -102,6 +103,7 @@ void Document::rebuild() {
         diagramMode_ = kModes[int(*diagram)];
     }
     SchemeContext c = schemeContext();
+    std::optional<SchemeLayers::HeldRepaints> held(std::in_place, *layers_);
     PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
     bool fits = true;
     if (!PostrPix(model_, scalePercent_)) {
@@ -138,6 +140,7 @@ void Document::rebuild() {
     } else {
         UbratEpur(c, *diagramGlyphs_);
     }
+    held.reset();
     setCaption(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) + suffix);
     emit schemeChanged();
     if (!fits)

@@ -118,12 +118,24 @@ public:
     // whole, afterwards. A per-glyph request costs the scene a rectangle to merge, which across
     // the hundreds of thousands of glyphs of a large model takes longer than one repaint.
     template <class G, class Change> void changeEachGlyph(std::vector<G *> &glyphs, Change change) {
-        holdRepaints();
+        const HeldRepaints held(*this);
         for (std::size_t slot = 0; slot < glyphs.size(); ++slot)
             if (glyphs[slot])
                 change(*glyphs[slot], slot);
-        releaseRepaints();
     }
+
+    // Holds the glyphs' repaint requests back while it lives, as changeEachGlyph does: for a
+    // build, which adds and frees whole arrays of glyphs.
+    class HeldRepaints {
+    public:
+        explicit HeldRepaints(SchemeLayers &layers) : layers_(layers) { layers_.holdRepaints(); }
+        ~HeldRepaints() { layers_.releaseRepaints(); }
+        HeldRepaints(const HeldRepaints &) = delete;
+        HeldRepaints &operator=(const HeldRepaints &) = delete;
+
+    private:
+        SchemeLayers &layers_;
+    };
 
 private:
     friend class GlyphLayerItem;
