@@ -169,7 +169,15 @@ LayRuns widestLayRuns() {
 std::atomic<LayRuns> layRunsUsed{widestLayRuns()};
 
 struct Pictures {
-    std::unordered_map<std::u32string, LaidPicture> byCalls;
+    // The calls compared as bytes: the character-by-character comparison of such strings costs
+    // several times more.
+    struct SameCalls {
+        bool operator()(const std::u32string &a, const std::u32string &b) const {
+            return a.size() == b.size() &&
+                   std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+        }
+    };
+    std::unordered_map<std::u32string, LaidPicture, std::hash<std::u32string>, SameCalls> byCalls;
     std::size_t pixels = 0;
     // The calls met once and not pictured yet: a glyph unlike any other (a node number) is drawn
     // directly, and only a look met again gets a picture.
