@@ -51,7 +51,8 @@ public:
     // the scheme rectangle, in creation order, each clipped to its own rectangle and to the
     // painter's clip. device: the scheme rectangle the painter's image covers, whose edge may
     // cut glyphs: Qt moves the pixels of a slanted line that a device's edge cuts (a clip does
-    // not), so such a glyph is painted whole into a scratch image and copied; empty: none.
+    // not), so a glyph whose calls show that the edge would move some of its pixels
+    // (GlyphRecording::cutBy) is painted whole into a scratch image and copied; empty: none.
     void paintArea(QPainter &painter, const QRectF &area, const QRectF &device = QRectF());
     // Brings the grid index up to date, so that painting only reads it and several threads may
     // paint the layer at once.
