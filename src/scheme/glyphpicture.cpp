@@ -7,9 +7,6 @@
 #include <QPainter>
 
 #include <atomic>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -41,28 +38,10 @@ inline QRgb byteMul(QRgb x, unsigned a) {
     return QRgb(t) | QRgb(t >> 24);
 }
 
-// A run of pixels laid one way or another, as the processor allows.
+// A run of pixels laid one at a time, where the processor has no eight-pixel registers (x86-64
+// processors have had them since 2013, the smallest Atom-class ones since 2021).
 void sourceOverPlain(const QRgb *source, QRgb *target, int count) {
-    int i = 0;
-#ifdef __SSE2__
-    // Four pixels at once, the same arithmetic in 16-bit lanes.
-    const __m128i rbMask = _mm_set1_epi32(0x00ff00ff);
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i ones = _mm_set1_epi32(-1);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(target + i));
-        __m128i a = _mm_srli_epi32(_mm_xor_si128(s, ones), 24);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
-        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, rbMask), a);
-        rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
-        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
-        const __m128i beneath = _mm_or_si128(_mm_andnot_si128(rbMask, ag), _mm_srli_epi16(rb, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(target + i), _mm_add_epi32(s, beneath));
-    }
-#endif
-    for (; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         target[i] = source[i] + byteMul(target[i], qAlpha(~source[i]));
 }
 
