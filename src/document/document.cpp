@@ -160,6 +160,7 @@ bool Document::placeAtScale(double percent, bool &fits) {
         fits = false;
     }
     SchemeContext c = schemeContext();
+    const SchemeLayers::HeldRepaints held(*layers_);
     RazmestElem(c);
     RazmestNum(c);
     RazmestSila(c);
