@@ -237,15 +237,17 @@ void GlyphCanvas::thinLine(int x0, int y0, int x1, int y1) {
     painter_.drawLine(x0, y0, x0 + last.x(), y0 + last.y());
 }
 
+QPoint GlyphCanvas::devicePoint(int x, int y) const {
+    const QTransform &t = painter_.worldTransform();
+    return QPoint(int(t.dx()) + x, int(t.dy()) + y) * directRatio_;
+}
+
 void GlyphCanvas::fill(int x, int y, int width, int height, const QColor &colour) {
     // An opaque colour replaces the device pixels a whole-pixel rectangle covers, as Qt's fill
     // does, so straight onto the image it is written as it is.
     if (directRatio_ && colour.alpha() == 255 && width > 0 && height > 0) {
         auto *image = static_cast<QImage *>(painter_.device());
-        const QTransform &t = painter_.worldTransform();
-        const QRect device = QRect((int(t.dx()) + x) * directRatio_,
-                                   (int(t.dy()) + y) * directRatio_, width * directRatio_,
-                                   height * directRatio_) &
+        const QRect device = QRect(devicePoint(x, y), QSize(width, height) * directRatio_) &
                              directClip_ & image->rect();
         if (device.isEmpty())
             return;
@@ -320,9 +322,7 @@ void GlyphCanvas::drawFigure(int kind, int x1, int y1, int x2, int y2) {
         it = sprites.insert(key, LaidPicture(std::move(sprite)));
     }
     if (directRatio_) {
-        const QTransform &t = painter_.worldTransform();
-        it->layOver(*static_cast<QImage *>(painter_.device()),
-                    QPoint(int(t.dx()) + x1 - pad, int(t.dy()) + y1 - pad) * directRatio_,
+        it->layOver(*static_cast<QImage *>(painter_.device()), devicePoint(x1 - pad, y1 - pad),
                     directClip_);
         return;
     }
@@ -353,11 +353,8 @@ void GlyphCanvas::textOut(int x, int y, std::string_view latin1, bool repeats) {
             if (!brushClear_)
                 fill(x, y, *width, textHeight(QString()), brushColour_);
             if (directRatio_) {
-                const QTransform &t = painter_.worldTransform();
-                const QPoint corner((int(t.dx()) + x) * directRatio_,
-                                    (int(t.dy()) + y) * directRatio_);
-                if (table.lay(*static_cast<QImage *>(painter_.device()), directRatio_, corner,
-                              directClip_, latin1))
+                if (table.lay(*static_cast<QImage *>(painter_.device()), directRatio_,
+                              devicePoint(x, y), directClip_, latin1))
                     return;
             }
             applyTextPen();

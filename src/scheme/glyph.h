@@ -126,6 +126,8 @@ private:
     void applyTextPen();
     void thinLine(int x0, int y0, int x1, int y1);
     void drawFigure(int kind, int x1, int y1, int x2, int y2);
+    // The device pixel of the glyph point when drawing straight onto the image (setDirect).
+    QPoint devicePoint(int x, int y) const;
 
     QPainter &painter_;
     GlyphRecording *recording_ = nullptr;

@@ -60,26 +60,6 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
         s, _mm256_or_si256(_mm256_andnot_si256(rbMask, ag), _mm256_srli_epi16(rb, 8)));
 }
 
-// Where the processor has them, eight at once; the last few through a mask, which neither reads
-// nor writes a pixel past the count.
-__attribute__((target("avx2"), always_inline)) inline void sourceOverWide(const QRgb *source,
-                                                                          QRgb *target, int count) {
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(target + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + i), overEight(s, d));
-    }
-    if (i < count) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
-                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const auto *from = reinterpret_cast<const int *>(source + i);
-        auto *to = reinterpret_cast<int *>(target + i);
-        _mm256_maskstore_epi32(
-            to, mask,
-            overEight(_mm256_maskload_epi32(from, mask), _mm256_maskload_epi32(to, mask)));
-    }
-}
 #endif
 
 // Where a picture is laid: its pixels and the image's, the device point of its corner and the
@@ -122,10 +102,26 @@ void layRunsPlain(const LaidPicture::Run *runs, std::size_t count, const Laying 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has them, eight at once; the last few through a mask, which neither reads
+// nor writes a pixel past the count.
 struct WideBlend {
     __attribute__((target("avx2"))) void operator()(const QRgb *source, QRgb *target,
                                                     int count) const {
-        sourceOverWide(source, target, count);
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(target + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(target + i), overEight(s, d));
+        }
+        if (i < count) {
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const auto *from = reinterpret_cast<const int *>(source + i);
+            auto *to = reinterpret_cast<int *>(target + i);
+            _mm256_maskstore_epi32(
+                to, mask,
+                overEight(_mm256_maskload_epi32(from, mask), _mm256_maskload_epi32(to, mask)));
+        }
     }
 };
 

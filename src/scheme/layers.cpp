@@ -418,14 +418,6 @@ public:
     explicit CoverMask(const QRect &area) : area_(area), words_((area.width() + 63) / 64) {
         bits_.assign(std::size_t(words_) * std::size_t(std::max(area.height(), 0)), 0);
     }
-    // Whether every pixel of the rectangle within the area is covered.
-    bool covers(QRect r) const {
-        r &= area_;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            if (!rowCovers(y - area_.top(), r.left() - area_.left(), r.right() + 1 - area_.left()))
-                return false;
-        return true;
-    }
     // The bounding rectangle of the pixels of the rectangle within the area that are not
     // covered; empty when all are.
     QRect uncovered(QRect r) const {
@@ -465,13 +457,6 @@ private:
         const int lo = std::max(from - 64 * w, 0), hi = std::min(to - 64 * w, 64);
         const std::uint64_t upTo = hi == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << hi) - 1;
         return upTo & ~((std::uint64_t(1) << lo) - 1);
-    }
-    bool rowCovers(int row, int from, int to) const {
-        const std::uint64_t *words = bits_.data() + std::size_t(row) * std::size_t(words_);
-        for (int w = from / 64; w * 64 < to; ++w)
-            if ((words[w] & mask(w, from, to)) != mask(w, from, to))
-                return false;
-        return true;
     }
     void coverRow(int row, int from, int to) {
         std::uint64_t *words = bits_.data() + std::size_t(row) * std::size_t(words_);

@@ -11,12 +11,12 @@
 // disagrees (another font, another Qt), width() and draw() give nothing and the caller measures
 // and draws the text itself. The table belongs to the thread that made it.
 
+#include "scheme/glyphpicture.h"
+
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
-
-#include "scheme/glyphpicture.h"
 
 #include <array>
 #include <cstdint>
