@@ -28,7 +28,9 @@ std::optional<std::int32_t> roundToPixel(Real v) {
     const Real r = roundHalfEven(v);
     if (!(r >= kInt32Min && r <= kInt32Max))
         return std::nullopt;
-    return std::int32_t(r);
+    // r is whole: converted in the rounding mode in force, without switching the processor to
+    // truncation and back for the cast (a tenth of a scale change on the largest model).
+    return std::int32_t(std::lrint(r));
 }
 
 std::int32_t roundPixel(Real v) {

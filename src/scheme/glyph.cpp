@@ -1,5 +1,6 @@
 #include "scheme/glyph.h"
 
+#include "scheme/glyphheap.h"
 #include "scheme/glyphlayeritem.h"
 #include "scheme/glyphpicture.h"
 #include "scheme/textwidths.h"
@@ -430,6 +431,14 @@ int GlyphCanvas::textHeight(const QString &) {
     // The font never changes; a label is made for each of a hundred thousand loads.
     static thread_local const int height = glyphFontMetrics().height();
     return height;
+}
+
+void *Glyph::operator new(std::size_t size) {
+    return glyphheap::allocate(size);
+}
+
+void Glyph::operator delete(void *glyph, std::size_t size) {
+    glyphheap::release(glyph, size);
 }
 
 Glyph::Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,

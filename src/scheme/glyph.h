@@ -42,6 +42,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -153,6 +154,10 @@ public:
 
     Glyph(const Glyph &) = delete;
     Glyph &operator=(const Glyph &) = delete;
+
+    // Glyphs live in the glyph heap (glyphheap.h).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *glyph, std::size_t size);
 
     // Position (the scheme point of the top-left corner) and size, in pixels.
     int Left() const { return x_; }

@@ -84,15 +84,18 @@ TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
 
 TEST_F(SchemePipeline, MenuBuildRunsOnlyWithDrawingOn) {
     openRama();
-    TElem *before = &elem(1);
+    // A glyph made anew has no drag state: a mark in it shows whether the glyph was replaced (its
+    // successor may well take its memory).
+    constexpr std::int32_t kMark = 4242;
+    elem(1).GrabX = kMark;
     window.sxema->trigger();
-    EXPECT_NE(&elem(1), before);
+    EXPECT_EQ(elem(1).GrabX, 0);
 
     settings.Risovat = false;
-    before = &elem(1);
+    elem(1).GrabX = kMark;
     window.setWindowTitle(QStringLiteral("x"));
     window.sxema->trigger();
-    EXPECT_EQ(&elem(1), before);
+    EXPECT_EQ(elem(1).GrabX, kMark);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("x"));
 }
 

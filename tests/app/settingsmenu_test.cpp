@@ -61,10 +61,11 @@ TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
     EXPECT_TRUE(platform.modalWindows.isEmpty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("  Настройка. Справка - F1"));
 
-    // The main window's commands work while it is open.
-    const TElem *before = window.layers().arElem.at(0);
+    // The main window's commands work while it is open: the build makes the glyphs anew, without
+    // the mark left in the old one.
+    window.layers().arElem.at(0)->GrabX = 4242;
     window.sxema->trigger();
-    EXPECT_NE(window.layers().arElem.at(0), before);
+    EXPECT_EQ(window.layers().arElem.at(0)->GrabX, 0);
     EXPECT_TRUE(w->isVisible());
 
     w->btnExit->click();
