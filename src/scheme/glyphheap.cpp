@@ -18,7 +18,6 @@
 namespace strovik::glyphheap {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kSlotSizes = kLargestSlot / kGrain;
 
@@ -58,7 +57,6 @@ struct Heap {
     SpinLock spin;
     // Per slot size, the blocks with a slot to give.
     std::array<Block *, kSlotSizes> withRoom{};
-    std::size_t mapped = 0;
     // Empty blocks, chained through their next.
     Block *spare = nullptr;
     std::size_t spares = 0;
@@ -152,7 +150,6 @@ void *allocate(std::size_t size) {
             --h.spares;
         } else {
             memory = mapBlock();
-            ++h.mapped;
         }
         block = startBlock(memory, slotIndex);
         list(withRoom, block);
@@ -197,19 +194,12 @@ void release(void *memory, std::size_t size) {
             h.spare = block;
             ++h.spares;
         } else {
-            --h.mapped;
             unmapBlock(block);
         }
         return;
     }
     if (!block->listed)
         list(withRoom, block);
-}
-
-std::size_t blocksMapped() {
-    Heap &h = heap();
-    const std::lock_guard lock(h.spin);
-    return h.mapped;
 }
 
 } // namespace strovik::glyphheap

@@ -19,6 +19,7 @@
 
 namespace strovik::glyphheap {
 
+constexpr std::size_t kBlockBytes = std::size_t(2) << 20;
 constexpr std::size_t kLargestSlot = 512;
 constexpr std::size_t kSpareBlocks = 16;
 
@@ -26,7 +27,5 @@ constexpr std::size_t kSpareBlocks = 16;
 void *allocate(std::size_t size);
 // Gives back what allocate(size) gave.
 void release(void *memory, std::size_t size);
-// The blocks mapped now, empty ones kept included.
-std::size_t blocksMapped();
 
 } // namespace strovik::glyphheap

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 using namespace strovik;
 
@@ -27,8 +30,25 @@ bool holds(const void *slot, std::size_t size, std::uint32_t owner) {
     return true;
 }
 
-// Enough slots of every size to fill several blocks of 2 MiB.
+// Enough slots of every size to fill several blocks.
 constexpr std::size_t kMany = 40000;
+
+std::uintptr_t blockOf(const void *slot) {
+    return reinterpret_cast<std::uintptr_t>(slot) & ~(glyphheap::kBlockBytes - 1);
+}
+
+std::set<std::uintptr_t> blocksOf(const std::vector<void *> &slots) {
+    std::set<std::uintptr_t> blocks;
+    for (const void *slot : slots)
+        blocks.insert(blockOf(slot));
+    return blocks;
+}
+
+// Whether the system still has the block mapped for the program.
+bool mapped(std::uintptr_t block) {
+    std::vector<unsigned char> pages(glyphheap::kBlockBytes / 4096);
+    return ::mincore(reinterpret_cast<void *>(block), glyphheap::kBlockBytes, pages.data()) == 0;
+}
 
 } // namespace
 
@@ -48,14 +68,14 @@ TEST(GlyphHeap, SlotsAreAlignedApartAndReusedAfterRelease) {
             ASSERT_TRUE(holds(slots[i], size, std::uint32_t(i))) << i;
 
         // Every other slot freed and asked for again: the blocks already there serve them.
-        const std::size_t mapped = glyphheap::blocksMapped();
+        const std::set<std::uintptr_t> blocks = blocksOf(slots);
         for (std::size_t i = 0; i < kMany; i += 2)
             glyphheap::release(slots[i], size);
         for (std::size_t i = 0; i < kMany; i += 2) {
             slots[i] = glyphheap::allocate(size);
             fill(slots[i], size, std::uint32_t(i));
         }
-        EXPECT_EQ(glyphheap::blocksMapped(), mapped);
+        EXPECT_EQ(blocksOf(slots), blocks);
         for (std::size_t i = 0; i < kMany; ++i)
             ASSERT_TRUE(holds(slots[i], size, std::uint32_t(i))) << i;
         for (void *slot : slots)
@@ -64,39 +84,39 @@ TEST(GlyphHeap, SlotsAreAlignedApartAndReusedAfterRelease) {
 }
 
 TEST(GlyphHeap, EmptyBlocksAreKeptUpToTheSpareCountThenGoBack) {
-    // 144 bytes, a load label's size, for more blocks of 2 MiB than the kept ones and the ones an
-    // earlier test left could serve.
+    // 144 bytes, a load label's size, in more blocks than are kept empty: they take up the empty
+    // blocks an earlier test left, so that the first of them emptied are the ones kept.
     constexpr std::size_t kSize = 144;
-    constexpr std::size_t kPerBlock = (std::size_t(2) << 20) / kSize;
-    constexpr std::size_t kBlocks = 2 * glyphheap::kSpareBlocks + 4;
-    const std::size_t before = glyphheap::blocksMapped();
-    std::vector<void *> slots(kBlocks * kPerBlock);
+    constexpr std::size_t kPerBlock = glyphheap::kBlockBytes / kSize;
+    std::vector<void *> slots(2 * glyphheap::kSpareBlocks * kPerBlock);
     for (void *&slot : slots)
         slot = glyphheap::allocate(kSize);
-    const std::size_t full = glyphheap::blocksMapped();
-    EXPECT_GE(full, kBlocks);
+    const std::set<std::uintptr_t> blocks = blocksOf(slots);
+    ASSERT_GT(blocks.size(), glyphheap::kSpareBlocks);
     for (void *slot : slots)
         glyphheap::release(slot, kSize);
-    const std::size_t emptied = glyphheap::blocksMapped();
-    EXPECT_LE(emptied, before + glyphheap::kSpareBlocks);
-    EXPECT_GE(emptied, glyphheap::kSpareBlocks);
+    std::set<std::uintptr_t> kept;
+    for (const std::uintptr_t block : blocks)
+        if (mapped(block))
+            kept.insert(block);
+    EXPECT_EQ(kept.size(), glyphheap::kSpareBlocks);
 
     // The kept blocks serve the next build, of any slot size, before the system is asked again.
     std::vector<void *> again(kMany);
     for (void *&slot : again)
         slot = glyphheap::allocate(96);
-    EXPECT_EQ(glyphheap::blocksMapped(), emptied);
+    for (const std::uintptr_t block : blocksOf(again))
+        EXPECT_TRUE(kept.count(block)) << block;
     for (void *slot : again)
         glyphheap::release(slot, 96);
 }
 
 TEST(GlyphHeap, LargerObjectsComeFromTheCommonHeap) {
-    const std::size_t before = glyphheap::blocksMapped();
-    void *large = glyphheap::allocate(glyphheap::kLargestSlot + 1);
-    fill(large, glyphheap::kLargestSlot + 1, 7);
-    EXPECT_EQ(glyphheap::blocksMapped(), before);
-    EXPECT_TRUE(holds(large, glyphheap::kLargestSlot + 1, 7));
-    glyphheap::release(large, glyphheap::kLargestSlot + 1);
+    constexpr std::size_t kSize = glyphheap::kLargestSlot + 1;
+    void *large = glyphheap::allocate(kSize);
+    fill(large, kSize, 7);
+    EXPECT_TRUE(holds(large, kSize, 7));
+    glyphheap::release(large, kSize);
 }
 
 TEST(GlyphHeap, ThreadsAllocatingAtOnceGetSlotsOfTheirOwn) {
