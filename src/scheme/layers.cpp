@@ -477,6 +477,9 @@ private:
 // paints at all (its clip); what of a glyph lies there but outside the area is not known to be
 // covered, so such a glyph is painted whole. Nothing is left out (and parts stays empty) for a
 // few glyphs.
+// It earns its place where glyphs lie thick: without it, a click on the elements' transparency
+// box repainted the largest model's view at ratio 2 in 150 to 300 ms instead of 55 to 95 ms
+// (the target is 100 ms).
 void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, const QRect &limit,
                      qreal ratio, std::vector<std::uint32_t> &found, std::vector<QRect> &parts) {
     parts.clear();
