@@ -3,13 +3,16 @@
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
 
+#include <QNativeGestureEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace strovik {
 
@@ -97,6 +100,87 @@ void DrawingSurface::setRanges(int horizontal, int vertical) {
     // for the glyph layers is 2^31 pixels: a range below one pixel scrolls as one pixel does.
     scene()->setSceneRect(0, 0, std::max(horizontal, 1), std::max(vertical, 1));
     keepScrollStep();
+}
+
+void DrawingSurface::setSceneArea(const QRect &area) {
+    scene()->setSceneRect(area.isEmpty() ? QRect(0, 0, 1, 1) : area);
+    keepScrollStep();
+}
+
+void DrawingSurface::bringTo(const QPointF &schemePoint, const QPoint &viewportPoint) {
+    const QPointF now = viewportTransform().map(schemePoint);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                    qRound(now.x() - viewportPoint.x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                  qRound(now.y() - viewportPoint.y()));
+}
+
+void DrawingSurface::scrollToCorner(const QPoint &schemePoint) {
+    bringTo(schemePoint, QPoint(0, 0));
+}
+
+void DrawingSurface::wheelEvent(QWheelEvent *event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // A notch is 120 eighths of a degree; a touchpad sends them in smaller parts, which gather
+    // into whole steps, so that each step is one scale change.
+    wheelTurn_ += event->angleDelta().y();
+    const int steps = wheelTurn_ / 120;
+    if (steps == 0)
+        return;
+    wheelTurn_ -= steps * 120;
+    emit zoomRequested(std::pow(kZoomStep, steps), event->position().toPoint());
+}
+
+bool DrawingSurface::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            pinchScale_ *= 1 + gesture->value();
+            const int steps = int(std::log(pinchScale_) / std::log(kZoomStep));
+            if (steps != 0) {
+                pinchScale_ /= std::pow(kZoomStep, steps);
+                emit zoomRequested(std::pow(kZoomStep, steps), gesture->position().toPoint());
+            }
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+void DrawingSurface::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::MiddleButton) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    panFrom_ = event->position().toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void DrawingSurface::mouseMoveEvent(QMouseEvent *event) {
+    if (!panFrom_) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint to = event->position().toPoint();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (to.x() - panFrom_->x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - (to.y() - panFrom_->y()));
+    panFrom_ = to;
+    event->accept();
+}
+
+void DrawingSurface::mouseReleaseEvent(QMouseEvent *event) {
+    if (!panFrom_ || event->button() != Qt::MiddleButton) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    panFrom_.reset();
+    viewport()->unsetCursor();
+    event->accept();
 }
 
 void DrawingSurface::wipeOnce() {

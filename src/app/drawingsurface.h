@@ -3,6 +3,7 @@
 #include <QGraphicsView>
 
 #include <memory>
+#include <optional>
 
 namespace strovik {
 
@@ -27,9 +28,15 @@ public:
     void cacheLayers(SchemeLayers *layers);
     SchemeRaster *raster() const { return raster_.get(); }
 
-    // The scroll ranges (the size of the scrollable surface) as set; the next build lays the
-    // scheme out in them.
+    // The scroll ranges (the drawing field) as set; the next build lays the scheme out in them.
+    // The surface scrolls over the field until setSceneArea says more.
     void setRanges(int horizontal, int vertical);
+    // The area to scroll over, in scheme pixels: the field and everything drawn beyond it.
+    void setSceneArea(const QRect &area);
+    // Scrolls so that the scheme point lies at the viewport point (as near as the area allows).
+    void bringTo(const QPointF &schemePoint, const QPoint &viewportPoint);
+    // Scrolls so that the scheme point lies at the viewport's top-left corner.
+    void scrollToCorner(const QPoint &schemePoint);
     int horizontalRange() const { return horizontalRange_; }
     int verticalRange() const { return verticalRange_; }
 
@@ -43,11 +50,23 @@ public:
     void renderVisible(QPaintDevice *target);
 
     static constexpr int kScrollStep = 10;
+    // The scale factor of one wheel step or one pinch step.
+    static constexpr double kZoomStep = 1.25;
+
+signals:
+    // Ctrl and the wheel, or a pinch, asked to zoom by factor about the viewport point.
+    void zoomRequested(double factor, const QPoint &viewportPoint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    // The middle button drags the scheme about.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // Asks the viewport to repaint the part of the scheme rectangle in view (with the pixel
@@ -71,6 +90,11 @@ private:
     bool wipePending_ = false;
     int horizontalRange_ = 0;
     int verticalRange_ = 0;
+    // Wheel turns (in eighths of a degree) and pinch scale not yet taken as whole steps.
+    int wheelTurn_ = 0;
+    double pinchScale_ = 1;
+    // Where the middle button last dragged the scheme to, while it does.
+    std::optional<QPoint> panFrom_;
 };
 
 } // namespace strovik

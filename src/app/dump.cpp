@@ -145,6 +145,13 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.integer(document.fieldHeight());
     w.endArray();
     w.endObject();
+    // What a window scrolls over: the field and every glyph beyond it.
+    const QRect area = document.sceneArea();
+    w.key("sceneExtent");
+    w.beginArray();
+    w.integer(area.width());
+    w.integer(area.height());
+    w.endArray();
 
     w.key("Proekt");
     w.text(m.Proekt);

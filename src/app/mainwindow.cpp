@@ -18,6 +18,7 @@
 #include "platform/qtplatform.h"
 #include "platform/windowfont.h"
 #include "scheme/elementglyph.h"
+#include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
 
@@ -28,9 +29,11 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -85,6 +88,9 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     // The help pages are embedded in the program under the help file's name.
     helpFile_ = kHelpRoot;
     surface_->setRanges(document_.fieldWidth(), document_.fieldHeight());
+    surface_->setSceneArea(document_.sceneArea());
+    scaleLabel_ = new QLabel(QStringLiteral("Масштаб: 50 %"), this);
+    statusBar()->addPermanentWidget(scaleLabel_);
     // The client area is the visible part of the drawing surface, without the scroll bars.
     surface_->viewport()->resize(kClientWidth, kClientHeight);
     const QSize bars(surface_->verticalScrollBar()->sizeHint().width(),
@@ -93,7 +99,7 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     const int width = kClientWidth + bars.width();
     const int menuHeight =
         std::max(menuBar()->heightForWidth(width), menuBar()->sizeHint().height());
-    resize(width, kClientHeight + bars.height() + menuHeight);
+    resize(width, kClientHeight + bars.height() + menuHeight + statusBar()->sizeHint().height());
 
     Model &model = document_.model();
     dataViewer_ = new DataViewer(model, platform_, this);
@@ -113,13 +119,15 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     setAcceptDrops(true);
 
     connect(&document_, &Document::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&document_, &Document::fieldChanged, this,
-            [this](int width, int height) { surface_->setRanges(width, height); });
-    connect(&document_, &Document::schemeChanged, this, [this] {
-        Smotr->setEnabled(true);
-        surface_->viewport()->update();
+    connect(&document_, &Document::fieldChanged, this, [this](int width, int height) {
+        surface_->setRanges(width, height);
+        surface_->setSceneArea(document_.sceneArea());
     });
+    connect(&document_, &Document::schemeChanged, this, &MainWindow::schemeChanged);
+    connect(surface_, &DrawingSurface::zoomRequested, this, &MainWindow::zoomAt);
     connect(&document_, &Document::projectOpened, this, [this] {
+        // Another file starts at the drawing field's top-left corner.
+        surface_->scrollToCorner(QPoint(0, 0));
         dataViewer_->clearText();
         Smotr->setEnabled(true);
         smEpur->setEnabled(true);
@@ -202,7 +210,20 @@ void MainWindow::createMenu() {
     for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})
         diagram->setEnabled(false);
 
-    Mastab = named(bar->addAction(QStringLiteral("Мас&штаб")), "Mastab");
+    smMastab = bar->addMenu(QStringLiteral("Мас&штаб"));
+    smMastab->setObjectName(QStringLiteral("smMastab"));
+    Mastab = named(smMastab->addAction(QStringLiteral("&Задать масштаб…")), "Mastab");
+    ZoomIn = named(smMastab->addAction(QStringLiteral("&Увеличить")), "ZoomIn");
+    ZoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+    ZoomOut = named(smMastab->addAction(QStringLiteral("У&меньшить")), "ZoomOut");
+    ZoomOut->setShortcut(QKeySequence(Qt::Key_Minus));
+    FitView = named(smMastab->addAction(QStringLiteral("&Вписать в окно")), "FitView");
+    FitView->setShortcuts({QKeySequence(Qt::Key_Asterisk), QKeySequence(Qt::CTRL | Qt::Key_0)});
+    smMastab->addSeparator();
+    HideCrowded =
+        named(smMastab->addAction(QStringLiteral("Скрывать слитные надписи")), "HideCrowded");
+    HideCrowded->setCheckable(true);
+    HideCrowded->setChecked(true);
     Nastroi2 = named(bar->addAction(QStringLiteral("&Настройка")), "Nastroi2");
     mmiHelp = named(bar->addAction(QStringLiteral("&Справка (F1)")), "mmiHelp");
     quit = named(bar->addAction(QStringLiteral("&Выход")), "quit");
@@ -214,6 +235,10 @@ void MainWindow::createMenu() {
     connect(frmClear, &QAction::triggered, this, &MainWindow::frmClearClick);
     connect(sxema, &QAction::triggered, this, &MainWindow::sxemaClick);
     connect(Mastab, &QAction::triggered, this, &MainWindow::MastabClick);
+    connect(ZoomIn, &QAction::triggered, this, &MainWindow::ZoomInClick);
+    connect(ZoomOut, &QAction::triggered, this, &MainWindow::ZoomOutClick);
+    connect(FitView, &QAction::triggered, this, &MainWindow::FitViewClick);
+    connect(HideCrowded, &QAction::toggled, this, &MainWindow::veilCrowdedLabels);
     connect(Nastroi2, &QAction::triggered, this, &MainWindow::Nastroi2Click);
     connect(mmiWrite, &QAction::triggered, this, &MainWindow::mmiWriteClick);
     connect(mmiCopy, &QAction::triggered, this, &MainWindow::mmiCopyClick);
@@ -254,6 +279,49 @@ void MainWindow::MastabClick() {
     const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
                                             QStringLiteral("Масштаб =>"), QStringLiteral("50"));
     document_.setScaleText(text);
+}
+
+void MainWindow::ZoomInClick() {
+    zoomAt(DrawingSurface::kZoomStep, surface_->viewport()->rect().center());
+}
+
+void MainWindow::ZoomOutClick() {
+    zoomAt(1 / DrawingSurface::kZoomStep, surface_->viewport()->rect().center());
+}
+
+void MainWindow::zoomAt(double factor, const QPoint &viewportPoint) {
+    const QPointF schemePoint =
+        surface_->viewportTransform().inverted().map(QPointF(viewportPoint));
+    if (const std::optional<QPointF> moved = document_.zoomAbout(factor, schemePoint))
+        surface_->bringTo(*moved, viewportPoint);
+}
+
+void MainWindow::FitViewClick() {
+    if (const std::optional<QRect> shown = document_.fitInView(surface_->viewport()->size()))
+        surface_->scrollToCorner(shown->topLeft());
+}
+
+void MainWindow::schemeChanged() {
+    Smotr->setEnabled(true);
+    surface_->setSceneArea(document_.sceneArea());
+    QString percent = QString::number(document_.scalePercent(), 'g', 4);
+    percent.replace(QLatin1Char('.'), QLatin1Char(','));
+    scaleLabel_->setText(QStringLiteral("Масштаб: %1 %").arg(percent));
+    veilCrowdedLabels();
+    surface_->viewport()->update();
+}
+
+void MainWindow::veilCrowdedLabels() {
+    SchemeLayers &layers = document_.layers();
+    bool newlyVeiled = false;
+    for (const int type : {kNumGlyphType, kZnacenieGlyphType}) {
+        const int kind = SchemeLayers::kindOfType(type);
+        const bool veil = HideCrowded->isChecked() && layers.overlappingShare(kind) > kCrowdedShare;
+        newlyVeiled = newlyVeiled || (veil && !layers.kindVeiled(kind));
+        layers.setKindVeiled(kind, veil);
+    }
+    if (newlyVeiled)
+        statusBar()->showMessage(kCrowdedLabelsMessage);
 }
 
 QImage MainWindow::windowPicture() {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QGraphicsScene;
+class QLabel;
 class QMenu;
 
 namespace strovik {
@@ -94,7 +95,12 @@ public:
     QAction *EpurQ = nullptr;
     QAction *EpurN = nullptr;
     QAction *Deform = nullptr;
+    QMenu *smMastab = nullptr;
     QAction *Mastab = nullptr;
+    QAction *ZoomIn = nullptr;
+    QAction *ZoomOut = nullptr;
+    QAction *FitView = nullptr;
+    QAction *HideCrowded = nullptr;
     QAction *Nastroi2 = nullptr;
     QAction *mmiHelp = nullptr;
     QAction *quit = nullptr;
@@ -107,6 +113,13 @@ public slots:
     void frmClearClick();
     void sxemaClick();
     void MastabClick();
+    // Zooms by a step about the view's centre, in or out.
+    void ZoomInClick();
+    void ZoomOutClick();
+    // The scale at which the whole scheme fits the view, and the view on it.
+    void FitViewClick();
+    // Zooms by factor about a point of the viewport, which keeps the model point under it.
+    void zoomAt(double factor, const QPoint &viewportPoint);
     void Nastroi2Click();
     void mmiWriteClick();
     void mmiCopyClick();
@@ -127,6 +140,12 @@ private:
     void createMenu();
     // The solve kept or forgotten: the results page and the diagram items follow.
     void solveChanged(bool solved);
+    // The scheme built or re-placed: the scrollable area, the scale shown and the veil of
+    // crowded labels follow.
+    void schemeChanged();
+    // Veils the node numbers and the value labels while most of them meet a neighbour, when
+    // HideCrowded is checked; says so in the status bar when it starts to.
+    void veilCrowdedLabels();
 
     Document &document_;
     Platform &platform_;
@@ -140,6 +159,15 @@ private:
     // Guarded: while a modal window runs the help window is its child and goes with it.
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
+    QLabel *scaleLabel_ = nullptr;
 };
+
+// The status bar's words when crowded labels are veiled.
+inline const QString kCrowdedLabelsMessage =
+    QStringLiteral("Номера узлов и подписи нагрузок скрыты: при этом масштабе они сливаются. "
+                   "Увеличьте масштаб или снимите \"Скрывать слитные надписи\" в меню "
+                   "\"Масштаб\".");
+// The share of a kind's labels that meet a neighbour above which they are veiled.
+inline constexpr double kCrowdedShare = 0.5;
 
 } // namespace strovik

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -182,6 +183,73 @@ bool Document::setScale(double percent) {
     if (!fits)
         message(QString::fromUtf8(kSchemeDoesNotFitMessage));
     return true;
+}
+
+QRect Document::sceneArea() const {
+    // A field without area would leave the view nothing to scroll: it counts as one pixel.
+    return QRect(0, 0, std::max(fieldWidth_, 1), std::max(fieldHeight_, 1)) | layers_->extent();
+}
+
+std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemePoint) {
+    const double percent = scalePercent_ * factor;
+    if (!(percent > 0) || !std::isfinite(percent) || (factor < 1 && percent < kSmallestZoomPercent))
+        return std::nullopt;
+    // The scale must place the nodes without failing, which would put it back at 50 %.
+    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    if (!fitsAtScale(model_, percent))
+        return std::nullopt;
+    // The model point under the scheme point: scheme x = tek X + SdvigX, scheme y = -tek Y +
+    // SdvigY.
+    const Real tek = model_.MastabTek;
+    const bool mapped = tek > 0;
+    const Real x = mapped ? (Real(schemePoint.x()) - model_.SdvigX) / tek : 0;
+    const Real y = mapped ? (model_.SdvigY - Real(schemePoint.y())) / tek : 0;
+    if (!setScale(percent))
+        return std::nullopt;
+    if (!mapped || !(model_.MastabTek > 0))
+        return schemePoint;
+    return QPointF(double(model_.MastabTek * x + model_.SdvigX),
+                   double(model_.SdvigY - model_.MastabTek * y));
+}
+
+std::optional<QRect> Document::fitInView(const QSize &view) {
+    const Real spanX = model_.Xmax - model_.Xmin, spanY = model_.Ymax - model_.Ymin;
+    const auto fitting = [&view](const QRect &extent) {
+        return extent.width() <= view.width() && extent.height() <= view.height();
+    };
+    // What the glyphs add around the nodes (texts, symbols, load diagrams) keeps its size at
+    // every scale; what lies between the nodes grows with it. The scale that fits the one and the
+    // other is found from the extent at the scale in force, then checked at the new one, which
+    // rounding and the few glyphs that do grow may have made a little too large.
+    double fittingPercent = 0; // the largest scale tried at which the scheme fits
+    for (int round = 0; round < 4; ++round) {
+        const QRect extent = layers_->extent();
+        if (extent.isEmpty())
+            return std::nullopt;
+        const Real tek = model_.MastabTek;
+        if (!(tek > 0) || (spanX <= 0 && spanY <= 0))
+            return extent;
+        const bool fits = fitting(extent);
+        if (fits)
+            fittingPercent = std::max(fittingPercent, scalePercent_);
+        Real wanted = std::numeric_limits<Real>::infinity();
+        if (spanX > 0)
+            wanted = std::min(wanted, (view.width() - (extent.width() - tek * spanX)) / spanX);
+        if (spanY > 0)
+            wanted = std::min(wanted, (view.height() - (extent.height() - tek * spanY)) / spanY);
+        double factor = double(wanted / tek);
+        if (fits && factor < 1.02)
+            return extent;
+        if (!fits)
+            factor = std::min(factor, 0.98);
+        const double percent = std::max(scalePercent_ * factor, kSmallestZoomPercent);
+        PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+        if (percent == scalePercent_ || !fitsAtScale(model_, percent) || !setScale(percent))
+            return extent;
+    }
+    if (!fitting(layers_->extent()) && fittingPercent > 0)
+        setScale(fittingPercent);
+    return layers_->extent();
 }
 
 bool Document::setScaleText(const QString &text) {

@@ -17,7 +17,10 @@
 #include "scheme/kindstyle.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -99,6 +102,18 @@ public:
     bool setScaleText(const QString &text);
     // The plain scheme again, without a diagram.
     void showScheme();
+
+    // The area a view scrolls over: the drawing field united with every glyph's rectangle, in
+    // scheme pixels.
+    QRect sceneArea() const;
+    // Zooms by factor about a scheme point through the scale operation (setScale): returns where
+    // the model point that lay there lies now. Nothing changes, and nothing is returned, when the
+    // new scale would take the scheme below kSmallestZoomPercent or out of the pixel range.
+    std::optional<QPointF> zoomAbout(double factor, const QPointF &schemePoint);
+    static constexpr double kSmallestZoomPercent = 1;
+    // Applies the scale at which the whole scheme, glyphs included, fits a view of the size (as
+    // near as the glyphs allow) and returns the rectangle to show; nothing when there is no glyph.
+    std::optional<QRect> fitInView(const QSize &view);
 
     // Writes a project file's bytes to path through a temporary file beside it that replaces the
     // target only once complete, so a failed write leaves an existing file untouched. Returns an

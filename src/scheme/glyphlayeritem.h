@@ -13,6 +13,7 @@
 // what counts as covered lies a pixel inside them, as Qt rounds rectangles to device pixels there.
 
 #include <QGraphicsItem>
+#include <QRect>
 #include <QRectF>
 
 #include <cstdint>
@@ -43,9 +44,12 @@ public:
     // Called by a glyph shown or hidden.
     void styleChanged(const Glyph *glyph);
 
-    // Whether the kind is shown: a hidden kind is neither painted on the scene nor hit.
-    bool shown() const { return shown_; }
+    // Whether the kind is shown: as the settings say (setShown) and not veiled by a view that
+    // finds it unreadable (setVeiled). A kind not shown is neither painted on the scene nor hit.
+    bool shown() const { return shown_ && !veiled_; }
     void setShown(bool shown) { shown_ = shown; }
+    void setVeiled(bool veiled) { veiled_ = veiled; }
+    bool veiled() const { return veiled_; }
 
     // Paints the glyphs that are visible of their own (whether the kind is shown or not) and meet
     // the scheme rectangle, in creation order, each clipped to its own rectangle and to the
@@ -67,6 +71,11 @@ public:
 
     // Glyphs in creation order (no empty slots).
     void collect(std::vector<Glyph *> &out) const;
+    // The bounding rectangle of the glyphs of positive size, visible or not; empty for none.
+    QRect extent() const;
+    // The share of the glyphs visible of their own whose rectangles meet another such glyph's
+    // (0 when there are none).
+    double overlappingShare() const;
     // The topmost visible glyph whose rectangle holds the scheme point.
     Glyph *glyphAt(const QPointF &point) const;
 
@@ -97,6 +106,7 @@ private:
     std::vector<std::uint64_t> visibleBits_;
     std::size_t holes_ = 0;
     bool shown_ = true;
+    bool veiled_ = false;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;
     bool repaintHeld_ = false;

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace strovik {
 
@@ -341,8 +344,101 @@ void GlyphLayerItem::collect(std::vector<Glyph *> &out) const {
             out.push_back(glyph);
 }
 
+QRect GlyphLayerItem::extent() const {
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const Glyph *glyph : glyphs_) {
+        if (!glyph || glyph->Width() <= 0 || glyph->Height() <= 0)
+            continue;
+        const std::int64_t x = glyph->Left(), y = glyph->Top();
+        if (!any) {
+            left = right = x;
+            top = bottom = y;
+            any = true;
+        }
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + glyph->Width());
+        bottom = std::max(bottom, y + glyph->Height());
+    }
+    if (!any)
+        return QRect();
+    const auto clamp = [](std::int64_t v) {
+        return int(std::clamp<std::int64_t>(v, -std::int64_t(kReach), std::int64_t(kReach)));
+    };
+    return QRect(QPoint(clamp(left), clamp(top)), QPoint(clamp(right) - 1, clamp(bottom) - 1));
+}
+
+double GlyphLayerItem::overlappingShare() const {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    int cellWidth = 1, cellHeight = 1;
+    for (std::size_t slot = 0; slot < glyphs_.size(); ++slot) {
+        const Glyph *glyph = glyphs_[slot];
+        if (!glyph || !bitOf(visibleBits_, std::uint32_t(slot)) || glyph->Width() <= 0 ||
+            glyph->Height() <= 0)
+            continue;
+        boxes.push_back({glyph->Left(), glyph->Top(), glyph->Left() + glyph->Width(),
+                         glyph->Top() + glyph->Height()});
+        cellWidth = std::max(cellWidth, glyph->Width());
+        cellHeight = std::max(cellHeight, glyph->Height());
+    }
+    if (boxes.empty())
+        return 0;
+    // The boxes by the cell of their top-left corner, the cells as large as the largest box: a box
+    // meets only boxes whose corners lie in its cell or in the eight around it.
+    const auto floorDiv = [](int v, int d) { return v / d - (v % d < 0 ? 1 : 0); };
+    const auto cellKey = [](std::int64_t column, std::int64_t row) {
+        return (std::uint64_t(std::uint32_t(column)) << 32) | std::uint32_t(row);
+    };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byCell(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        byCell[i] = {
+            cellKey(floorDiv(boxes[i].left, cellWidth), floorDiv(boxes[i].top, cellHeight)),
+            std::uint32_t(i)};
+    std::sort(byCell.begin(), byCell.end());
+    std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> cells;
+    cells.reserve(byCell.size());
+    for (std::size_t i = 0; i < byCell.size();) {
+        std::size_t end = i + 1;
+        while (end < byCell.size() && byCell[end].first == byCell[i].first)
+            ++end;
+        cells.emplace(byCell[i].first, std::make_pair(i, end));
+        i = end;
+    }
+    // A few thousand boxes spread over the kind tell the share as well as all of them; each stops
+    // at the first box it meets, so a heap of labels costs a neighbour or two a box.
+    constexpr std::size_t kSample = 4096;
+    const std::size_t step = std::max<std::size_t>(1, boxes.size() / kSample);
+    std::size_t asked = 0, meeting = 0;
+    for (std::size_t i = 0; i < boxes.size(); i += step) {
+        ++asked;
+        const Box &b = boxes[i];
+        const int column = floorDiv(b.left, cellWidth), row = floorDiv(b.top, cellHeight);
+        bool meets = false;
+        for (int dx = -1; dx <= 1 && !meets; ++dx) {
+            for (int dy = -1; dy <= 1 && !meets; ++dy) {
+                const auto cell =
+                    cells.find(cellKey(std::int64_t(column) + dx, std::int64_t(row) + dy));
+                if (cell == cells.end())
+                    continue;
+                for (std::size_t k = cell->second.first; k < cell->second.second && !meets; ++k) {
+                    const std::uint32_t other = byCell[k].second;
+                    const Box &o = boxes[other];
+                    meets = other != i && o.left < b.right && b.left < o.right &&
+                            o.top < b.bottom && b.top < o.bottom;
+                }
+            }
+        }
+        meeting += meets ? 1 : 0;
+    }
+    return double(meeting) / double(asked);
+}
+
 Glyph *GlyphLayerItem::glyphAt(const QPointF &point) const {
-    if (!shown_)
+    if (!shown())
         return nullptr;
     // The index answers for a small square around the point; the exact test is the half-open
     // rectangle below.
@@ -378,7 +474,7 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
     // The scene asks with the pixel under the pointer as a 1 x 1 rectangle; the whole rectangle
     // of a glyph counts, also where it is transparent.
     const QRectF area = path.boundingRect();
-    if (!shown_)
+    if (!shown())
         return false;
     if (area.width() <= 0 || area.height() <= 0)
         return contains(area.topLeft());
@@ -392,7 +488,7 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
 }
 
 void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) {
-    if (shown_)
+    if (shown())
         paintArea(*painter, option ? option->exposedRect : boundingRect());
 }
 
@@ -760,12 +856,47 @@ bool SchemeLayers::holdsKind(int kind) const {
 
 void SchemeLayers::setKindShown(int kind, bool shown) {
     GlyphLayerItem *item = layerItems_[std::size_t(kind)];
-    if (!item || item->shown() == shown)
+    if (!item)
         return;
+    const bool before = item->shown();
     item->setShown(shown);
+    shownMayHaveChanged(kind, before);
+}
+
+void SchemeLayers::setKindVeiled(int kind, bool veiled) {
+    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    if (!item)
+        return;
+    const bool before = item->shown();
+    item->setVeiled(veiled);
+    shownMayHaveChanged(kind, before);
+}
+
+bool SchemeLayers::kindVeiled(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item && item->veiled();
+}
+
+void SchemeLayers::shownMayHaveChanged(int kind, bool before) {
+    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    if (item->shown() == before)
+        return;
     if (listener_.shownChanged)
         listener_.shownChanged(kind);
     item->update();
+}
+
+QRect SchemeLayers::extent() const {
+    QRect all;
+    for (const GlyphLayerItem *item : layerItems_)
+        if (item)
+            all |= item->extent();
+    return all;
+}
+
+double SchemeLayers::overlappingShare(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item ? item->overlappingShare() : 0;
 }
 
 bool SchemeLayers::kindShown(int kind) const {

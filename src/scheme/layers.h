@@ -82,7 +82,16 @@ public:
     bool holdsKind(int kind) const;
     // Hides or shows a kind as a whole; its glyphs keep their own visibility.
     void setKindShown(int kind, bool shown);
+    // Whether the kind is shown: as setKindShown says, and not veiled.
     bool kindShown(int kind) const;
+    // Veils a kind in a view that finds it unreadable, whatever setKindShown says; a build keeps
+    // the veil.
+    void setKindVeiled(int kind, bool veiled);
+    bool kindVeiled(int kind) const;
+    // The bounding rectangle of every glyph of positive size on the scheme, visible or not.
+    QRect extent() const;
+    // The share of the kind's glyphs visible of their own that meet another of them.
+    double overlappingShare(int kind) const;
     // Readies the kind for painting by several threads at once (until the next change of a glyph).
     void prepareKind(int kind);
     // Where to cut the scheme rectangle across (at x when across columns, else at y) into parts
@@ -143,6 +152,8 @@ private:
     void holdRepaints();
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
+    // Tells the listener and repaints when the kind's shown state differs from before.
+    void shownMayHaveChanged(int kind, bool before);
     void areaChanged(const GlyphLayerItem *item, const QRectF &area);
     // After the glyph took a mouse event (nullptr: the dragged glyph is gone).
     void dragStateOf(const Glyph *glyph);
