@@ -12,11 +12,12 @@
 
 namespace strovik {
 
-// A 12 x 9 grid with braces, written by the grid generator into the folder as grid.dat.
-inline QString writeGeneratedGrid(const QTemporaryDir &dir) {
+// A grid with braces, 12 x 9 nodes unless told, written by the grid generator into the folder as
+// grid.dat.
+inline QString writeGeneratedGrid(const QTemporaryDir &dir, int nx = 12, int ny = 9) {
     SetkaParameters p;
-    p.NX = 12;
-    p.NY = 9;
+    p.NX = nx;
+    p.NY = ny;
     const QString path = dir.filePath(QStringLiteral("grid.dat"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
