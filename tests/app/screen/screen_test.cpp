@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,35 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
          [](ScreenShows &t) {
              t.platform.inputAnswers.push_back(QStringLiteral("73"));
              t.window.Mastab->trigger();
+         }},
+        {"zoom with Ctrl and the wheel",
+         [](ScreenShows &t) {
+             const double before = t.document.scalePercent();
+             const QPointF at(250, 150);
+             QWheelEvent wheel(at, t.viewport().mapToGlobal(at), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(&t.viewport(), &wheel);
+             EXPECT_DOUBLE_EQ(t.document.scalePercent(), before * 1.25);
+         }},
+        {"zoom out with the key",
+         [](ScreenShows &t) { QTest::keyClick(&t.window, Qt::Key_Minus); }},
+        {"fit in the window", [](ScreenShows &t) { QTest::keyClick(&t.window, Qt::Key_Asterisk); }},
+        {"pan with the middle button",
+         [](ScreenShows &t) {
+             t.document.setScale(150);
+             settleEvents();
+             QTest::mousePress(&t.viewport(), Qt::MiddleButton, {}, QPoint(400, 200));
+             QMouseEvent move(QEvent::MouseMove, QPointF(340, 160),
+                              t.viewport().mapToGlobal(QPointF(340, 160)), Qt::NoButton,
+                              Qt::MiddleButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(&t.viewport(), &move);
+             QTest::mouseRelease(&t.viewport(), Qt::MiddleButton, {}, QPoint(340, 160));
+         }},
+        {"crowded labels shown again from the menu",
+         [](ScreenShows &t) {
+             t.document.setScale(10);
+             settleEvents();
+             t.window.HideCrowded->trigger();
          }},
     };
     const QStringList files = {kExamples + QStringLiteral("rama.dat"), generatedModel()};
