@@ -130,6 +130,8 @@ struct Scheme {
     Scheme() {
         fillLargestModel(model);
         window = std::make_unique<MainWindow>(document);
+        // Every glyph drawn, crowded or not: the drawing's figures are for the whole scheme.
+        window->HideCrowded->setChecked(false);
         window->show();
     }
 };
@@ -385,6 +387,51 @@ void BM_ScaleChangeAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// One step of Ctrl and the wheel about the view's centre, in and out in turn, with the repaint of
+// the view. Arg 1: crowded labels veiled, as the window starts; 0: every glyph drawn.
+void BM_WheelZoomStep(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    s.window->HideCrowded->setChecked(state.range(0) != 0);
+    QWidget *viewport = s.window->surface()->viewport();
+    QImage image = viewImage();
+    viewport->render(&image);
+    bool in = false;
+    for (auto _ : state) {
+        in = !in;
+        s.window->zoomAt(in ? DrawingSurface::kZoomStep : 1 / DrawingSurface::kZoomStep,
+                         viewport->rect().center());
+        viewport->render(&image);
+    }
+    s.window->HideCrowded->setChecked(false);
+    s.document.setScale(50);
+    reportMemory(state);
+}
+BENCHMARK(BM_WheelZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The fit command from the default scale, with the repaint of the view. Arg as for the zoom.
+void BM_FitView(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    s.window->HideCrowded->setChecked(state.range(0) != 0);
+    QWidget *viewport = s.window->surface()->viewport();
+    QImage image = viewImage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.document.setScale(50);
+        viewport->render(&image);
+        state.ResumeTiming();
+        s.window->FitViewClick();
+        viewport->render(&image);
+    }
+    s.window->HideCrowded->setChecked(false);
+    s.document.setScale(50);
+    reportMemory(state);
+}
+BENCHMARK(BM_FitView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Paints the visible glyphs that meet the view straight into the image, in the order given;
 // returns how many.
 template <typename G> std::size_t paintStraight(QImage &image, const std::vector<G *> &glyphs) {
@@ -525,6 +572,7 @@ void BM_OpenFile(benchmark::State &state) {
         ScriptedPlatform platform;
         auto document = std::make_unique<Document>(platform);
         auto window = std::make_unique<MainWindow>(*document);
+        window->HideCrowded->setChecked(false);
         window->show();
         state.ResumeTiming();
         if (!window->openProject(QString::fromStdString(path)))

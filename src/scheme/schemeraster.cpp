@@ -166,6 +166,11 @@ void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
     // the pictures serve a view whose corner lies on one of their device pixels' corners.
     const auto whole = [ratio](int v) { return std::floor(v * ratio) == v * ratio; };
     const QPoint offset = view.topLeft() - capacity_.topLeft();
+    // When no picture holds anything good (after a scale change or a build), the view is painted
+    // afresh wherever it now lies, and only the view: not the part the pictures held as well.
+    if (std::all_of(kinds_.begin(), kinds_.end(),
+                    [](const Kind &k) { return k.wholeStale || k.picture.isNull(); }))
+        painted_ = QRect();
     if (ratio != ratio_ || capacity_.isEmpty() || capacity_.width() < view.width() ||
         capacity_.height() < view.height() || !capacity_.intersects(view) || !whole(offset.x()) ||
         !whole(offset.y())) {
@@ -186,8 +191,10 @@ void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
         const QRect from = deviceRect(kept, capacity_.topLeft(), ratio_);
         const QPoint to = deviceRect(kept, wanted.topLeft(), ratio_).topLeft();
         capacity_ = wanted;
-        const auto move = [&](QImage &image) {
-            if (image.isNull())
+        // A picture that holds nothing good keeps its memory where it is: it is cleared where
+        // it is painted.
+        const auto move = [&](QImage &image, const QRegion &stale) {
+            if (image.isNull() || (QRegion(kept) - stale).isEmpty())
                 return;
             QImage moved = newPicture();
             const int rowBytes = std::min(from.width(), moved.width() - to.x()) * 4;
@@ -198,10 +205,10 @@ void SchemeRaster::placeOver(const QRect &view, qreal ratio) {
             image = std::move(moved);
         };
         for (Kind &kind : kinds_) {
-            move(kind.picture);
+            move(kind.picture, kind.wholeStale ? QRegion(painted_) : kind.stale);
             kind.stale &= kept;
         }
-        move(composite_);
+        move(composite_, compositeStale_);
         compositeStale_ &= kept;
         painted_ = kept;
     }
@@ -235,6 +242,9 @@ void SchemeRaster::freshen(const QRect &area) {
     // pixels only, so that no device pixel lies in two bands.
     const bool bands = threads_ > 1 && ratio_ == std::floor(ratio_);
     for (int k = 0; k < kKinds; ++k) {
+        // A hidden kind stays stale until it is shown: the view does not need it before.
+        if (!layers_.kindShown(k))
+            continue;
         Kind &kind = kinds_[std::size_t(k)];
         const QRegion stale = (kind.wholeStale ? QRegion(painted_) : kind.stale) & area;
         if (stale.isEmpty())

@@ -9,7 +9,7 @@
 //   tell every change of a glyph (changed), which makes its rectangle stale in its kind.
 // - The composite is white with the pictures of the shown kinds laid over it bottom to top,
 //   within painted() and outside the composite's stale part. Hiding or showing a kind only makes
-//   the composite stale. Qt lays a partly covered pixel over transparency, and that over white,
+//   the composite stale; what is stale of a hidden kind is painted when it is shown. Qt lays a partly covered pixel over transparency, and that over white,
 //   exactly as it lays it over white at once, so the composite is a straight paint of the scene.
 // - paint() first makes painted() hold the view (growing towards it, within a margin, or starting
 //   afresh), then paints what is stale of the view, then copies the view from the composite.
