@@ -191,8 +191,10 @@ QRect Document::sceneArea() const {
 }
 
 std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemePoint) {
+    // A negative scale turns the scheme about; zooming keeps the turn.
     const double percent = scalePercent_ * factor;
-    if (!(percent > 0) || !std::isfinite(percent) || (factor < 1 && percent < kSmallestZoomPercent))
+    if (!std::isfinite(percent) || percent == 0 ||
+        (factor < 1 && std::fabs(percent) < kSmallestZoomPercent))
         return std::nullopt;
     // The scale must place the nodes without failing, which would put it back at 50 %.
     PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
@@ -201,12 +203,12 @@ std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemeP
     // The model point under the scheme point: scheme x = tek X + SdvigX, scheme y = -tek Y +
     // SdvigY.
     const Real tek = model_.MastabTek;
-    const bool mapped = tek > 0;
+    const bool mapped = tek != 0;
     const Real x = mapped ? (Real(schemePoint.x()) - model_.SdvigX) / tek : 0;
     const Real y = mapped ? (model_.SdvigY - Real(schemePoint.y())) / tek : 0;
     if (!setScale(percent))
         return std::nullopt;
-    if (!mapped || !(model_.MastabTek > 0))
+    if (!mapped || model_.MastabTek == 0)
         return schemePoint;
     return QPointF(double(model_.MastabTek * x + model_.SdvigX),
                    double(model_.SdvigY - model_.MastabTek * y));
@@ -221,17 +223,17 @@ std::optional<QRect> Document::fitInView(const QSize &view) {
     // every scale; what lies between the nodes grows with it. The scale that fits the one and the
     // other is found from the extent at the scale in force, then checked at the new one, which
     // rounding and the few glyphs that do grow may have made a little too large.
-    double fittingPercent = 0; // the largest scale tried at which the scheme fits
+    double fittingPercent = 0; // the largest scale tried at which the scheme fits (0: none)
     for (int round = 0; round < 4; ++round) {
         const QRect extent = layers_->extent();
         if (extent.isEmpty())
             return std::nullopt;
-        const Real tek = model_.MastabTek;
+        const Real tek = std::fabs(model_.MastabTek);
         if (!(tek > 0) || (spanX <= 0 && spanY <= 0))
             return extent;
         const bool fits = fitting(extent);
-        if (fits)
-            fittingPercent = std::max(fittingPercent, scalePercent_);
+        if (fits && std::fabs(scalePercent_) > std::fabs(fittingPercent))
+            fittingPercent = scalePercent_;
         Real wanted = std::numeric_limits<Real>::infinity();
         if (spanX > 0)
             wanted = std::min(wanted, (view.width() - (extent.width() - tek * spanX)) / spanX);
@@ -242,12 +244,14 @@ std::optional<QRect> Document::fitInView(const QSize &view) {
             return extent;
         if (!fits)
             factor = std::min(factor, 0.98);
-        const double percent = std::max(scalePercent_ * factor, kSmallestZoomPercent);
+        double percent = scalePercent_ * factor;
+        if (std::fabs(percent) < kSmallestZoomPercent)
+            percent = std::copysign(kSmallestZoomPercent, scalePercent_);
         PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
         if (percent == scalePercent_ || !fitsAtScale(model_, percent) || !setScale(percent))
             return extent;
     }
-    if (!fitting(layers_->extent()) && fittingPercent > 0)
+    if (!fitting(layers_->extent()) && fittingPercent != 0)
         setScale(fittingPercent);
     return layers_->extent();
 }

@@ -125,6 +125,16 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
     }
     EXPECT_NE(before, scrolled);
 
+    // A scheme turned about by a negative scale zooms the same way and stays turned.
+    ASSERT_TRUE(document.setScale(-50));
+    const QPointF turned = underPointer();
+    wheel(pointer, 120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(document.scalePercent(), -62.5);
+    const QPointF at = window.surface()->mapFromScene(schemeAt(turned));
+    EXPECT_LE(std::abs(at.x() - pointer.x()), 1.0);
+    EXPECT_LE(std::abs(at.y() - pointer.y()), 1.0);
+    ASSERT_TRUE(document.setScale(50));
+
     // A touchpad's small turns gather into whole steps.
     for (int part = 0; part < 7; ++part)
         wheel(pointer, 15, Qt::ControlModifier);
