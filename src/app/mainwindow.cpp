@@ -313,15 +313,18 @@ void MainWindow::schemeChanged() {
 
 void MainWindow::veilCrowdedLabels() {
     SchemeLayers &layers = document_.layers();
-    bool newlyVeiled = false;
+    bool newlyVeiled = false, anyVeiled = false;
     for (const int type : {kNumGlyphType, kZnacenieGlyphType}) {
         const int kind = SchemeLayers::kindOfType(type);
         const bool veil = HideCrowded->isChecked() && layers.overlappingShare(kind) > kCrowdedShare;
         newlyVeiled = newlyVeiled || (veil && !layers.kindVeiled(kind));
+        anyVeiled = anyVeiled || veil;
         layers.setKindVeiled(kind, veil);
     }
     if (newlyVeiled)
         statusBar()->showMessage(kCrowdedLabelsMessage);
+    else if (!anyVeiled && statusBar()->currentMessage() == kCrowdedLabelsMessage)
+        statusBar()->clearMessage();
 }
 
 QImage MainWindow::windowPicture() {

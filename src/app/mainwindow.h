@@ -144,7 +144,7 @@ private:
     // crowded labels follow.
     void schemeChanged();
     // Veils the node numbers and the value labels while most of them meet a neighbour, when
-    // HideCrowded is checked; says so in the status bar when it starts to.
+    // HideCrowded is checked; says so in the status bar when it starts to, until it stops.
     void veilCrowdedLabels();
 
     Document &document_;
@@ -164,9 +164,7 @@ private:
 
 // The status bar's words when crowded labels are veiled.
 inline const QString kCrowdedLabelsMessage =
-    QStringLiteral("Номера узлов и подписи нагрузок скрыты: при этом масштабе они сливаются. "
-                   "Увеличьте масштаб или снимите \"Скрывать слитные надписи\" в меню "
-                   "\"Масштаб\".");
+    QStringLiteral("Номера узлов и подписи нагрузок скрыты: при этом масштабе они сливаются.");
 // The share of a kind's labels that meet a neighbour above which they are veiled.
 inline constexpr double kCrowdedShare = 0.5;
 

@@ -215,6 +215,7 @@ TEST_F(Navigation, CrowdedLabelsAreVeiledInTheWindowUntilTheyCanBeRead) {
 
     ASSERT_TRUE(document.setScale(400));
     EXPECT_TRUE(layers.kindShown(numbers));
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
 
     // The settings window's check box still hides them.
     document.settings().NumHide = true;
