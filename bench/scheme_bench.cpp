@@ -387,47 +387,53 @@ void BM_ScaleChangeAndPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_ScaleChangeAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The built scheme with the window's veil of crowded labels on (as the window starts) or off
+// (every glyph drawn); off again and at the default scale afterwards, as the others expect.
+class VeiledScheme {
+public:
+    explicit VeiledScheme(bool veil) : s(scheme()) {
+        if (s.window->layers().arElem.empty())
+            s.window->Zapusk();
+        s.window->HideCrowded->setChecked(veil);
+    }
+    ~VeiledScheme() {
+        s.window->HideCrowded->setChecked(false);
+        s.document.setScale(50);
+    }
+    Scheme &s;
+};
+
 // One step of Ctrl and the wheel about the view's centre, in and out in turn, with the repaint of
-// the view. Arg 1: crowded labels veiled, as the window starts; 0: every glyph drawn.
+// the view. Arg 1: crowded labels veiled; 0: every glyph drawn.
 void BM_WheelZoomStep(benchmark::State &state) {
-    Scheme &s = scheme();
-    if (s.window->layers().arElem.empty())
-        s.window->Zapusk();
-    s.window->HideCrowded->setChecked(state.range(0) != 0);
-    QWidget *viewport = s.window->surface()->viewport();
+    const VeiledScheme veiled(state.range(0) != 0);
+    QWidget *viewport = veiled.s.window->surface()->viewport();
     QImage image = viewImage();
     viewport->render(&image);
     bool in = false;
     for (auto _ : state) {
         in = !in;
-        s.window->zoomAt(in ? DrawingSurface::kZoomStep : 1 / DrawingSurface::kZoomStep,
-                         viewport->rect().center());
+        veiled.s.window->zoomAt(in ? DrawingSurface::kZoomStep : 1 / DrawingSurface::kZoomStep,
+                                viewport->rect().center());
         viewport->render(&image);
     }
-    s.window->HideCrowded->setChecked(false);
-    s.document.setScale(50);
     reportMemory(state);
 }
 BENCHMARK(BM_WheelZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The fit command from the default scale, with the repaint of the view. Arg as for the zoom.
 void BM_FitView(benchmark::State &state) {
-    Scheme &s = scheme();
-    if (s.window->layers().arElem.empty())
-        s.window->Zapusk();
-    s.window->HideCrowded->setChecked(state.range(0) != 0);
-    QWidget *viewport = s.window->surface()->viewport();
+    const VeiledScheme veiled(state.range(0) != 0);
+    QWidget *viewport = veiled.s.window->surface()->viewport();
     QImage image = viewImage();
     for (auto _ : state) {
         state.PauseTiming();
-        s.document.setScale(50);
+        veiled.s.document.setScale(50);
         viewport->render(&image);
         state.ResumeTiming();
-        s.window->FitViewClick();
+        veiled.s.window->FitViewClick();
         viewport->render(&image);
     }
-    s.window->HideCrowded->setChecked(false);
-    s.document.setScale(50);
     reportMemory(state);
 }
 BENCHMARK(BM_FitView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

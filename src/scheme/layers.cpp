@@ -854,36 +854,30 @@ bool SchemeLayers::holdsKind(int kind) const {
     return item && !item->empty();
 }
 
-void SchemeLayers::setKindShown(int kind, bool shown) {
+template <class Change> void SchemeLayers::changeShown(int kind, Change change) {
     GlyphLayerItem *item = layerItems_[std::size_t(kind)];
     if (!item)
         return;
     const bool before = item->shown();
-    item->setShown(shown);
-    shownMayHaveChanged(kind, before);
-}
-
-void SchemeLayers::setKindVeiled(int kind, bool veiled) {
-    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
-    if (!item)
-        return;
-    const bool before = item->shown();
-    item->setVeiled(veiled);
-    shownMayHaveChanged(kind, before);
-}
-
-bool SchemeLayers::kindVeiled(int kind) const {
-    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
-    return item && item->veiled();
-}
-
-void SchemeLayers::shownMayHaveChanged(int kind, bool before) {
-    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    change(*item);
     if (item->shown() == before)
         return;
     if (listener_.shownChanged)
         listener_.shownChanged(kind);
     item->update();
+}
+
+void SchemeLayers::setKindShown(int kind, bool shown) {
+    changeShown(kind, [shown](GlyphLayerItem &item) { item.setShown(shown); });
+}
+
+void SchemeLayers::setKindVeiled(int kind, bool veiled) {
+    changeShown(kind, [veiled](GlyphLayerItem &item) { item.setVeiled(veiled); });
+}
+
+bool SchemeLayers::kindVeiled(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item && item->veiled();
 }
 
 QRect SchemeLayers::extent() const {

@@ -152,8 +152,9 @@ private:
     void holdRepaints();
     void releaseRepaints();
     void layerItemGone(GlyphLayerItem *item);
-    // Tells the listener and repaints when the kind's shown state differs from before.
-    void shownMayHaveChanged(int kind, bool before);
+    // Applies change to the kind's layer item; tells the listener and repaints when that shows
+    // or hides the kind.
+    template <class Change> void changeShown(int kind, Change change);
     void areaChanged(const GlyphLayerItem *item, const QRectF &area);
     // After the glyph took a mouse event (nullptr: the dragged glyph is gone).
     void dragStateOf(const Glyph *glyph);
