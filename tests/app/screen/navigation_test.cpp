@@ -8,6 +8,8 @@
 #include "support/generatedgrid.h"
 
 #include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -141,6 +143,20 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
     EXPECT_EQ(document.scalePercent(), 50);
     wheel(pointer, 15, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+    // A pinch gathers its small scale changes into steps as well.
+    const auto pinch = [&](double value) {
+        QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(),
+                                  2, QPointF(pointer), QPointF(pointer),
+                                  QPointF(viewport()->mapToGlobal(pointer)), value, QPointF());
+        QCoreApplication::sendEvent(viewport(), &event);
+    };
+    pinch(0.12);
+    EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+    pinch(0.12);
+    EXPECT_DOUBLE_EQ(document.scalePercent(), 78.125);
+    pinch(-0.3);
+    EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+
     // The scale in force is shown in the status bar.
     const QLabel *shownScale = window.statusBar()->findChild<QLabel *>();
     ASSERT_NE(shownScale, nullptr);
