@@ -190,15 +190,19 @@ QRect Document::sceneArea() const {
     return QRect(0, 0, std::max(fieldWidth_, 1), std::max(fieldHeight_, 1)) | layers_->extent();
 }
 
+bool Document::scaleFits(double percent) {
+    // The fit scale as the field in force gives it, which placeAtScale works from.
+    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    return fitsAtScale(model_, percent);
+}
+
 std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemePoint) {
     // A negative scale turns the scheme about; zooming keeps the turn.
     const double percent = scalePercent_ * factor;
     if (!std::isfinite(percent) || percent == 0 ||
         (factor < 1 && std::fabs(percent) < kSmallestZoomPercent))
         return std::nullopt;
-    // The scale must place the nodes without failing, which would put it back at 50 %.
-    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    if (!fitsAtScale(model_, percent))
+    if (!scaleFits(percent))
         return std::nullopt;
     // The model point under the scheme point: scheme x = tek X + SdvigX, scheme y = -tek Y +
     // SdvigY.
@@ -247,8 +251,7 @@ std::optional<QRect> Document::fitInView(const QSize &view) {
         double percent = scalePercent_ * factor;
         if (std::fabs(percent) < kSmallestZoomPercent)
             percent = std::copysign(kSmallestZoomPercent, scalePercent_);
-        PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-        if (percent == scalePercent_ || !fitsAtScale(model_, percent) || !setScale(percent))
+        if (percent == scalePercent_ || !scaleFits(percent) || !setScale(percent))
             return extent;
     }
     if (!fitting(layers_->extent()) && fittingPercent != 0)

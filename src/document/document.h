@@ -186,6 +186,9 @@ private:
     void freeGlyphs();
     void forgetSolve();
     bool placeAtScale(double percent, bool &fits);
+    // Whether setScale(percent) would place the nodes rather than refuse the scale and put it
+    // back at 50 %.
+    bool scaleFits(double percent);
     void message(const QString &text);
 
     Platform &platform_;

@@ -388,7 +388,9 @@ double GlyphLayerItem::overlappingShare() const {
     if (boxes.empty())
         return 0;
     // The boxes by the cell of their top-left corner, the cells as large as the largest box: a box
-    // meets only boxes whose corners lie in its cell or in the eight around it.
+    // meets only boxes whose corners lie in its cell or in the eight around it. (The layer's index
+    // gives every glyph that meets an area, which in a heap of labels is all of them; here a box
+    // stops at the first it meets.)
     const auto floorDiv = [](int v, int d) { return v / d - (v % d < 0 ? 1 : 0); };
     const auto cellKey = [](std::int64_t column, std::int64_t row) {
         return (std::uint64_t(std::uint32_t(column)) << 32) | std::uint32_t(row);
