@@ -149,13 +149,13 @@ int EntryForm::showModal() {
 void EntryForm::FormActivate() {
     opened_.reset();
     tablesSaved_ = false;
-    leZagolovok->setText(model_.Zagolovok ? QString::fromStdString(*model_.Zagolovok)
-                                          : QString::fromUtf8(kInitialTitle));
-    leNumUzlov->setText(QStringLiteral(" %1").arg(model_.NUzl));
-    leNumElement->setText(QStringLiteral(" %1").arg(model_.NElem));
-    leJestk->setText(QStringLiteral(" %1").arg(model_.NJestk));
-    leOpor->setText(QStringLiteral(" %1").arg(model_.NOpor));
-    leRaspred->setText(QStringLiteral(" %1").arg(model_.NRaspr));
+    const EntryFormTexts texts = modelFormTexts(model_);
+    leZagolovok->setText(QString::fromStdString(texts.leZagolovok));
+    leNumUzlov->setText(QString::fromStdString(texts.leNumUzlov));
+    leNumElement->setText(QString::fromStdString(texts.leNumElement));
+    leJestk->setText(QString::fromStdString(texts.leJestk));
+    leOpor->setText(QString::fromStdString(texts.leOpor));
+    leRaspred->setText(QString::fromStdString(texts.leRaspred));
     if (tables_)
         tables_->fillFromModel();
     // Before anything can be written: a type whose elements the file gave different sections

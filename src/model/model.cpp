@@ -23,6 +23,16 @@ template <class Vec> void emptyKeepingStorage(Vec &v) {
 
 } // namespace
 
+// Kept out of line: inside the large reading function the compiler calls the library's square
+// root instead of the processor's instruction, which costs a tenth of the reading time. The
+// coordinates are passed as indexes, not values: 80-bit arguments go through the stack, and a
+// value stored and loaded again right away stalls the processor.
+[[gnu::noinline]] Real elementLength(const Model &m, std::size_t i, std::size_t j) {
+    const Real dx = m.X[j] - m.X[i];
+    const Real dy = m.Y[j] - m.Y[i];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     if (freeGlyphs)
         freeGlyphs();

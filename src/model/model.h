@@ -111,6 +111,9 @@ inline std::int32_t dofDirection(std::int32_t code) {
     return code % 3;
 }
 
+// The length of the bar between nodes i and j (0-based indexes, both held by X and Y).
+Real elementLength(const Model &m, std::size_t i, std::size_t j);
+
 // The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
 // arrays (keeping their storage for the next model) and zeroes the counts. NArOpor, the bounding
 // box, the diagram factor, the texts, Izmeneno and the scheme geometry keep their values.

@@ -80,6 +80,18 @@ bool encodeText(const std::string &text, int line, std::string &bytes, std::stri
 
 } // namespace
 
+EntryFormTexts modelFormTexts(const Model &m) {
+    const auto count = [](Count n) { return " " + std::to_string(n); };
+    EntryFormTexts t;
+    t.leZagolovok = m.Zagolovok ? *m.Zagolovok : std::string(kInitialTitle);
+    t.leNumUzlov = count(m.NUzl);
+    t.leJestk = count(m.NJestk);
+    t.leNumElement = count(m.NElem);
+    t.leOpor = count(m.NOpor);
+    t.leRaspred = count(m.NRaspr);
+    return t;
+}
+
 ProjectFileBytes projectFileBytes(const Model &m, const EntryFormTexts &texts) {
     ProjectFileBytes result;
     std::string opor, jestk, raspred, title, elements, nodes;

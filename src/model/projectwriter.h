@@ -26,6 +26,10 @@ struct EntryFormTexts {
 
 inline constexpr const char *kInitialTitle = "Комментарий к проекту.";
 
+// The fields as the form shows a model when it opens: the model's title (the initial one for a
+// model that has none) and its counts, each after a blank.
+EntryFormTexts modelFormTexts(const Model &m);
+
 struct ProjectFileBytes {
     std::string bytes;   // the whole file, when refusal is empty
     std::string refusal; // why nothing can be written (UTF-8), naming the offending character
