@@ -2,6 +2,7 @@
 
 #include "model/codepage.h"
 #include "model/projectfile.h"
+#include "model/projectwriter.h"
 #include "model/typedtext.h"
 #include "platform/decimalseparator.h"
 #include "platform/platform.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,12 @@ Document::Document(Platform &platform, QObject *parent)
     fieldWidth_ = settings_.HRange;
     fieldHeight_ = settings_.VRange;
     model_.ProgDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (captionProject_)
+            setProjectCaption(captionSuffix_);
+        emit modifiedChanged(!clean);
+    });
 }
 
 Document::~Document() {
@@ -77,12 +85,16 @@ void Document::setFieldSize(int width, int height) {
 
 bool Document::open(const QString &path) {
     model_.Proekt = QFileInfo(path).fileName().toStdString();
+    // What the history held belongs to the model read over.
+    undoStack_->clear();
+    editRecord_.clear();
+    untitled_ = false;
+    heldMapping_ = false;
+    liveDiagram_.reset();
     ReadHooks hooks;
     hooks.freeGlyphs = [this] { freeGlyphs(); };
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
-    hooks.afterReading = [this] {
-        setCaption(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt));
-    };
+    hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
     forgetSolve();
     path_ = path;
@@ -105,18 +117,7 @@ void Document::rebuild() {
     }
     SchemeContext c = schemeContext();
     std::optional<SchemeLayers::HeldRepaints> held(std::in_place, *layers_);
-    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    bool fits = true;
-    if (!PostrPix(model_, scalePercent_)) {
-        // A percentage the scale accepted can put nodes beyond 32-bit pixels once the field has
-        // grown; the build falls back to the default scale, as a refused scale does.
-        scalePercent_ = 50.0;
-        if (!PostrPix(model_, scalePercent_)) {
-            // Not even the default scale maps the model: its extent is too small for the fit.
-            placeNodesAtFieldCorner(model_);
-            fits = false;
-        }
-    }
+    const bool fits = placeNodes();
     SozdatElem(c, diagramMode_);
     SozdatNum(c);
     // The loads stand aside while a diagram is shown: their values would mix with its values.
@@ -142,10 +143,58 @@ void Document::rebuild() {
         UbratEpur(c, *diagramGlyphs_);
     }
     held.reset();
-    setCaption(kCaptionProjectPrefix + QString::fromStdString(model_.Proekt) + suffix);
+    setProjectCaption(suffix);
     emit schemeChanged();
     if (!fits)
         message(QString::fromUtf8(kSchemeDoesNotFitMessage));
+}
+
+bool Document::placeNodes() {
+    if (heldMapping_) {
+        // The scheme stays where it is while it is edited; a mapping too coarse for the points
+        // of a single spot, or that would put a node beyond the pixel range, gives way to the
+        // fit, and a model without extent gets a mapping of its own.
+        constexpr Real kMostPixelsPerUnit = 1e7L;
+        if (std::fabs(model_.MastabTek) < kMostPixelsPerUnit && placeWithMapping(model_))
+            return true;
+        PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+        const bool extent =
+            model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
+        if (!extent || !PostrPix(model_, scalePercent_)) {
+            // A unit of the model 100 pixels long at 100 %, the lowest, leftmost node at the
+            // field's bottom-left corner.
+            const Real tek = Real(scalePercent_);
+            const Real x0 = model_.NUzl > 0 ? model_.Xmin : 0,
+                       y0 = model_.NUzl > 0 ? model_.Ymin : 0;
+            model_.MastabTek = tek;
+            model_.SdvigX = model_.PixLeft - tek * x0;
+            model_.SdvigY = model_.PixBottom + tek * y0;
+            if (placeWithMapping(model_))
+                return true;
+        } else {
+            return true;
+        }
+    }
+    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    if (PostrPix(model_, scalePercent_))
+        return true;
+    // A percentage the scale accepted can put nodes beyond 32-bit pixels once the field has
+    // grown; the build falls back to the default scale, as a refused scale does.
+    scalePercent_ = 50.0;
+    if (PostrPix(model_, scalePercent_))
+        return true;
+    // Not even the default scale maps the model: its extent is too small for the fit.
+    placeNodesAtFieldCorner(model_);
+    return false;
+}
+
+void Document::setProjectCaption(const QString &suffix) {
+    captionProject_ = true;
+    captionSuffix_ = suffix;
+    const QString name = model_.Proekt.empty() && untitled_ ? kNewProjectName
+                                                            : QString::fromStdString(model_.Proekt);
+    setCaption(kCaptionProjectPrefix + name + (isModified() ? QStringLiteral("*") : QString()) +
+               suffix);
 }
 
 bool Document::placeAtScale(double percent, bool &fits) {
@@ -175,6 +224,7 @@ bool Document::setScale(double percent) {
     // Set when the number is good but the model cannot be mapped at any scale: the user is told
     // that, not that the number was wrong.
     bool fits = true;
+    heldMapping_ = false;
     if (!placeAtScale(percent, fits)) {
         scalePercent_ = 50.0;
         return false;
@@ -272,6 +322,7 @@ bool Document::setScaleText(const QString &text) {
 
 void Document::showScheme() {
     shownDiagram_.reset();
+    liveDiagram_.reset();
     if (settings_.Risovat)
         rebuild();
 }
@@ -289,6 +340,145 @@ void Document::restoreModel(Model model) {
     freeGlyphs();
     model_ = std::move(model);
     forgetSolve();
+    if (settings_.Risovat)
+        rebuild();
+}
+
+// One change of the model on the history. The change was made when the command was made, so its
+// first redo (the stack's push) has nothing left to do.
+class Document::ModelCommand : public QUndoCommand {
+public:
+    ModelCommand(Document &document, ModelChange change, const QString &text, bool recorded)
+        : QUndoCommand(text), d_(document), change_(std::move(change)), recorded_(recorded) {}
+
+    void undo() override {
+        change_.undo(d_.model_);
+        record(EditStep::Kind::Undo);
+        d_.modelEdited();
+    }
+    void redo() override {
+        if (made_) {
+            made_ = false;
+            return;
+        }
+        change_.redo(d_.model_);
+        record(EditStep::Kind::Redo);
+        d_.modelEdited();
+    }
+
+private:
+    void record(EditStep::Kind kind) {
+        if (recorded_)
+            d_.editRecord_.push_back(EditStep{kind, {}});
+    }
+    Document &d_;
+    ModelChange change_;
+    bool recorded_;
+    bool made_ = true;
+};
+
+bool Document::isModified() const {
+    return !undoStack_->isClean();
+}
+
+QString Document::edit(const EditOp &op) {
+    if (path_.isEmpty() && !untitled_)
+        untitled_ = true;
+    EditResult result = applyEdit(model_, op);
+    if (!result.change)
+        return QString::fromStdString(result.refusal);
+    editRecord_.push_back(EditStep{EditStep::Kind::Apply, op});
+    QString name = QString::fromStdString(editOpName(op.kind));
+    if (op.kind == EditOp::Kind::AddNode || op.kind == EditOp::Kind::AddElement) {
+        const bool node = op.kind == EditOp::Kind::AddNode;
+        name += QStringLiteral(" %1").arg(node ? model_.NUzl : model_.NElem);
+    } else if (op.node > 0 || op.element > 0) {
+        name += QStringLiteral(" %1").arg(op.node > 0 ? op.node : op.element);
+    }
+    undoStack_->push(new ModelCommand(*this, std::move(*result.change), name, true));
+    modelEdited();
+    return {};
+}
+
+void Document::replaceModel(Model model, const QString &name) {
+    ModelChange change;
+    freeGlyphs();
+    change.replaceModel(model_, std::move(model));
+    undoStack_->push(new ModelCommand(*this, std::move(change), name, false));
+    modelEdited();
+}
+
+void Document::newProject() {
+    undoStack_->clear();
+    editRecord_.clear();
+    freeGlyphs();
+    Sbros(model_);
+    model_.Proekt.clear();
+    model_.Izmeneno = false;
+    path_.clear();
+    untitled_ = true;
+    liveDiagram_.reset();
+    forgetSolve();
+    heldMapping_ = true;
+    model_.MastabTek = 0;
+    rebuild();
+    emit projectOpened();
+}
+
+bool Document::saveAs(const QString &path) {
+    const ProjectFileBytes file = projectFileBytes(model_, modelFormTexts(model_));
+    if (!file.refusal.empty()) {
+        message(QString::fromStdString(file.refusal));
+        return false;
+    }
+    const QString failure = writeProject(path, file.bytes);
+    if (!failure.isEmpty()) {
+        message(failure);
+        return false;
+    }
+    path_ = path;
+    model_.Proekt = QFileInfo(path).fileName().toStdString();
+    untitled_ = false;
+    undoStack_->setClean();
+    setProjectCaption(captionSuffix_);
+    return true;
+}
+
+std::pair<Real, Real> Document::modelPoint(const QPointF &schemePoint) {
+    const bool extent = model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
+    if (!heldMapping_ && (!extent || model_.MastabTek == 0)) {
+        heldMapping_ = true;
+        rebuild();
+    }
+    const Real tek = model_.MastabTek;
+    if (tek == 0)
+        return {0, 0};
+    return {(Real(schemePoint.x()) - model_.SdvigX) / tek,
+            (model_.SdvigY - Real(schemePoint.y())) / tek};
+}
+
+void Document::refit() {
+    heldMapping_ = false;
+    rebuild();
+}
+
+void Document::modelEdited() {
+    // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
+    // while the model could not be solved, is solved again.
+    if (shownDiagram_)
+        liveDiagram_ = shownDiagram_;
+    solved_.reset();
+    shownDiagram_.reset();
+    heldMapping_ = true;
+    if (liveDiagram_ && settings_.Risovat) {
+        if (solveModel(true)) {
+            shownDiagram_ = liveDiagram_;
+            emit statusNote(QString());
+        }
+        emit solveChanged(bool(solved_));
+    } else {
+        emit solveChanged(false);
+    }
     if (settings_.Risovat)
         rebuild();
 }
@@ -428,8 +618,12 @@ bool Document::writeSettingsFile(const QString &path, const std::vector<std::str
 }
 
 bool Document::solve() {
+    return solveModel(false);
+}
+
+bool Document::solveModel(bool quiet) {
     FrameInput input = frameInputFromModel(model_);
-    FrameResult result = solveRunner_ ? solveRunner_(input) : solveFrame(input);
+    FrameResult result = solveRunner_ && !quiet ? solveRunner_(input) : solveFrame(input);
     switch (result.status) {
     case FrameResult::Status::Cancelled:
         return false;
@@ -439,7 +633,10 @@ bool Document::solve() {
         QStringList lines;
         for (const std::string &m : result.messages)
             lines << QString::fromStdString(m);
-        message(lines.join(QLatin1Char('\n')));
+        if (quiet)
+            emit statusNote(lines.join(QLatin1Char(' ')));
+        else
+            message(lines.join(QLatin1Char('\n')));
         return false;
     }
     case FrameResult::Status::Solved:

@@ -11,6 +11,7 @@
 
 #include "analysis/diagram.h"
 #include "analysis/frame.h"
+#include "document/editscript.h"
 #include "document/settingslist.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
@@ -30,6 +31,7 @@
 #include <optional>
 
 class QGraphicsScene;
+class QUndoStack;
 
 namespace strovik {
 
@@ -44,6 +46,8 @@ inline const QString kCaptionStart = QStringLiteral("  Расчет стержн
 inline const QString kCaptionProjectPrefix =
     QStringLiteral("  Расчет стержневых конструкций - МКЭ. Проект: ");
 inline const QString kCaptionSchemeSuffix = QStringLiteral(". Схема");
+// The name a project has in the caption before it is first written.
+inline const QString kNewProjectName = QStringLiteral("Новый проект");
 
 // A diagram asked for while drawing is off in the settings.
 inline constexpr const char *kDrawingOffDiagramMessage =
@@ -123,6 +127,31 @@ public:
     // Puts the model back as it was kept (the scheme drawn again when drawing is on).
     void restoreModel(Model model);
 
+    // The model's history: every edit, model replacement and reset is a command here, undone and
+    // redone through it. Clean where the model was last read, begun or written.
+    QUndoStack &undoStack() { return *undoStack_; }
+    // Whether the model differs from what was last read, begun or written.
+    bool isModified() const;
+    // Applies an edit as a command of the history and draws it (solving again while a diagram is
+    // shown); the refusal, empty when applied.
+    QString edit(const EditOp &op);
+    // Replaces the model as one command of the history (the tables, a generated grid, a reset).
+    void replaceModel(Model model, const QString &name);
+    // Begins an empty project that no file holds yet; nothing to undo.
+    void newProject();
+    // Writes the model to path as a project file, whole or not at all; the file becomes the
+    // document's and the history clean. A refusal or failure is told through the platform.
+    bool saveAs(const QString &path);
+    // The edit operations since the project was read or begun, with the undos and redos of
+    // them, as the edit script gives them: replaying them on the file gives the same model.
+    const std::vector<EditStep> &editRecord() const { return editRecord_; }
+    // The model point under a scheme point, with the mapping the scheme is drawn with (one is
+    // chosen for a model without nodes).
+    std::pair<Real, Real> modelPoint(const QPointF &schemePoint);
+    // Puts the whole scheme anew at the field as an opened file is (the mapping of the edits
+    // forgotten).
+    void refit();
+
     // The moment convention of the M diagram; choosing it rebuilds the scheme.
     MomentConvention momentConvention() const { return convention_; }
     void setMomentConvention(MomentConvention convention);
@@ -177,9 +206,22 @@ signals:
     void fieldChanged(int width, int height);
     // Settings changed by reading a file: a window showing them shows them anew.
     void settingsRead();
+    // Whether the model differs from its file changed.
+    void modifiedChanged(bool modified);
+    // A short note for the status bar (a live solve that failed, a refused edit).
+    void statusNote(const QString &text);
 
 private:
     class SettingsReader;
+    class ModelCommand;
+    // Draws the model after a command changed it: the nodes kept where the mapping puts them, a
+    // diagram shown solved again.
+    void modelEdited();
+    // Places the nodes for a build: with the mapping of the edits while it holds, otherwise at
+    // the fit and the scale; false when not even the default scale maps them.
+    bool placeNodes();
+    void setProjectCaption(const QString &suffix);
+    bool solveModel(bool quiet);
     // The context the scheme's layer operations work in.
     SchemeContext schemeContext();
     void setCaption(const QString &caption);
@@ -210,6 +252,19 @@ private:
     std::optional<DiagramKind> shownDiagram_;
     DiagramOutcome diagramOutcome_{};
     std::array<std::optional<QString>, 2> settingsGridTexts_;
+    QUndoStack *undoStack_ = nullptr;
+    std::vector<EditStep> editRecord_;
+    // The nodes are placed with the mapping in force rather than at the fit: set by an edit,
+    // cleared by a read, a scale change and a refit.
+    bool heldMapping_ = false;
+    // The diagram an edit solves again for; it stays wanted while the edited model cannot be
+    // solved, and comes back when it can.
+    std::optional<DiagramKind> liveDiagram_;
+    QString captionSuffix_;
+    // A project begun here that no file holds yet: the caption names it kNewProjectName.
+    bool untitled_ = false;
+    // The caption names a project (rather than the program's start caption).
+    bool captionProject_ = false;
 };
 
 } // namespace strovik

@@ -15,7 +15,7 @@ namespace strovik {
 
 struct FileDialogOptions {
     QString title;
-    QString filter;       // "Файлы данных|*.dat|Все файлы|*.*"
+    QString filter; // "Файлы данных|*.dat|Все файлы|*.*"
     QString initialDir;
     QString proposedName; // the file name the dialog offers
     QString defaultSuffix;
@@ -30,6 +30,10 @@ public:
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
     // A modal question with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // Whether to write changes before they would be lost: "Сохранить", "Не сохранять" or
+    // "Отмена" (the window's close button answers Cancel).
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer askSaveChanges(QWidget *parent, const QString &question) = 0;
     // An input box; returns the initial text when the user cancels.
     virtual QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                              const QString &initial) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/windowfont.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -15,8 +16,7 @@
 namespace strovik {
 
 void QtPlatform::showMessage(QWidget *parent, const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Strovik"), text,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Strovik"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -25,6 +25,24 @@ bool QtPlatform::askYesNo(QWidget *parent, const QString &question) {
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+Platform::SaveAnswer QtPlatform::askSaveChanges(QWidget *parent, const QString &question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Strovik"), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
 }
 
 QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QString &prompt,
@@ -67,14 +85,20 @@ QString QtPlatform::saveFileName(QWidget *parent, const FileDialogOptions &optio
     return dialog.selectedFiles().constFirst();
 }
 
-int QtPlatform::runModal(QDialog &dialog) { return dialog.exec(); }
+int QtPlatform::runModal(QDialog &dialog) {
+    return dialog.exec();
+}
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() {
+    QApplication::beep();
+}
 
 void QtPlatform::setClipboardImage(const QImage &image) {
     QApplication::clipboard()->setImage(image);
 }
 
-QImage QtPlatform::clipboardImage() { return QApplication::clipboard()->image(); }
+QImage QtPlatform::clipboardImage() {
+    return QApplication::clipboard()->image();
+}
 
 } // namespace strovik

@@ -2,13 +2,13 @@
 
 #include "platform/platform.h"
 
-
 namespace strovik {
 
 class QtPlatform : public Platform {
 public:
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
+    SaveAnswer askSaveChanges(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -19,6 +19,15 @@ bool ScriptedPlatform::askYesNo(QWidget *, const QString &question) {
     return answer;
 }
 
+Platform::SaveAnswer ScriptedPlatform::askSaveChanges(QWidget *, const QString &question) {
+    saveQuestions << question;
+    if (saveAnswers.empty())
+        return SaveAnswer::Cancel;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedPlatform::inputBox(QWidget *, const QString &caption, const QString &prompt,
                                    const QString &initial) {
     inputs.push_back({caption, prompt, initial});
@@ -66,11 +75,16 @@ int ScriptedPlatform::runModal(QDialog &dialog) {
     return script(dialog);
 }
 
-void ScriptedPlatform::beep() { ++beeps; }
+void ScriptedPlatform::beep() {
+    ++beeps;
+}
 
-void ScriptedPlatform::setClipboardImage(const QImage &image) { clipboard = image; }
+void ScriptedPlatform::setClipboardImage(const QImage &image) {
+    clipboard = image;
+}
 
-QImage ScriptedPlatform::clipboardImage() { return clipboard; }
-
+QImage ScriptedPlatform::clipboardImage() {
+    return clipboard;
+}
 
 } // namespace strovik

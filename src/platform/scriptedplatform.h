@@ -29,12 +29,14 @@ public:
     std::deque<std::optional<QString>> inputAnswers;        // nullopt cancels
     std::deque<std::function<int(QDialog &)>> modalScripts; // drive the dialog, return its result
     std::deque<bool> yesNoAnswers;                          // an empty queue answers No
+    std::deque<SaveAnswer> saveAnswers;                     // an empty queue answers Cancel
     // The filter chosen with each save dialog's file answer, by index; the first when empty.
     std::deque<int> filterAnswers;
 
     // What was asked.
     QStringList messages;
-    QStringList questions; // asked with Yes and No
+    QStringList questions;     // asked with Yes and No
+    QStringList saveQuestions; // asked with Save, Discard and Cancel
     std::vector<InputQuestion> inputs;
     std::vector<FileQuestion> fileDialogs;
     QStringList modalWindows; // objectName of every dialog run modally
@@ -49,6 +51,7 @@ public:
 
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
+    SaveAnswer askSaveChanges(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;

@@ -129,6 +129,27 @@ bool fitsAtScale(const Model &m, double MastabProc) {
     return computeMapping(m, MastabProc, mapping);
 }
 
+bool placeWithMapping(Model &m) {
+    const Real tek = m.MastabTek;
+    if (!(tek != 0) || !std::isfinite(tek))
+        return false;
+    const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
+    std::vector<std::int32_t> xs(n), ys(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::optional<std::int32_t> px = roundToPixel(tek * m.X[k] + m.SdvigX);
+        const std::optional<std::int32_t> py = roundToPixel(-tek * m.Y[k] + m.SdvigY);
+        if (!px || !py)
+            return false;
+        xs[k] = *px;
+        ys[k] = *py;
+    }
+    m.XPix.resize(std::max(m.XPix.size(), n));
+    m.YPix.resize(std::max(m.YPix.size(), n));
+    std::copy(xs.begin(), xs.end(), m.XPix.begin());
+    std::copy(ys.begin(), ys.end(), m.YPix.begin());
+    return true;
+}
+
 void placeNodesAtFieldCorner(Model &m) {
     m.MastabTek = 0;
     m.SdvigX = m.PixLeft;

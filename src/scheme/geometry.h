@@ -43,6 +43,11 @@ bool fitsAtScale(const Model &m, double MastabProc);
 // model without extent, with a zero scale.
 void placeNodesAtFieldCorner(Model &m);
 
+// Places every node with the mapping in force (MastabTek, SdvigX, SdvigY), as an edited model is
+// drawn so that what the user did not touch stays where it was. False, changing nothing, when
+// there is no mapping (a zero scale) or a node would leave the 32-bit range.
+bool placeWithMapping(Model &m);
+
 // What the user is told, once, when the nodes had to be put at the corner.
 inline constexpr const char *kSchemeDoesNotFitMessage =
     "Схему нельзя вписать в окно: размеры модели слишком малы по сравнению с её "

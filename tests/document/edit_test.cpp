@@ -1,0 +1,214 @@
+#include "document/document.h"
+
+#include "platform/scriptedplatform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace strovik;
+
+namespace {
+
+using K = EditOp::Kind;
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+EditOp step(const char *json) {
+    const ParsedEditScript parsed = parseEditScript(QByteArray("[") + json + "]");
+    EXPECT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    return parsed.steps.empty() ? EditOp{} : parsed.steps[0].op;
+}
+
+class EditDocument : public ::testing::Test {
+protected:
+    ScriptedPlatform platform;
+    Document document{platform};
+    QTemporaryDir dir;
+    QStringList notes;
+
+    void SetUp() override {
+        QObject::connect(&document, &Document::statusNote,
+                         [this](const QString &text) { notes << text; });
+    }
+    void run(std::initializer_list<const char *> ops) {
+        for (const char *op : ops)
+            ASSERT_EQ(document.edit(step(op)), QString()) << op;
+    }
+    QString file(const char *name) { return dir.filePath(QLatin1String(name)); }
+};
+
+// A three-hinged portal drawn from nothing: its reactions follow from statics alone, whatever the
+// sections. Pins at (0; 0) and (6; 0), columns 4 high, the hinge in the middle of the beam, 10 to
+// the right at the top of the left column.
+TEST_F(EditDocument, APortalBuiltFromNothingSolvesToItsClosedForm) {
+    document.newProject();
+    EXPECT_EQ(document.caption(), kCaptionProjectPrefix + kNewProjectName + kCaptionSchemeSuffix);
+    run({R"({"op":"addNode","x":0,"y":0})", R"({"op":"addNode","x":0,"y":4})",
+         R"({"op":"addNode","x":6,"y":4})", R"({"op":"addNode","x":6,"y":0})",
+         R"({"op":"setStiffness","stiffness":1,"A":0.01,"J":0.0001,"E":2.1e8})",
+         R"({"op":"addElement","i":1,"j":2})", R"({"op":"addElement","i":2,"j":3})",
+         R"({"op":"addElement","i":4,"j":3})", R"({"op":"splitElement","element":2})",
+         R"({"op":"setElement","element":2,"type":2,"stiffness":1})",
+         R"({"op":"setSupport","node":1,"x":true,"y":true})",
+         R"({"op":"setSupport","node":4,"x":true,"y":true})",
+         R"({"op":"setNodalLoad","node":2,"fx":10})"});
+    EXPECT_EQ(document.caption(),
+              kCaptionProjectPrefix + kNewProjectName + QStringLiteral("*") + kCaptionSchemeSuffix);
+    ASSERT_TRUE(document.solve());
+    const FrameResult &r = document.solved()->result;
+    const double H = 10, h = 4, span = 6;
+    EXPECT_NEAR(r.reactions[0][0], -H / 2, 1e-9);
+    EXPECT_NEAR(r.reactions[0][1], -H * h / span, 1e-9);
+    EXPECT_NEAR(r.reactions[3][0], -H / 2, 1e-9);
+    EXPECT_NEAR(r.reactions[3][1], H * h / span, 1e-9);
+    EXPECT_NEAR(r.endForces[1][5], 0, 1e-9);         // no moment at the hinge
+    EXPECT_NEAR(r.endForces[0][5], H / 2 * h, 1e-9); // the left column's top carries H/2 h
+    // Written and read back, the portal is the same model.
+    ASSERT_TRUE(document.saveAs(file("portal.dat")));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.caption(),
+              kCaptionProjectPrefix + QStringLiteral("portal.dat") + kCaptionSchemeSuffix);
+    ASSERT_TRUE(document.open(file("portal.dat")));
+    ASSERT_TRUE(document.solve());
+    EXPECT_NEAR(document.solved()->result.reactions[3][1], H * h / span, 1e-9);
+}
+
+// Every edit undone gives the file back byte for byte; the caption marks the changed model and
+// the history's clean state follows the undos.
+TEST_F(EditDocument, UndoingEveryEditGivesTheSameFileAndTheCaptionFollows) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    ASSERT_TRUE(document.saveAs(file("before.dat")));
+    QString clean = document.caption();
+    run({R"({"op":"moveNode","node":3,"x":6.5,"y":4.5})", R"({"op":"deleteNode","node":2})",
+         R"({"op":"addNode","x":-2,"y":1})", R"({"op":"addElement","i":4,"j":1,"type":3})",
+         R"({"op":"setSupport","node":4,"x":true,"rot":true,"values":[0.01,0,0]})",
+         R"({"op":"setDistributedLoad","element":1,"qy":-3,"qx":1})",
+         R"({"op":"reverseElement","element":1})", R"({"op":"splitElement","element":2})"});
+    EXPECT_TRUE(document.isModified());
+    EXPECT_TRUE(document.caption().contains(QStringLiteral("before.dat*")));
+    EXPECT_EQ(document.undoStack().count(), 8);
+    EXPECT_EQ(document.undoStack().undoText(), QStringLiteral("разделить элемент 2"));
+    ASSERT_TRUE(document.saveAs(file("edited.dat")));
+    while (document.undoStack().canUndo())
+        document.undoStack().undo();
+    EXPECT_TRUE(document.isModified()); // the history is clean where edited.dat was written
+    ASSERT_TRUE(document.saveAs(file("undone.dat")));
+    EXPECT_EQ(fileBytes(file("undone.dat")), fileBytes(file("before.dat")));
+    while (document.undoStack().canRedo())
+        document.undoStack().redo();
+    EXPECT_TRUE(document.isModified()); // now clean where undone.dat was written
+    EXPECT_EQ(document.caption(),
+              QString(clean).replace(QStringLiteral("before.dat"), QStringLiteral("undone.dat*")));
+    ASSERT_TRUE(document.saveAs(file("redone.dat")));
+    EXPECT_EQ(fileBytes(file("redone.dat")), fileBytes(file("edited.dat")));
+    // The record replays the same edits: undos and redos included.
+    const std::vector<EditStep> record = document.editRecord();
+    const ParsedEditScript replay = parseEditScript(editScriptJson(record));
+    ASSERT_TRUE(replay.error.isEmpty());
+    ASSERT_EQ(replay.steps.size(), record.size());
+    EXPECT_EQ(record.size(), 8u + 8u + 8u);
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    for (const EditStep &s : replay.steps) {
+        if (s.kind == EditStep::Kind::Apply)
+            ASSERT_EQ(document.edit(s.op), QString());
+        else if (s.kind == EditStep::Kind::Undo)
+            document.undoStack().undo();
+        else
+            document.undoStack().redo();
+    }
+    ASSERT_TRUE(document.saveAs(file("replayed.dat")));
+    EXPECT_EQ(fileBytes(file("replayed.dat")), fileBytes(file("edited.dat")));
+}
+
+// While a diagram is shown every edit solves again; a model that becomes a mechanism shows no
+// diagram and says so in a note, never in a message box, and the diagram comes back with the fix.
+TEST_F(EditDocument, AShownDiagramFollowsEveryEdit) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    const double before = document.solved()->result.displacements[2][0];
+    run({R"({"op":"setNodalLoad","node":2,"fx":50})"});
+    ASSERT_TRUE(document.solved());
+    EXPECT_TRUE(document.solveIsCurrent());
+    EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    EXPECT_NE(document.solved()->result.displacements[2][0], before);
+    EXPECT_TRUE(document.caption().endsWith(QStringLiteral(". Эпюра M")));
+
+    run({R"({"op":"setSupport","node":1,"x":false,"y":false,"rot":false})",
+         R"({"op":"setSupport","node":4,"x":false,"y":true})"});
+    EXPECT_FALSE(document.shownDiagram());
+    EXPECT_FALSE(document.solved());
+    EXPECT_TRUE(document.caption().endsWith(kCaptionSchemeSuffix));
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_FALSE(notes.last().isEmpty());
+    EXPECT_TRUE(platform.messages.isEmpty());
+
+    document.undoStack().undo();
+    document.undoStack().undo();
+    EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    EXPECT_TRUE(notes.last().isEmpty());
+    document.showScheme();
+    run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
+    EXPECT_FALSE(document.shownDiagram());
+}
+
+// Edits keep the scheme where it is: nodes not touched stay on their pixels, and a node added at
+// a scheme point is drawn there, also in an empty project.
+TEST_F(EditDocument, EditsKeepTheSchemeInPlace) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    const Model &m = document.model();
+    const std::vector<std::int32_t> xs = m.XPix, ys = m.YPix;
+    run({R"({"op":"moveNode","node":3,"x":16,"y":14})"}); // far out: the fit would change
+    for (std::size_t k : {0u, 1u, 3u}) {
+        EXPECT_EQ(m.XPix[k], xs[k]);
+        EXPECT_EQ(m.YPix[k], ys[k]);
+    }
+    document.newProject();
+    EXPECT_EQ(document.model().NUzl, 0);
+    EXPECT_FALSE(document.undoStack().canUndo());
+    for (const QPointF at : {QPointF(300, 200), QPointF(420, 120)}) {
+        const auto [x, y] = document.modelPoint(at);
+        EditOp add;
+        add.kind = K::AddNode;
+        add.x = x;
+        add.y = y;
+        ASSERT_EQ(document.edit(add), QString());
+        EXPECT_EQ(m.XPix.back(), at.x());
+        EXPECT_EQ(m.YPix.back(), at.y());
+    }
+}
+
+// A script is read up to its first operation that cannot be; its position says which.
+TEST(EditScript, ReadsUpToTheFirstBadOperation) {
+    struct Case {
+        const char *json;
+        std::size_t read;
+        const char *error;
+    };
+    const Case cases[] = {
+        {R"([{"op":"addNode","x":1,"y":2},{"op":"undo"},{"op":"redo"}])", 3, ""},
+        {R"([{"op":"addNode","x":1}])", 0, "addNode: нет поля «y»"},
+        {R"([{"op":"undo"},{"op":"moveNode","node":1.5,"x":0,"y":0}])", 1,
+         "moveNode: не целое число в поле «node»"},
+        {R"([{"op":"fly"}])", 0, "неизвестная операция «fly»"},
+        {R"([{"op":"setSupport","node":1,"x":1}])", 0, "setSupport: не true или false"},
+        {R"([3])", 0, "операция должна быть объектом JSON"},
+        {R"({"op":"undo"})", 0, "сценарий правки должен быть списком операций"},
+        {R"([{"op":)", 0, "не читается как JSON"},
+    };
+    for (const Case &c : cases) {
+        const ParsedEditScript parsed = parseEditScript(c.json);
+        EXPECT_EQ(parsed.steps.size(), c.read) << c.json;
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.error)))
+            << c.json << " -> " << parsed.error.toStdString();
+    }
+}
+
+} // namespace
