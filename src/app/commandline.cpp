@@ -103,6 +103,13 @@ constexpr Option kOptions[] = {
     {.name = "--write",
      .command = Mode::Write,
      .usage = "--write FILE.dat -o OUT.dat [--title TEXT]"},
+    {.name = "--edit",
+     .command = Mode::Edit,
+     .values = 1,
+     .needs = "--edit needs a script file",
+     .usage = "--edit SCRIPT.json [FILE.dat] -o OUT.dat",
+     .help = "apply the JSON list of edit operations in SCRIPT.json to FILE.dat (or to an\n"
+             "empty model) and write the result; prints the messages and whether it was done"},
     {.name = "--help", .command = Mode::Help, .usage = "--help | --version"},
     {.name = "-h", .command = Mode::Help},
     {.name = "--version", .command = Mode::Version},
@@ -192,9 +199,11 @@ std::string helpText() {
         "\n"
         "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
         "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
-        "--export-ccx, an output whose CalculiX job would write over FILE.dat);\n"
-        "3 the picture of --render or the file of --export-ccx could not be written (for\n"
-        "--export-ccx also: a value of the model is no finite number).\n"
+        "--export-ccx, an output whose CalculiX job would write over FILE.dat; for --edit, a\n"
+        "script or project file not read);\n"
+        "3 the picture of --render, the file of --export-ccx or of --edit could not be written\n"
+        "(for --export-ccx also: a value of the model is no finite number).\n"
+        "For --edit, 1 means an operation was refused: nothing after it ran, nothing written.\n"
         "Batch commands show no window and need no display.\n";
     return text;
 }
@@ -308,6 +317,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     const bool write = given(Mode::Write);
     const bool solve = given(Mode::Solve);
     const bool exportCcx = given(Mode::ExportCcx);
+    const bool edit = given(Mode::Edit);
     // The last of an option given twice counts.
     cl.view = parser.isSet(QStringLiteral("view"));
     cl.output = parser.value(QStringLiteral("o"));
@@ -335,6 +345,19 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return usage(QStringLiteral("--view goes with --render"));
     if (!cl.diagram.isEmpty() && !dump && !render)
         return usage(QStringLiteral("--diagram goes with --render or --dump"));
+    if (edit) {
+        if (dump || render || solve || exportCcx || check || write || cl.scale || cl.title ||
+            !cl.settingsFile.isEmpty() || !meshSize.isEmpty() || !meshOptions.isEmpty() || noBraces)
+            return usage(QStringLiteral("--edit takes a project file and no other command"));
+        if (files.size() > 1)
+            return usage(QStringLiteral("only one project file can be edited"));
+        if (cl.output.isEmpty())
+            return usage(QStringLiteral("--edit needs -o OUT.dat"));
+        cl.script = parser.value(QStringLiteral("edit"));
+        cl.file = files.value(0);
+        cl.mode = CommandLine::Mode::Edit;
+        return cl;
+    }
     if (check || write) {
         if (dump || render || solve || exportCcx || cl.scale || !meshSize.isEmpty() ||
             !meshOptions.isEmpty() || noBraces || (check && write))
@@ -408,7 +431,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return usage(QStringLiteral("PICTURE must end in .png, .bmp, .svg or .pdf"));
 
     if (!render && !cl.output.isEmpty())
-        return usage(QStringLiteral("-o goes with --render, --mesh or --write"));
+        return usage(QStringLiteral("-o goes with --render, --mesh, --write or --edit"));
     return cl;
 }
 

@@ -22,6 +22,7 @@ struct CommandLine {
         Write,
         Solve,
         ExportCcx,
+        Edit,
         Usage,
         Help,
         Version
@@ -36,6 +37,7 @@ struct CommandLine {
     std::optional<QString> title; // --title TEXT for --write
     bool view = false; // --view: --render writes the window picture instead of the whole field
     QString diagram;   // --diagram M, Q, N or deformed for --render and --dump (solving first)
+    QString script;    // --edit SCRIPT.json
 };
 
 CommandLine parseCommandLine(const QStringList &arguments);

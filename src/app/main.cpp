@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/editcommand.h"
 #include "app/entrycommand.h"
 #include "app/meshcommand.h"
 #include "app/schemecommand.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv) {
         return runSolveCommand(cl.file, std::cout);
     case CommandLine::Mode::ExportCcx:
         return runExportCcxCommand(cl.file, cl.output, std::cerr);
+    case CommandLine::Mode::Edit:
+        return runEditCommand(cl, std::cout, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

@@ -421,7 +421,10 @@ void Document::newProject() {
     forgetSolve();
     heldMapping_ = true;
     model_.MastabTek = 0;
-    rebuild();
+    if (settings_.Risovat)
+        rebuild();
+    else
+        setProjectCaption(QString());
     emit projectOpened();
 }
 

@@ -43,6 +43,12 @@ TEST(CommandLineRules, EachBrokenRuleIsReportedWithItsOwnError) {
         {{"--check"}, "a project file is needed"},
         {{"--check", "a.dat", "--title", "T"}, "--check takes no -o or --title"},
         {{"--write", "a.dat"}, "--write needs -o OUT.dat"},
+        {{"--edit"}, "--edit needs a script file"},
+        {{"--edit", "s.json", "a.dat"}, "--edit needs -o OUT.dat"},
+        {{"--edit", "s.json", "a.dat", "b.dat", "-o", "c.dat"},
+         "only one project file can be edited"},
+        {{"--edit", "s.json", "--solve", "a.dat", "-o", "c.dat"},
+         "--edit takes a project file and no other command"},
         {{"a.dat", "--title", "T"}, "--title goes with --write"},
         {{"--mesh", "3", "3", "--settings", "s.nst", "-o", "m.dat"},
          "--mesh takes no project file, --dump, --render, --scale or --settings"},
@@ -68,7 +74,7 @@ TEST(CommandLineRules, EachBrokenRuleIsReportedWithItsOwnError) {
         {{"--render", "a.dat"}, "--render needs -o PICTURE"},
         {{"--render", "a.dat", "-o", "p.png", "-o", "p.jpg"},
          "PICTURE must end in .png, .bmp, .svg or .pdf"},
-        {{"a.dat", "-o", "b.dat"}, "-o goes with --render, --mesh or --write"},
+        {{"a.dat", "-o", "b.dat"}, "-o goes with --render, --mesh, --write or --edit"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -150,6 +156,7 @@ TEST(CommandLineRules, BatchCommandsAreTheOnesWithoutAWindow) {
         {{"strovik", "--write", "a.dat"}, true},
         {{"strovik", "--solve", "a.dat"}, true},
         {{"strovik", "--export-ccx", "a.dat"}, true},
+        {{"strovik", "--edit", "s.json"}, true},
     };
     for (const Case &c : cases) {
         std::vector<char *> argv;
@@ -175,6 +182,7 @@ TEST(CommandLineRules, UsageAndHelpTexts) {
                       "                     -o FILE.dat\n"
                       "       strovik --check FILE.dat\n"
                       "       strovik --write FILE.dat -o OUT.dat [--title TEXT]\n"
+                      "       strovik --edit SCRIPT.json [FILE.dat] -o OUT.dat\n"
                       "       strovik --help | --version\n");
     EXPECT_EQ(
         kHelpDetails,
@@ -193,12 +201,17 @@ TEST(CommandLineRules, UsageAndHelpTexts) {
         "  --export-ccx  write the model as a CalculiX input file\n"
         "  --mesh      write a regular grid as a project file\n"
         "  --check     check FILE.dat as the keyboard entry form does; --write also writes it\n"
+        "  --edit      apply the JSON list of edit operations in SCRIPT.json to FILE.dat (or to an\n"
+        "              empty model) and write the result; prints the messages and whether it was "
+        "done\n"
         "\n"
         "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
         "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
-        "--export-ccx, an output whose CalculiX job would write over FILE.dat);\n"
-        "3 the picture of --render or the file of --export-ccx could not be written (for\n"
-        "--export-ccx also: a value of the model is no finite number).\n"
+        "--export-ccx, an output whose CalculiX job would write over FILE.dat; for --edit, a\n"
+        "script or project file not read);\n"
+        "3 the picture of --render, the file of --export-ccx or of --edit could not be written\n"
+        "(for --export-ccx also: a value of the model is no finite number).\n"
+        "For --edit, 1 means an operation was refused: nothing after it ran, nothing written.\n"
         "Batch commands show no window and need no display.\n");
 }
 
