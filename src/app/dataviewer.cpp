@@ -57,7 +57,9 @@ DataViewer::DataViewer(const Model &model, Platform &platform, QWidget *parent)
     layout->addLayout(buttons);
 }
 
-void DataViewer::clearText() { RE1->clear(); }
+void DataViewer::clearText() {
+    RE1->clear();
+}
 
 void DataViewer::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);

@@ -1,5 +1,6 @@
 #include "app/drawingsurface.h"
 
+#include "app/schemeeditor.h"
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
 
@@ -152,6 +153,11 @@ bool DrawingSurface::viewportEvent(QEvent *event) {
 }
 
 void DrawingSurface::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::MiddleButton && editor_ && editor_->active() &&
+        editor_->mousePress(event)) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::MiddleButton) {
         QGraphicsView::mousePressEvent(event);
         return;
@@ -162,6 +168,10 @@ void DrawingSurface::mousePressEvent(QMouseEvent *event) {
 }
 
 void DrawingSurface::mouseMoveEvent(QMouseEvent *event) {
+    if (!panFrom_ && editor_ && editor_->active() && editor_->mouseMove(event)) {
+        event->accept();
+        return;
+    }
     if (!panFrom_) {
         QGraphicsView::mouseMoveEvent(event);
         return;
@@ -174,6 +184,11 @@ void DrawingSurface::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DrawingSurface::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::MiddleButton && editor_ && editor_->active() &&
+        editor_->mouseRelease(event)) {
+        event->accept();
+        return;
+    }
     if (!panFrom_ || event->button() != Qt::MiddleButton) {
         QGraphicsView::mouseReleaseEvent(event);
         return;
@@ -218,6 +233,8 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
         QGraphicsView::paintEvent(event);
         QPainter painter(viewport());
         paintDragOutline(painter);
+        if (editor_ && !rendering_)
+            editor_->paintOverlay(painter);
         return;
     }
     const QPoint origin = mapToScene(QPoint(0, 0)).toPoint();
@@ -230,6 +247,8 @@ void DrawingSurface::paintEvent(QPaintEvent *event) {
     for (const QRect &rect : event->region())
         raster_->paint(painter, view, rect.translated(origin), rect.topLeft(), ratio);
     paintDragOutline(painter);
+    if (editor_ && !rendering_)
+        editor_->paintOverlay(painter);
 }
 
 void DrawingSurface::paintDragOutline(QPainter &painter) const {

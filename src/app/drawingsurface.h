@@ -7,6 +7,7 @@
 
 namespace strovik {
 
+class SchemeEditor;
 class SchemeLayers;
 class SchemeRaster;
 
@@ -26,6 +27,8 @@ public:
     // (schemeraster.h), and repaints what the layers report changed; the layers must outlive the
     // surface or be detached with nullptr first.
     void cacheLayers(SchemeLayers *layers);
+    // The editor that takes the mouse in edit mode and paints over the scheme; none by default.
+    void setEditor(SchemeEditor *editor) { editor_ = editor; }
     SchemeRaster *raster() const { return raster_.get(); }
 
     // The scroll ranges (the drawing field) as set; the next build lays the scheme out in them.
@@ -81,6 +84,7 @@ private:
     bool rasterStandsForView() const;
 
     SchemeLayers *layers_ = nullptr;
+    SchemeEditor *editor_ = nullptr;
     std::unique_ptr<SchemeRaster> raster_;
     // Repaint requests since the last repaint, and whether the whole viewport is asked already.
     int requestsSincePaint_ = 0;

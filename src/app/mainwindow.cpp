@@ -6,23 +6,29 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "app/picturefile.h"
+#include "app/schemeeditor.h"
 #include "app/solverun.h"
 #include "app/windowcommand.h"
 #include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
+#include "editing/projectsave.h"
 #include "mesh/gridwindow.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
+#include "platform/savefile.h"
 #include "platform/windowfont.h"
 #include "scheme/elementglyph.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,8 +39,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUndoView>
 
 #include <algorithm>
 #include <utility>
@@ -84,6 +94,7 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     surface_->cacheLayers(&document_.layers());
     setCentralWidget(surface_);
     createMenu();
+    createEditing();
 
     // The help pages are embedded in the program under the help file's name.
     helpFile_ = kHelpRoot;
@@ -99,7 +110,8 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     const int width = kClientWidth + bars.width();
     const int menuHeight =
         std::max(menuBar()->heightForWidth(width), menuBar()->sizeHint().height());
-    resize(width, kClientHeight + bars.height() + menuHeight + statusBar()->sizeHint().height());
+    resize(width, kClientHeight + bars.height() + menuHeight + editBar->sizeHint().height() +
+                      statusBar()->sizeHint().height());
 
     Model &model = document_.model();
     dataViewer_ = new DataViewer(model, platform_, this);
@@ -257,6 +269,8 @@ void MainWindow::VvodKlavClick() {
 }
 
 void MainWindow::VvodDataClick() {
+    if (!settleChanges())
+        return;
     FileDialogOptions options;
     options.title = QStringLiteral("Выберите файл данных");
     options.filter = QStringLiteral("Файлы данных|*.dat|Все файлы|*.*");
@@ -374,6 +388,8 @@ void MainWindow::SmotrClick() {
 }
 
 void MainWindow::mmiSetkaClick() {
+    if (!settleChanges())
+        return;
     platform_.runModal(*gridWindow_);
 }
 
@@ -442,7 +458,219 @@ void MainWindow::sxemaClick() {
 }
 
 void MainWindow::quitClick() {
-    QApplication::quit();
+    if (settleChanges())
+        QApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!settleChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::settleChanges() {
+    if (!document_.isModified())
+        return true;
+    const QString name = document_.model().Proekt.empty()
+                             ? kNewProjectName
+                             : QString::fromStdString(document_.model().Proekt);
+    switch (platform_.askSaveChanges(
+        this, QStringLiteral("Модель проекта «%1» изменена. Сохранить изменения?").arg(name))) {
+    case Platform::SaveAnswer::Save:
+        return SaveProjectClick();
+    case Platform::SaveAnswer::Discard:
+        return true;
+    case Platform::SaveAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void MainWindow::NewProjectClick() {
+    if (!settleChanges())
+        return;
+    document_.newProject();
+    EditMode->setChecked(true);
+}
+
+bool MainWindow::SaveProjectClick() {
+    if (document_.path().isEmpty() || document_.model().Proekt.empty())
+        return SaveProjectAsClick();
+    return document_.saveAs(document_.path());
+}
+
+bool MainWindow::SaveProjectAsClick() {
+    FileDialogOptions options;
+    options.title = QStringLiteral("Сохранить проект как");
+    options.filter = QStringLiteral("Файлы данных|*.dat|Все файлы|*.*");
+    options.proposedName = document_.model().Proekt.empty()
+                               ? QStringLiteral("proekt.dat")
+                               : QString::fromStdString(document_.model().Proekt);
+    const QString chosen = platform_.saveFileName(this, options);
+    if (chosen.isEmpty())
+        return false;
+    return document_.saveAs(withDatExtension(chosen));
+}
+
+void MainWindow::HistoryClick() {
+    if (!historyView_) {
+        historyView_ = new QUndoView(&document_.undoStack(), this);
+        historyView_->setObjectName(QStringLiteral("HistoryView"));
+        historyView_->setWindowFlag(Qt::Tool);
+        historyView_->setWindowTitle(QStringLiteral("История правки"));
+        historyView_->setEmptyLabel(QStringLiteral("Модель, как она была прочитана"));
+        historyView_->resize(320, 360);
+    }
+    historyView_->show();
+    historyView_->raise();
+}
+
+void MainWindow::EditModeToggled(bool on) {
+    editor_->setActive(on);
+    DeleteSelected->setEnabled(on);
+    if (!on && hoverShown_) {
+        statusBar()->clearMessage();
+        hoverShown_ = false;
+    }
+}
+
+void MainWindow::DeleteSelectedClick() {
+    editor_->deleteSelection();
+}
+
+void MainWindow::ClearModelClick() {
+    document_.replaceModel(Model{}, QStringLiteral("очистить модель"));
+}
+
+void MainWindow::WriteScriptClick() {
+    FileDialogOptions options;
+    options.title = QStringLiteral("Записать сценарий правки");
+    options.filter = QStringLiteral("Сценарии правки|*.json|Все файлы|*.*");
+    options.proposedName = QStringLiteral("pravka.json");
+    const QString path = platform_.saveFileName(this, options);
+    if (path.isEmpty())
+        return;
+    const QByteArray json = editScriptJson(document_.editRecord());
+    const QString reason = writeFileAtomically(path, QByteArrayView(json));
+    if (!reason.isEmpty())
+        platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void MainWindow::createEditing() {
+    auto named = [](QAction *action, const char *name) {
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    // The project as a document: begun, written, written under another name.
+    QAction *first = File1->actions().value(2);
+    NewProject = named(new QAction(QStringLiteral("&Новый проект"), this), "NewProject");
+    NewProject->setShortcut(QKeySequence::New);
+    SaveProject = named(new QAction(QStringLiteral("&Сохранить"), this), "SaveProject");
+    SaveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveProjectAs = named(new QAction(QStringLiteral("Сохранить &как…"), this), "SaveProjectAs");
+    SaveProjectAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    File1->insertActions(first, {NewProject, SaveProject, SaveProjectAs});
+    connect(NewProject, &QAction::triggered, this, &MainWindow::NewProjectClick);
+    connect(SaveProject, &QAction::triggered, this, &MainWindow::SaveProjectClick);
+    connect(SaveProjectAs, &QAction::triggered, this, &MainWindow::SaveProjectAsClick);
+
+    editor_ = new SchemeEditor(document_, *surface_, platform_, this);
+    surface_->setEditor(editor_);
+    QUndoStack &history = document_.undoStack();
+    smPravka = new QMenu(QStringLiteral("Пр&авка"), this);
+    smPravka->setObjectName(QStringLiteral("smPravka"));
+    menuBar()->insertMenu(smEpur->menuAction(), smPravka);
+    UndoAction = named(history.createUndoAction(this, QStringLiteral("Отменить")), "UndoAction");
+    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoAction = named(history.createRedoAction(this, QStringLiteral("Повторить")), "RedoAction");
+    RedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    smPravka->addAction(UndoAction);
+    smPravka->addAction(RedoAction);
+    History = named(smPravka->addAction(QStringLiteral("&История правки")), "History");
+    smPravka->addSeparator();
+    EditMode = named(smPravka->addAction(QStringLiteral("Режим &правки")), "EditMode");
+    EditMode->setCheckable(true);
+    EditMode->setShortcut(QKeySequence(Qt::Key_E));
+    DeleteSelected =
+        named(smPravka->addAction(QStringLiteral("&Удалить выбранное")), "DeleteSelected");
+    DeleteSelected->setShortcut(QKeySequence::Delete);
+    DeleteSelected->setEnabled(false);
+    CancelSelection = named(new QAction(QStringLiteral("Снять выбор"), this), "CancelSelection");
+    CancelSelection->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(CancelSelection);
+    connect(CancelSelection, &QAction::triggered, editor_, &SchemeEditor::cancel);
+    QMenu *steps = smPravka->addMenu(QStringLiteral("&Шаг сетки"));
+    steps->setObjectName(QStringLiteral("smSnap"));
+    SnapSteps = new QActionGroup(this);
+    for (const double step : kSnapSteps) {
+        QAction *choice = steps->addAction(
+            step > 0 ? QString::number(step).replace(QLatin1Char('.'), QLatin1Char(',')) +
+                           QStringLiteral(" м")
+                     : QStringLiteral("Без сетки"));
+        choice->setCheckable(true);
+        choice->setData(step);
+        SnapSteps->addAction(choice);
+        choice->setChecked(step == 0.5);
+        connect(choice, &QAction::triggered, this, [this, step] { editor_->setSnapStep(step); });
+    }
+    editor_->setSnapStep(0.5);
+    smPravka->addSeparator();
+    ClearModel = named(smPravka->addAction(QStringLiteral("&Очистить модель")), "ClearModel");
+    WriteScript =
+        named(smPravka->addAction(QStringLiteral("&Записать сценарий правки…")), "WriteScript");
+    connect(History, &QAction::triggered, this, &MainWindow::HistoryClick);
+    connect(EditMode, &QAction::toggled, this, &MainWindow::EditModeToggled);
+    connect(DeleteSelected, &QAction::triggered, this, &MainWindow::DeleteSelectedClick);
+    connect(ClearModel, &QAction::triggered, this, &MainWindow::ClearModelClick);
+    connect(WriteScript, &QAction::triggered, this, &MainWindow::WriteScriptClick);
+
+    // The edit mode's bar: the mode, and the element and stiffness types a new bar takes.
+    editBar = addToolBar(QStringLiteral("Правка"));
+    editBar->setObjectName(QStringLiteral("editBar"));
+    editBar->setMovable(false);
+    editBar->addAction(EditMode);
+    editBar->addSeparator();
+    elementTypeBox = new QComboBox(editBar);
+    elementTypeBox->setObjectName(QStringLiteral("elementTypeBox"));
+    elementTypeBox->addItems({QStringLiteral("Тип 1: без шарниров"),
+                              QStringLiteral("Тип 2: шарнир в конце J"),
+                              QStringLiteral("Тип 3: шарниры на концах")});
+    editBar->addWidget(elementTypeBox);
+    editBar->addWidget(new QLabel(QStringLiteral(" Тип жесткости: "), editBar));
+    stiffnessTypeBox = new QSpinBox(editBar);
+    stiffnessTypeBox->setObjectName(QStringLiteral("stiffnessTypeBox"));
+    stiffnessTypeBox->setRange(1, 65535);
+    editBar->addWidget(stiffnessTypeBox);
+    connect(elementTypeBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { editor_->setElementType(index + 1); });
+    connect(stiffnessTypeBox, &QSpinBox::valueChanged, this,
+            [this](int value) { editor_->setStiffnessType(value); });
+
+    connect(editor_, &SchemeEditor::hovered, this, [this](const QString &text) {
+        if (text.isEmpty()) {
+            if (hoverShown_)
+                statusBar()->clearMessage();
+            hoverShown_ = false;
+            return;
+        }
+        statusBar()->showMessage(text);
+        hoverShown_ = true;
+    });
+    connect(editor_, &SchemeEditor::refused, this, [this](const QString &text) {
+        statusBar()->showMessage(text, 8000);
+        hoverShown_ = false;
+    });
+    connect(&document_, &Document::statusNote, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+        hoverShown_ = false;
+    });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
@@ -455,7 +683,8 @@ void MainWindow::dropEvent(QDropEvent *event) {
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    openProject(path);
+    if (settleChanges())
+        openProject(path);
 }
 
 int runMainWindow(const QString &file) {

@@ -12,9 +12,14 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
+class QComboBox;
 class QGraphicsScene;
 class QLabel;
 class QMenu;
+class QSpinBox;
+class QToolBar;
+class QUndoView;
 
 namespace strovik {
 
@@ -28,6 +33,7 @@ class EntryTables;
 class GridWindow;
 class HelpViewer;
 class Platform;
+class SchemeEditor;
 class SchemeLayers;
 class SettingsWindow;
 
@@ -79,6 +85,14 @@ public:
     // The glyphs of the shown diagram.
     DiagramGlyphs &diagramGlyphs();
 
+    // What the mouse does on the scheme in edit mode.
+    SchemeEditor *editor() const { return editor_; }
+    // The window of the history of the model's changes, created when first shown.
+    QUndoView *historyView() const { return historyView_; }
+    // Whether the model's unsaved changes may go: none, the user had them written, or let them
+    // go; false when the user cancelled (or the write failed).
+    bool settleChanges();
+
     // Menu items, named as their commands refer to them.
     QMenu *File1 = nullptr;
     QAction *VvodKlav = nullptr;
@@ -86,6 +100,22 @@ public:
     QAction *mmiSetka = nullptr;
     QAction *Smotr = nullptr;
     QAction *frmClear = nullptr;
+    QAction *NewProject = nullptr;
+    QAction *SaveProject = nullptr;
+    QAction *SaveProjectAs = nullptr;
+    QMenu *smPravka = nullptr;
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *History = nullptr;
+    QAction *EditMode = nullptr;
+    QAction *DeleteSelected = nullptr;
+    QAction *CancelSelection = nullptr;
+    QAction *ClearModel = nullptr;
+    QAction *WriteScript = nullptr;
+    QActionGroup *SnapSteps = nullptr;
+    QToolBar *editBar = nullptr;
+    QComboBox *elementTypeBox = nullptr;
+    QSpinBox *stiffnessTypeBox = nullptr;
     QMenu *smEpur = nullptr;
     QAction *sxema = nullptr;
     QAction *mmiWrite = nullptr;
@@ -131,13 +161,24 @@ public slots:
     void DeformClick();
     void mmiHelpClick();
     void quitClick();
+    void NewProjectClick();
+    // Writes the model to its file, or asks for a name when it has none; false when not written.
+    bool SaveProjectClick();
+    bool SaveProjectAsClick();
+    void HistoryClick();
+    void EditModeToggled(bool on);
+    void DeleteSelectedClick();
+    void ClearModelClick();
+    void WriteScriptClick();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenu();
+    void createEditing();
     // The solve kept or forgotten: the results page and the diagram items follow.
     void solveChanged(bool solved);
     // The scheme built or re-placed: the scrollable area, the scale shown and the veil of
@@ -160,7 +201,14 @@ private:
     QPointer<HelpViewer> helpViewer_;
     QString helpFile_;
     QLabel *scaleLabel_ = nullptr;
+    SchemeEditor *editor_ = nullptr;
+    QUndoView *historyView_ = nullptr;
+    // The status bar's text shows what the pointer hovers in edit mode.
+    bool hoverShown_ = false;
 };
+
+// The grid steps the edit mode snaps to, in model units; 0 for none.
+inline constexpr double kSnapSteps[] = {0.1, 0.25, 0.5, 1, 0};
 
 // The status bar's words when crowded labels are veiled.
 inline const QString kCrowdedLabelsMessage =

@@ -348,13 +348,15 @@ void Document::restoreModel(Model model) {
 // first redo (the stack's push) has nothing left to do.
 class Document::ModelCommand : public QUndoCommand {
 public:
-    ModelCommand(Document &document, ModelChange change, const QString &text, bool recorded)
-        : QUndoCommand(text), d_(document), change_(std::move(change)), recorded_(recorded) {}
+    ModelCommand(Document &document, ModelChange change, const QString &text, bool recorded,
+                 int mergeKey = 0)
+        : QUndoCommand(text), d_(document), change_(std::move(change)), recorded_(recorded),
+          mergeKey_(mergeKey) {}
 
     void undo() override {
         change_.undo(d_.model_);
         record(EditStep::Kind::Undo);
-        d_.modelEdited();
+        d_.modelEdited(&change_);
     }
     void redo() override {
         if (made_) {
@@ -363,7 +365,15 @@ public:
         }
         change_.redo(d_.model_);
         record(EditStep::Kind::Redo);
-        d_.modelEdited();
+        d_.modelEdited(&change_);
+    }
+    int id() const override { return mergeKey_ != 0 ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override {
+        const auto *later = static_cast<const ModelCommand *>(other);
+        if (later->mergeKey_ != mergeKey_)
+            return false;
+        change_.append(later->change_);
+        return true;
     }
 
 private:
@@ -374,6 +384,7 @@ private:
     Document &d_;
     ModelChange change_;
     bool recorded_;
+    int mergeKey_;
     bool made_ = true;
 };
 
@@ -381,13 +392,12 @@ bool Document::isModified() const {
     return !undoStack_->isClean();
 }
 
-QString Document::edit(const EditOp &op) {
+QString Document::edit(const EditOp &op, int mergeKey) {
     if (path_.isEmpty() && !untitled_)
         untitled_ = true;
     EditResult result = applyEdit(model_, op);
     if (!result.change)
         return QString::fromStdString(result.refusal);
-    editRecord_.push_back(EditStep{EditStep::Kind::Apply, op});
     QString name = QString::fromStdString(editOpName(op.kind));
     if (op.kind == EditOp::Kind::AddNode || op.kind == EditOp::Kind::AddElement) {
         const bool node = op.kind == EditOp::Kind::AddNode;
@@ -395,8 +405,17 @@ QString Document::edit(const EditOp &op) {
     } else if (op.node > 0 || op.element > 0) {
         name += QStringLiteral(" %1").arg(op.node > 0 ? op.node : op.element);
     }
-    undoStack_->push(new ModelCommand(*this, std::move(*result.change), name, true));
-    modelEdited();
+    const ModelChange change = *result.change;
+    const int commands = undoStack_->count();
+    undoStack_->push(new ModelCommand(*this, std::move(*result.change), name, true, mergeKey));
+    // A move merged into the drag's command replaces the drag's last move in the record, so that
+    // one undo there undoes the drag, as here.
+    const EditStep step{EditStep::Kind::Apply, op};
+    if (undoStack_->count() == commands && !editRecord_.empty())
+        editRecord_.back() = step;
+    else
+        editRecord_.push_back(step);
+    modelEdited(&change);
     return {};
 }
 
@@ -465,7 +484,18 @@ void Document::refit() {
     rebuild();
 }
 
-void Document::modelEdited() {
+void Document::modelEdited(const ModelChange *change) {
+    // A node moved on the plain scheme: only what stands on it moves.
+    if (change && !shownDiagram_ && !liveDiagram_ && heldMapping_) {
+        if (const std::optional<std::size_t> k = change->movedNode()) {
+            solved_.reset();
+            if (!settings_.Risovat || placeMovedNode(*k)) {
+                emit solveChanged(false);
+                emit schemeChanged();
+                return;
+            }
+        }
+    }
     // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
     // while the model could not be solved, is solved again.
     if (shownDiagram_)
@@ -484,6 +514,44 @@ void Document::modelEdited() {
     }
     if (settings_.Risovat)
         rebuild();
+}
+
+bool Document::placeMovedNode(std::size_t k) {
+    SchemeLayers &layers = *layers_;
+    const Model &m = model_;
+    // The scheme must be the model's: one glyph slot per node and element.
+    if (layers.arNum.size() != m.NUzl || layers.arElem.size() != m.NElem ||
+        layers.arSila.size() != 3 * std::size_t(m.NUzl) || k >= m.NUzl || k >= m.XPix.size())
+        return false;
+    const std::optional<std::int32_t> x = roundToPixel(m.MastabTek * m.X[k] + m.SdvigX);
+    const std::optional<std::int32_t> y = roundToPixel(-m.MastabTek * m.Y[k] + m.SdvigY);
+    if (!x || !y || m.MastabTek == 0)
+        return false;
+    model_.XPix[k] = *x;
+    model_.YPix[k] = *y;
+    SchemeContext c = schemeContext();
+    const SchemeLayers::HeldRepaints held(layers);
+    const std::int32_t node = std::int32_t(k) + 1;
+    if (layers.arNum[k])
+        layers.arNum[k]->placeAtNode();
+    for (std::size_t f = 3 * k; f < 3 * k + 3; ++f)
+        if (layers.arSila[f] && m.Nagr[f] != 0)
+            layers.arSila[f]->placeAtNode();
+    for (TOpora *support : layers.arOpora)
+        if (support && support->Tag == node)
+            support->placeAtNode();
+    bool loaded = false;
+    for (std::size_t e = 0; e < m.NElem; ++e)
+        if ((m.NI[e] == node || m.NJ[e] == node) && layers.arElem[e]) {
+            layers.arElem[e]->placeOnNodes();
+            loaded = loaded || m.Qx[e] != 0 || m.Qy[e] != 0;
+        }
+    // The load values stand beside their bars.
+    if (loaded) {
+        PostrKoefEpur(model_, settings_.VysotaEpur);
+        SozdatZnac(c, diagramMode_);
+    }
+    return true;
 }
 
 void Document::freeGlyphs() {

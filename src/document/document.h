@@ -133,8 +133,9 @@ public:
     // Whether the model differs from what was last read, begun or written.
     bool isModified() const;
     // Applies an edit as a command of the history and draws it (solving again while a diagram is
-    // shown); the refusal, empty when applied.
-    QString edit(const EditOp &op);
+    // shown); the refusal, empty when applied. Edits one after another with the same non-zero
+    // key (the moves of one drag) are one command.
+    QString edit(const EditOp &op, int mergeKey = 0);
     // Replaces the model as one command of the history (the tables, a generated grid, a reset).
     void replaceModel(Model model, const QString &name);
     // Begins an empty project that no file holds yet; nothing to undo.
@@ -216,7 +217,10 @@ private:
     class ModelCommand;
     // Draws the model after a command changed it: the nodes kept where the mapping puts them, a
     // diagram shown solved again.
-    void modelEdited();
+    void modelEdited(const ModelChange *change = nullptr);
+    // Puts a moved node and what stands on it where the mapping now places them; false when the
+    // scheme must be built anew instead.
+    bool placeMovedNode(std::size_t k);
     // Places the nodes for a build: with the mapping of the edits while it holds, otherwise at
     // the fit and the scale; false when not even the default scale maps them.
     bool placeNodes();

@@ -581,6 +581,17 @@ void ModelChange::redo(Model &m) const {
         derive(m);
 }
 
+std::optional<std::size_t> ModelChange::movedNode() const {
+    std::optional<std::size_t> node;
+    for (const auto &[step, backwards] : steps_) {
+        const SetNode *set = std::get_if<SetNode>(&step);
+        if (!set || set->before.load != set->after.load || (node && *node != set->k))
+            return std::nullopt;
+        node = set->k;
+    }
+    return node;
+}
+
 void ModelChange::insertNode(Model &m, std::size_t k, const NodeData &data) {
     applyInsertNode(m, k, data);
     steps_.emplace_back(InsertNode{k, data}, false);

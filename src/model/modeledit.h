@@ -112,6 +112,12 @@ public:
     void undo(Model &m) const;
     void redo(Model &m) const;
     bool empty() const { return steps_.empty(); }
+    // The steps of a change made after this one become part of it.
+    void append(const ModelChange &later) {
+        steps_.insert(steps_.end(), later.steps_.begin(), later.steps_.end());
+    }
+    // The node whose coordinates are all this change set, if that is all it did (a move).
+    std::optional<std::size_t> movedNode() const;
 
     // Builds the change step by step on the model: each call applies its step at once.
     void insertNode(Model &m, std::size_t k, const NodeData &data);

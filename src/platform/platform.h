@@ -1,14 +1,17 @@
 #pragma once
 
 // Everything the program asks of the desktop goes through this interface: message and input
-// boxes, file dialogs, modal windows, the beep and the clipboard.
+// boxes, file dialogs, modal windows, pop-up menus, the beep and the clipboard.
 // The program passes QtPlatform; tests pass ScriptedPlatform, which answers from queues and
 // records what was asked.
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
+class QAction;
 class QDialog;
+class QMenu;
 class QWidget;
 
 namespace strovik {
@@ -46,6 +49,8 @@ public:
     QString saveFileName(QWidget *parent, const FileDialogOptions &options) {
         return saveFileName(parent, options, nullptr);
     }
+    // Pops the menu up at the global point; the item chosen, null when none was.
+    virtual QAction *popupMenu(QMenu &menu, const QPoint &globalPos) = 0;
     // Shows the dialog modally; returns QDialog::Accepted or QDialog::Rejected.
     virtual int runModal(QDialog &dialog) = 0;
     virtual void beep() = 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -43,6 +44,10 @@ Platform::SaveAnswer QtPlatform::askSaveChanges(QWidget *parent, const QString &
     default:
         return SaveAnswer::Cancel;
     }
+}
+
+QAction *QtPlatform::popupMenu(QMenu &menu, const QPoint &globalPos) {
+    return menu.exec(globalPos);
 }
 
 QString QtPlatform::inputBox(QWidget *parent, const QString &caption, const QString &prompt,

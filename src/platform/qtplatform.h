@@ -9,6 +9,7 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
     SaveAnswer askSaveChanges(QWidget *parent, const QString &question) override;
+    QAction *popupMenu(QMenu &menu, const QPoint &globalPos) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;

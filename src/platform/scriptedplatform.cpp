@@ -1,6 +1,8 @@
 #include "platform/scriptedplatform.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace strovik {
 
@@ -26,6 +28,33 @@ Platform::SaveAnswer ScriptedPlatform::askSaveChanges(QWidget *, const QString &
     const SaveAnswer answer = saveAnswers.front();
     saveAnswers.pop_front();
     return answer;
+}
+
+QAction *ScriptedPlatform::popupMenu(QMenu &menu, const QPoint &) {
+    QStringList items;
+    QAction *chosen = nullptr;
+    const QString answer = menuAnswers.empty() ? QString() : menuAnswers.front();
+    if (!menuAnswers.empty())
+        menuAnswers.pop_front();
+    // Submenus are walked as their items would be reached.
+    std::vector<QMenu *> pending{&menu};
+    for (std::size_t k = 0; k < pending.size(); ++k)
+        for (QAction *action : pending[k]->actions()) {
+            if (action->menu()) {
+                pending.push_back(action->menu());
+                continue;
+            }
+            if (action->isSeparator())
+                continue;
+            const QString text = QString(action->text()).remove(QLatin1Char('&'));
+            items << text;
+            if (!chosen && !answer.isEmpty() && text == answer && action->isEnabled())
+                chosen = action;
+        }
+    menus.push_back(items);
+    if (chosen)
+        chosen->trigger();
+    return chosen;
 }
 
 QString ScriptedPlatform::inputBox(QWidget *, const QString &caption, const QString &prompt,

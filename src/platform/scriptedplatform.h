@@ -30,13 +30,17 @@ public:
     std::deque<std::function<int(QDialog &)>> modalScripts; // drive the dialog, return its result
     std::deque<bool> yesNoAnswers;                          // an empty queue answers No
     std::deque<SaveAnswer> saveAnswers;                     // an empty queue answers Cancel
+    // The item chosen in each pop-up menu, by its text without "&"; an empty queue or a text no
+    // item has chooses none.
+    std::deque<QString> menuAnswers;
     // The filter chosen with each save dialog's file answer, by index; the first when empty.
     std::deque<int> filterAnswers;
 
     // What was asked.
     QStringList messages;
-    QStringList questions;     // asked with Yes and No
-    QStringList saveQuestions; // asked with Save, Discard and Cancel
+    QStringList questions;          // asked with Yes and No
+    QStringList saveQuestions;      // asked with Save, Discard and Cancel
+    std::vector<QStringList> menus; // the items of every pop-up menu, texts without "&"
     std::vector<InputQuestion> inputs;
     std::vector<FileQuestion> fileDialogs;
     QStringList modalWindows; // objectName of every dialog run modally
@@ -52,6 +56,7 @@ public:
     void showMessage(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
     SaveAnswer askSaveChanges(QWidget *parent, const QString &question) override;
+    QAction *popupMenu(QMenu &menu, const QPoint &globalPos) override;
     QString inputBox(QWidget *parent, const QString &caption, const QString &prompt,
                      const QString &initial) override;
     QString openFileName(QWidget *parent, const FileDialogOptions &options) override;
