@@ -61,6 +61,8 @@ void SchemeEditor::setActive(bool on) {
     if (!on)
         clearSelection();
     surface_.viewport()->setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    // Hovering names what lies under the pointer.
+    surface_.viewport()->setMouseTracking(true);
     repaint();
 }
 
@@ -568,6 +570,14 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
                 points.push_back(toView.map(sceneOf(x, y)));
         painter.drawPoints(points);
     }
+    // The nodes, so that one without bars can be found and taken.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(90, 90, 90));
+    const QRectF shownScene = toView.inverted().mapRect(QRectF(view)).adjusted(-3, -3, 3, 3);
+    for (std::size_t k = 0; k < m.NUzl && k < m.XPix.size() && k < m.YPix.size(); ++k)
+        if (shownScene.contains(m.XPix[k], m.YPix[k]))
+            painter.drawRect(QRectF(toView.map(QPointF(m.XPix[k], m.YPix[k])) - QPointF(2, 2),
+                                    QSizeF(4, 4)));
     // The selection, in red.
     const QColor red(220, 0, 0);
     painter.setPen(QPen(red, 3));
