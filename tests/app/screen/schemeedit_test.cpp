@@ -1,0 +1,229 @@
+#include "app/drawingsurface.h"
+#include "app/mainwindow.h"
+#include "app/schemeeditor.h"
+#include "document/document.h"
+#include "model/projectfile.h"
+#include "platform/scriptedplatform.h"
+#include "support/flushedscreen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace strovik;
+
+namespace {
+
+const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
+
+// rama.dat in the window with the edit mode on: nodes 1 (0; 0), 2 (0; 4), 3 (6; 4), 4 (6; 0),
+// bars 1-2, 2-3, 4-3. Every gesture is sent as the mouse sends it, and what the window flushed
+// is compared with a fresh paint after it.
+class SchemeEditing : public ::testing::Test {
+protected:
+    ScriptedPlatform platform;
+    Document document{platform};
+    Model &model = document.model();
+    MainWindow window{document};
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
+        window.EditMode->setChecked(true);
+        settleEvents();
+    }
+
+    QWidget *viewport() { return window.surface()->viewport(); }
+
+    // Where the model point lies in the viewport.
+    QPoint at(double x, double y) {
+        const QPointF scene(double(model.MastabTek * x + model.SdvigX),
+                            double(model.SdvigY - model.MastabTek * y));
+        return window.surface()->mapFromScene(scene);
+    }
+    QPoint nodeAt(int k) { return at(double(model.X[k - 1]), double(model.Y[k - 1])); }
+
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mousePress(viewport(), b, m, p);
+    }
+    void moveTo(QPoint p, Qt::MouseButtons held = Qt::LeftButton) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
+                          Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    }
+    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseRelease(viewport(), b, m, p);
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers m = {}) {
+        press(from, Qt::LeftButton, m);
+        const QPoint middle = (from + to) / 2;
+        moveTo(middle);
+        moveTo(to);
+        release(to, Qt::LeftButton, m);
+    }
+    void key(int k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(&window, Qt::Key(k), m); }
+    void expectScreenShowsIt(const char *when) {
+        settleEvents();
+        expectSamePicture(flushedPicture(*viewport()), freshPicture(*viewport()), when);
+    }
+};
+
+TEST_F(SchemeEditing, AClickAddsASnappedNodeAndCtrlZTakesItBack) {
+    // Half a step off the grid point (2; 1) at the default step of 0.5, well away from bars.
+    QPoint p = at(2.1, 1.1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, p);
+    ASSERT_EQ(model.NUzl, 5);
+    EXPECT_EQ(model.X[4], 2);
+    EXPECT_EQ(model.Y[4], 1);
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("rama.dat*")));
+    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить добавить узел 5"));
+    expectScreenShowsIt("a node added");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_FALSE(window.windowTitle().contains(QLatin1Char('*')));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(model.NUzl, 5);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // nothing to redo
+    EXPECT_EQ(model.NUzl, 5);
+    expectScreenShowsIt("undone and redone");
+}
+
+TEST_F(SchemeEditing, ADragDrawsABarOfTheChosenTypesAsOneCommand) {
+    window.elementTypeBox->setCurrentIndex(2);
+    window.stiffnessTypeBox->setValue(2);
+    const int commands = document.undoStack().count();
+    drag(at(3, 2), nodeAt(1));
+    ASSERT_EQ(model.NUzl, 5);
+    ASSERT_EQ(model.NElem, 4);
+    EXPECT_EQ(model.NI[3], 5);
+    EXPECT_EQ(model.NJ[3], 1);
+    EXPECT_EQ(model.TipElem[3], 3);
+    EXPECT_EQ(model.TipJestk[3], 2);
+    EXPECT_EQ(document.undoStack().count(), commands + 1);
+    expectScreenShowsIt("a bar drawn");
+    // From a node to a node already joined: refused, said in the status bar, nothing added.
+    drag(nodeAt(1), nodeAt(2));
+    EXPECT_EQ(model.NElem, 4);
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("уже соединяет")));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_EQ(model.NElem, 3);
+    expectScreenShowsIt("the bar undone");
+}
+
+TEST_F(SchemeEditing, ASelectedNodeDragsItsBarsAlongAsOneCommand) {
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, nodeAt(3));
+    EXPECT_EQ(window.editor()->selectedNodes(), std::set<int>{3});
+    expectScreenShowsIt("a node selected");
+    const int commands = document.undoStack().count();
+    press(nodeAt(3));
+    moveTo(at(6.5, 4.5));
+    moveTo(at(7, 5));
+    EXPECT_EQ(model.X[2], 7); // moved while dragged
+    moveTo(at(7.6, 5.4));
+    release(at(7.6, 5.4));
+    EXPECT_EQ(model.X[2], 7.5L);
+    EXPECT_EQ(model.Y[2], 5.5L);
+    EXPECT_EQ(document.undoStack().count(), commands + 1);
+    EXPECT_EQ(model.XPix[1], window.surface()->mapToScene(nodeAt(2)).x()); // others stay
+    expectScreenShowsIt("a node moved");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.X[2], 6);
+    EXPECT_EQ(model.Y[2], 4);
+    expectScreenShowsIt("the move undone");
+}
+
+TEST_F(SchemeEditing, ABandSelectsAndDeleteRenumbers) {
+    // Around nodes 3 and 4 and the bar between them.
+    drag(at(5, -1), at(7, 5), Qt::ShiftModifier);
+    EXPECT_EQ(window.editor()->selectedNodes(), (std::set<int>{3, 4}));
+    EXPECT_EQ(window.editor()->selectedElements(), std::set<int>{3});
+    expectScreenShowsIt("a band selection");
+    key(Qt::Key_Delete);
+    EXPECT_EQ(model.NUzl, 2);
+    EXPECT_EQ(model.NElem, 1);
+    EXPECT_EQ(model.NPer, 3); // node 4's supports went with it
+    EXPECT_TRUE(window.editor()->selectedNodes().empty());
+    expectScreenShowsIt("the selection deleted");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.NUzl, 4);
+    EXPECT_EQ(model.NElem, 3);
+    EXPECT_EQ(model.NPer, 5);
+}
+
+TEST_F(SchemeEditing, TheRightButtonOpensTheNodeAndBarMenus) {
+    platform.menuAnswers = {QStringLiteral("Опора от поворота"),
+                            QStringLiteral("Узловая нагрузка…"),
+                            QStringLiteral("Разделить пополам")};
+    platform.modalScripts.push_back([](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("value1"))->setText(QStringLiteral("-7"));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, nodeAt(4));
+    ASSERT_EQ(platform.menus.size(), 1u);
+    EXPECT_TRUE(platform.menus[0].contains(QStringLiteral("Опора по X")));
+    EXPECT_EQ(model.NPer, 6); // node 4 now also held against rotation
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, nodeAt(2));
+    EXPECT_EQ(model.Nagr[3 * 1 + 1], -7);
+    EXPECT_EQ(model.Nagr[3 * 1], 5);                              // Fx as it was
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, at(3, 4)); // the middle of bar 2
+    EXPECT_EQ(model.NElem, 4);
+    EXPECT_EQ(model.NUzl, 5);
+    EXPECT_TRUE(platform.menus.back().contains(QStringLiteral("Развернуть")));
+    expectScreenShowsIt("edited through the menus");
+}
+
+TEST_F(SchemeEditing, HoveringNamesTheNodeAndTheBar) {
+    moveTo(nodeAt(3), Qt::NoButton);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Узел 3: X = 6, Y = 4"));
+    moveTo(at(0, 2), Qt::NoButton);
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Элемент 1: длина 4, тип 1, тип жесткости 1")));
+}
+
+// The project as a document: Ctrl+S writes it, a new project asks about unsaved changes, and
+// closing with them asks too.
+TEST_F(SchemeEditing, UnsavedChangesAreWrittenOrAskedAbout) {
+    const QString copy = dir.filePath(QStringLiteral("rama.dat"));
+    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("rama.dat"), copy));
+    ASSERT_TRUE(window.openProject(copy));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(2, 1));
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(document.isModified());
+    Model back;
+    ASSERT_TRUE(ChtenieDat(back, QFile::encodeName(copy).toStdString()));
+    EXPECT_EQ(back.NUzl, 5);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(3, 1));
+    platform.saveAnswers = {Platform::SaveAnswer::Cancel};
+    window.NewProject->trigger();
+    EXPECT_EQ(platform.saveQuestions.size(), 1);
+    EXPECT_EQ(model.NUzl, 6); // cancelled: nothing lost
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(platform.saveQuestions.size(), 2);
+    platform.saveAnswers = {Platform::SaveAnswer::Discard};
+    window.NewProject->trigger();
+    EXPECT_EQ(model.NUzl, 0);
+    EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + kNewProjectName + kCaptionSchemeSuffix);
+    // A frame begun in the empty project, then written under a name asked for.
+    drag(at(0, 0), at(0, 3));
+    EXPECT_EQ(model.NElem, 1);
+    platform.fileAnswers = {dir.filePath(QStringLiteral("new"))};
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("new.dat"))));
+    EXPECT_EQ(window.windowTitle(),
+              kCaptionProjectPrefix + QStringLiteral("new.dat") + kCaptionSchemeSuffix);
+    expectScreenShowsIt("a frame begun from nothing");
+}
+
+} // namespace
