@@ -11,12 +11,13 @@
 // each hide or transparency check box of the settings window, with the repaint it causes, under
 // 100 ms; opening the file (read, build, first complete paint) under 0.5 s at ratio 1 and 0.6 s
 // at ratio 2; a scale change with its repaint under 0.3 s at ratio 1; peak memory no higher than
-// 341 MiB.
+// 341 MiB; moving a node in the edit mode, and undoing the move, with the repaint under 50 ms.
 
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
 #include "document/document.h"
 #include "model/model.h"
+#include "model/modeledit.h"
 #include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
+#include <QUndoStack>
 
 #include "support/peakmemory.h"
 
@@ -420,6 +422,42 @@ void BM_WheelZoomStep(benchmark::State &state) {
     reportMemory(state);
 }
 BENCHMARK(BM_WheelZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// A node at the view's top-left corner (X 0, Y 255) moved as one step of a drag in the edit mode
+// (the edit, its bars, loads, supports and value labels following, and the repaint of the view),
+// back and forth: arg 0. Arg 1: the move undone, with the repaint.
+void BM_MoveNode(benchmark::State &state) {
+    Scheme &s = scheme();
+    if (s.window->layers().arElem.empty())
+        s.window->Zapusk();
+    const bool undo = state.range(0) != 0;
+    QWidget *viewport = s.window->surface()->viewport();
+    QImage image = viewImage();
+    viewport->render(&image);
+    EditOp move;
+    move.kind = EditOp::Kind::MoveNode;
+    move.node = 255 * kColumns + 1;
+    move.y = 255;
+    bool out = false;
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            move.x = 0.4L;
+            s.document.edit(move);
+            viewport->render(&image);
+            state.ResumeTiming();
+            s.document.undoStack().undo();
+        } else {
+            out = !out;
+            move.x = out ? 0.4L : 0;
+            s.document.edit(move, 1);
+        }
+        viewport->render(&image);
+    }
+    s.document.undoStack().clear();
+    reportMemory(state);
+}
+BENCHMARK(BM_MoveNode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The fit command from the default scale, with the repaint of the view. Arg as for the zoom.
 void BM_FitView(benchmark::State &state) {

@@ -149,13 +149,18 @@ void Document::rebuild() {
         message(QString::fromUtf8(kSchemeDoesNotFitMessage));
 }
 
+bool Document::placedAtMapping() const {
+    // A mapping too coarse for the points of a single spot is no mapping to edit with.
+    constexpr Real kMostPixelsPerUnit = 1e7L;
+    return model_.MastabTek != 0 && std::fabs(model_.MastabTek) < kMostPixelsPerUnit;
+}
+
 bool Document::placeNodes() {
     if (heldMapping_) {
-        // The scheme stays where it is while it is edited; a mapping too coarse for the points
-        // of a single spot, or that would put a node beyond the pixel range, gives way to the
-        // fit, and a model without extent gets a mapping of its own.
-        constexpr Real kMostPixelsPerUnit = 1e7L;
-        if (std::fabs(model_.MastabTek) < kMostPixelsPerUnit && placeWithMapping(model_))
+        // The scheme stays where it is while it is edited; a mapping that would put a node beyond
+        // the pixel range gives way to the fit, and a model without extent gets a mapping of its
+        // own.
+        if (placedAtMapping() && placeWithMapping(model_))
             return true;
         PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
         const bool extent =
@@ -486,8 +491,11 @@ void Document::refit() {
 
 void Document::modelEdited(const ModelChange *change) {
     // A node moved on the plain scheme: only what stands on it moves.
-    if (change && !shownDiagram_ && !liveDiagram_ && heldMapping_) {
+    // The mapping in force holds from now on, whether the scheme was placed by an edit or by the
+    // fit.
+    if (change && !shownDiagram_ && !liveDiagram_ && placedAtMapping()) {
         if (const std::optional<std::size_t> k = change->movedNode()) {
+            heldMapping_ = true;
             solved_.reset();
             if (!settings_.Risovat || placeMovedNode(*k)) {
                 emit solveChanged(false);
@@ -529,8 +537,9 @@ bool Document::placeMovedNode(std::size_t k) {
         return false;
     model_.XPix[k] = *x;
     model_.YPix[k] = *y;
+    // Each glyph reports the few pixels it leaves and takes: holding the repaints would report
+    // each kind's whole extent instead.
     SchemeContext c = schemeContext();
-    const SchemeLayers::HeldRepaints held(layers);
     const std::int32_t node = std::int32_t(k) + 1;
     if (layers.arNum[k])
         layers.arNum[k]->placeAtNode();
@@ -540,17 +549,14 @@ bool Document::placeMovedNode(std::size_t k) {
     for (TOpora *support : layers.arOpora)
         if (support && support->Tag == node)
             support->placeAtNode();
-    bool loaded = false;
+    std::vector<std::int32_t> bars;
     for (std::size_t e = 0; e < m.NElem; ++e)
         if ((m.NI[e] == node || m.NJ[e] == node) && layers.arElem[e]) {
-            layers.arElem[e]->placeOnNodes();
-            loaded = loaded || m.Qx[e] != 0 || m.Qy[e] != 0;
+            layers.arElem[e]->followNodes();
+            bars.push_back(std::int32_t(e) + 1);
         }
     // The load values stand beside their bars.
-    if (loaded) {
-        PostrKoefEpur(model_, settings_.VysotaEpur);
-        SozdatZnac(c, diagramMode_);
-    }
+    RazmestZnacOfElements(c, bars);
     return true;
 }
 

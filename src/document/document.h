@@ -219,8 +219,13 @@ private:
     // diagram shown solved again.
     void modelEdited(const ModelChange *change = nullptr);
     // Puts a moved node and what stands on it where the mapping now places them; false when the
-    // scheme must be built anew instead.
+    // scheme must be built anew instead. A speed-up of the build for the moves of a drag: the
+    // glyphs of the node, of its supports and forces, of its bars and their value labels are
+    // placed again, which leaves the scheme glyph for glyph as a build with the same mapping
+    // draws it (a test compares the two).
     bool placeMovedNode(std::size_t k);
+    // Whether the nodes are placed by a mapping that an edit can keep.
+    bool placedAtMapping() const;
     // Places the nodes for a build: with the mapping of the edits while it holds, otherwise at
     // the fit and the scale; false when not even the default scale maps them.
     bool placeNodes();

@@ -655,7 +655,11 @@ void ModelChange::replaceModel(Model &m, Model replacement) {
 
 void ModelChange::finish(Model &m) {
     derive(m);
-    if (m.NOpor != m.NArOpor) {
+    // The count follows supports that changed; an edit of anything else leaves it as it stands.
+    const bool supports = std::any_of(steps_.begin(), steps_.end(), [](const auto &step) {
+        return std::holds_alternative<InsertDof>(step.first);
+    });
+    if (supports && m.NOpor != m.NArOpor) {
         steps_.emplace_back(SetSupportCount{m.NOpor, m.NArOpor}, false);
         m.NOpor = m.NArOpor;
     }

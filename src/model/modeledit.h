@@ -131,7 +131,8 @@ public:
     void setStiffnessTable(Model &m, std::vector<ZapJestk> table);
     // The model replaced by another, its file and scheme values kept (see replaceModelData).
     void replaceModel(Model &m, Model replacement);
-    // Derives the lists that follow from the edited arrays, and the support node count.
+    // Derives the lists that follow from the edited arrays, and the support node count when the
+    // supports changed.
     void finish(Model &m);
 
 private:

@@ -71,23 +71,35 @@ TElem::TElem(const Model &model, const DisplaySettings &settings, int elemType, 
         }
     }
 
-    // A bar without length, or whose end nodes are missing, is taken as pointing to the right so
-    // that its hinge and diagram arithmetic stays finite.
-    if (hasNodes() && std::size_t(k) <= model.Dlina.size()) {
-        const Real dlina = model.Dlina[std::size_t(k - 1)];
-        if (dlina > 0 && std::isfinite(dlina)) {
-            CosA = double((model.X[std::size_t(J_ - 1)] - model.X[std::size_t(I_ - 1)]) / dlina);
-            SinA = double((model.Y[std::size_t(I_ - 1)] - model.Y[std::size_t(J_ - 1)]) / dlina);
-        }
-    }
-
     const std::int32_t razmer = glyphSize(settings.RazmerUzla);
     MarginX = std::max(glyphSize(settings.VysotaEpur), razmer);
     MarginY = MarginX;
-    HingeDX = razmer * CosA;
-    HingeDY = razmer * SinA;
     smsX = -MarginX;
     smsY = -MarginY;
+    measureDirection();
+    placeOnNodes();
+}
+
+void TElem::measureDirection() {
+    // A bar without length, or whose end nodes are missing, is taken as pointing to the right so
+    // that its hinge and diagram arithmetic stays finite.
+    const Model &m = model();
+    CosA = 1;
+    SinA = 0;
+    if (hasNodes() && std::size_t(Tag) <= m.Dlina.size() && Tag >= 1) {
+        const Real dlina = m.Dlina[std::size_t(Tag - 1)];
+        if (dlina > 0 && std::isfinite(dlina)) {
+            CosA = double((m.X[std::size_t(J_ - 1)] - m.X[std::size_t(I_ - 1)]) / dlina);
+            SinA = double((m.Y[std::size_t(I_ - 1)] - m.Y[std::size_t(J_ - 1)]) / dlina);
+        }
+    }
+    const std::int32_t razmer = glyphSize(settings().RazmerUzla);
+    HingeDX = razmer * CosA;
+    HingeDY = razmer * SinA;
+}
+
+void TElem::followNodes() {
+    measureDirection();
     placeOnNodes();
 }
 

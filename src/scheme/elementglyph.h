@@ -27,6 +27,8 @@ public:
     // Puts the glyph on its nodes' current scheme points, keeping the drag offset, and sizes it to
     // the bar's bounding box plus the margins.
     void placeOnNodes();
+    // Takes the bar's direction anew from its nodes (one of them moved), then places the glyph.
+    void followNodes();
 
     // The offset of the longitudinal-load label from the bar, perpendicular to it and towards
     // the upper side (the right side of steep bars); the load-value layer reads MaxEpurX/MaxEpurY
@@ -41,6 +43,8 @@ public:
     bool hasNodes() const { return I_ != 0; }
     std::uint8_t Elem = 0;
     char TypEpur = 'q';
+    // The bar's direction from its nodes' coordinates, and the hinge offsets that follow from it.
+    void measureDirection();
     double CosA = 1;
     double SinA = 0;
     double HingeDX = 0;

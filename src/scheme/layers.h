@@ -208,5 +208,8 @@ void UbratOpor(SchemeContext &c);
 // Load-value layer: created anew by a build and by every scale change.
 void SozdatZnac(SchemeContext &c, char mode);
 void UbratZnac(SchemeContext &c);
+// Places the value labels of the elements anew where their bars now lie (after a node moved);
+// the labels stay in their slots and stacking order.
+void RazmestZnacOfElements(SchemeContext &c, const std::vector<std::int32_t> &elements);
 
 } // namespace strovik

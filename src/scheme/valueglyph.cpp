@@ -52,7 +52,11 @@ TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
     setSize(glyphTextWidth(written), std::max(kMinHeight, GlyphCanvas::textHeight(QString())));
     smsX = 0;
     smsY = 0;
-    if (const std::optional<ElementEnds> ends = elementEnds(model, k)) {
+    placeOnElement(model);
+}
+
+void TZnacenie::placeOnElement(const Model &model) {
+    if (const std::optional<ElementEnds> ends = elementEnds(model, Tag)) {
         // dola enters as the 32-bit real it is stored in: 0.3 is 0.300000011920929, so half a
         // pixel at 0.3 of 15 pixels rounds up.
         const Real dx = Real(ends->pixJ.x()) - ends->pixI.x();
@@ -89,6 +93,61 @@ void TZnacenie::paintGlyph(GlyphCanvas &canvas) {
         canvas.textOut(0, 0, text(), true);
 }
 
+namespace {
+
+// Where the label of element k's load stands from the point at dola of the bar: a transverse
+// load's label halfway up its diagram, a longitudinal one's at the top of the element's diagram.
+std::pair<std::int32_t, std::int32_t> labelShift(SchemeContext &c, std::int64_t k, char axis,
+                                                 float value) {
+    const Model &m = c.model;
+    const std::optional<ElementEnds> ends = elementEnds(m, k);
+    if (!ends)
+        return {0, 0};
+    if (axis == 'Y') {
+        // A bar without length has no direction; it is taken as pointing to the right, as
+        // its element glyph takes it, so the label still stands in that glyph's diagram.
+        float sn = 0;
+        float cs = 1;
+        const Real dlina = loadOf(m.Dlina, k);
+        if (dlina > 0 && std::isfinite(dlina)) {
+            sn = toSingle((m.Y[ends->j] - m.Y[ends->i]) / dlina);
+            cs = toSingle((m.X[ends->j] - m.X[ends->i]) / dlina);
+        }
+        const float a = toSingle(m.KoefEpur * value);
+        return {roundPixel(0.5L * a * sn), roundPixel(0.5L * a * cs)};
+    }
+    // Without its element glyph the label lies on the bar, as it does when Qy is 0.
+    if (std::size_t(k) <= c.layers.arElem.size()) {
+        if (TElem *elem = c.layers.arElem[std::size_t(k - 1)]) {
+            elem->PostrMaxEpur();
+            return {elem->MaxEpurX, elem->MaxEpurY};
+        }
+    }
+    return {0, 0};
+}
+
+} // namespace
+
+void RazmestZnacOfElements(SchemeContext &c, const std::vector<std::int32_t> &elements) {
+    SchemeLayers &layers = c.layers;
+    if (elements.empty() || layers.PoslZnac < 0)
+        return;
+    const std::int32_t last = *std::max_element(elements.begin(), elements.end());
+    std::vector<bool> chosen(std::size_t(std::max(last, 0)) + 1, false);
+    for (std::int32_t e : elements)
+        if (e > 0)
+            chosen[std::size_t(e)] = true;
+    for (std::int32_t slot = 0; slot <= layers.PoslZnac; ++slot) {
+        TZnacenie *label = layers.arZnacenie[std::size_t(slot)];
+        if (!label || label->Tag <= 0 || label->Tag > last || !chosen[std::size_t(label->Tag)])
+            continue;
+        const auto [shiftX, shiftY] = labelShift(c, label->Tag, label->axis(), label->value());
+        label->ShiftX = shiftX;
+        label->ShiftY = shiftY;
+        label->placeOnElement(c.model);
+    }
+}
+
 void SozdatZnac(SchemeContext &c, char mode) {
     UbratZnac(c);
     const Model &m = c.model;
@@ -121,29 +180,11 @@ void SozdatZnac(SchemeContext &c, char mode) {
         if (!ends)
             continue;
         if (qy != 0) {
-            // A bar without length has no direction; it is taken as pointing to the right, as
-            // its element glyph takes it, so the label still stands in that glyph's diagram.
-            float sn = 0;
-            float cs = 1;
-            const Real dlina = loadOf(m.Dlina, k);
-            if (dlina > 0 && std::isfinite(dlina)) {
-                sn = toSingle((m.Y[ends->j] - m.Y[ends->i]) / dlina);
-                cs = toSingle((m.X[ends->j] - m.X[ends->i]) / dlina);
-            }
-            const float a = toSingle(m.KoefEpur * qy);
-            addLabel(int(k), roundPixel(0.5L * a * sn), roundPixel(0.5L * a * cs), 0.3f, 'Y', qy);
+            const auto [shiftX, shiftY] = labelShift(c, k, 'Y', qy);
+            addLabel(int(k), shiftX, shiftY, 0.3f, 'Y', qy);
         }
         if (qx != 0) {
-            std::int32_t shiftX = 0;
-            std::int32_t shiftY = 0;
-            // Without its element glyph the label lies on the bar, as it does when Qy is 0.
-            if (std::size_t(k) <= layers.arElem.size()) {
-                if (TElem *elem = layers.arElem[std::size_t(k - 1)]) {
-                    elem->PostrMaxEpur();
-                    shiftX = elem->MaxEpurX;
-                    shiftY = elem->MaxEpurY;
-                }
-            }
+            const auto [shiftX, shiftY] = labelShift(c, k, 'X', qx);
             addLabel(int(k), shiftX, shiftY, 0.6f, 'X', qx);
         }
     }

@@ -36,6 +36,10 @@ public:
 
     float dola() const { return dola_; }
     float value() const { return value_; }
+    char axis() const { return axis_; }
+    // Places the label at dola of its bar, shifted by ShiftX, ShiftY and the user's drag; a bar
+    // whose nodes are missing leaves it where it is.
+    void placeOnElement(const Model &model);
 
     std::int32_t ShiftX = 0;
     std::int32_t ShiftY = 0;

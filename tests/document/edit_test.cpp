@@ -1,6 +1,9 @@
 #include "document/document.h"
 
 #include "platform/scriptedplatform.h"
+#include "scheme/elementglyph.h"
+#include "scheme/glyph.h"
+#include "scheme/layers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -183,6 +186,36 @@ TEST_F(EditDocument, EditsKeepTheSchemeInPlace) {
         EXPECT_EQ(m.XPix.back(), at.x());
         EXPECT_EQ(m.YPix.back(), at.y());
     }
+}
+
+// A moved node re-places only what stands on it and its bars; the scheme is then what a build from
+// scratch draws, glyph for glyph. The node here carries loads, a support and loaded bars.
+TEST_F(EditDocument, AMoveReplacesTheGlyphsAsABuildWould) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    run({R"({"op":"setSupport","node":3,"rot":true})",
+         R"({"op":"setDistributedLoad","element":3,"qy":4,"qx":-2})",
+         R"({"op":"setNodalLoad","node":3,"fx":1,"fy":-20,"m":3})"});
+    const auto shown = [this] {
+        // Where each glyph stands, and for a bar the direction its hinges and diagram take.
+        std::vector<std::array<long, 7>> glyphs;
+        for (const Glyph *g : document.layers().glyphsInStackingOrder()) {
+            const auto *bar = dynamic_cast<const TElem *>(g);
+            glyphs.push_back({g->type(), g->Tag, g->Left(), g->Top(), g->Width(), g->Height(),
+                              bar ? std::lround(bar->CosA * 1e9) : 0});
+        }
+        return glyphs;
+    };
+    for (const char *move : {R"({"op":"moveNode","node":3,"x":7.5,"y":2})",
+                             R"({"op":"moveNode","node":3,"x":-3,"y":9})"}) {
+        run({move});
+        const auto moved = shown();
+        document.rebuild();
+        EXPECT_EQ(shown(), moved) << move;
+    }
+    document.undoStack().undo();
+    const auto undone = shown();
+    document.rebuild();
+    EXPECT_EQ(shown(), undone);
 }
 
 // A script is read up to its first operation that cannot be; its position says which.

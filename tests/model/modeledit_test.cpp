@@ -271,3 +271,21 @@ TEST(ModelEdit, ReverseAndNewStiffnessType) {
 
 } // namespace
 } // namespace strovik
+
+namespace strovik {
+namespace {
+
+// The support node count a file gave follows the supports once they change, and only then.
+TEST(ModelEdit, TheSupportCountFollowsChangedSupportsOnly) {
+    Model m = readExample("rama.dat");
+    m.NOpor = 7;
+    applyAll(m, {nodeOp(EditOp::Kind::MoveNode, 2, 1, 4)});
+    EXPECT_EQ(m.NOpor, 7);
+    std::vector<ModelChange> changes = applyAll(m, {support(2, true, false, false)});
+    EXPECT_EQ(m.NOpor, 3);
+    changes.back().undo(m);
+    EXPECT_EQ(m.NOpor, 7);
+}
+
+} // namespace
+} // namespace strovik
