@@ -25,9 +25,11 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace strovik {
 
@@ -55,9 +57,70 @@ Document::Document(Platform &platform, QObject *parent)
     });
 }
 
+// A solve on the worker: the model's input as it stood, the result, and the flag that stops it.
+struct Document::LiveSolve {
+    FrameInput input;
+    FrameResult result;
+    std::atomic<bool> stop{false};
+    std::uint64_t serial = 0;
+    std::thread thread;
+};
+
 Document::~Document() {
+    stopLiveSolve();
     // The glyphs go before the layers that own their scene items.
     freeGlyphs();
+}
+
+void Document::stopLiveSolve() {
+    if (!liveSolve_)
+        return;
+    liveSolve_->stop = true;
+    if (liveSolve_->thread.joinable())
+        liveSolve_->thread.join();
+    liveSolve_.reset();
+}
+
+void Document::startLiveSolve() {
+    stopLiveSolve();
+    auto solve = std::make_unique<LiveSolve>();
+    solve->input = frameInputFromModel(model_);
+    solve->serial = ++liveSerial_;
+    LiveSolve *s = solve.get();
+    liveSolve_ = std::move(solve);
+    // The worker posts its end to the document, which joins it before it goes: the post never
+    // meets a document that is gone.
+    s->thread = std::thread([this, s] {
+        SolveOptions options;
+        options.cancelled = [s] { return s->stop.load(); };
+        s->result = solveFrame(s->input, options);
+        if (!s->stop)
+            QMetaObject::invokeMethod(
+                this, [this, serial = s->serial] { liveSolveDone(serial); }, Qt::QueuedConnection);
+    });
+    emit statusNote(QStringLiteral("Расчет изменённой модели…"));
+}
+
+void Document::liveSolveDone(std::uint64_t serial) {
+    if (!liveSolve_ || liveSolve_->serial != serial)
+        return;
+    liveSolve_->thread.join();
+    std::unique_ptr<LiveSolve> done = std::move(liveSolve_);
+    shownDiagram_.reset();
+    if (done->result.status == FrameResult::Status::Solved) {
+        solved_ =
+            std::make_shared<const Solved>(Solved{std::move(done->input), std::move(done->result)});
+        shownDiagram_ = liveDiagram_;
+        emit statusNote(QString());
+    } else {
+        QStringList lines;
+        for (const std::string &m : done->result.messages)
+            lines << QString::fromStdString(m);
+        emit statusNote(lines.join(QLatin1Char(' ')));
+    }
+    emit solveChanged(bool(solved_));
+    if (settings_.Risovat)
+        rebuild();
 }
 
 SchemeContext Document::schemeContext() {
@@ -106,8 +169,10 @@ bool Document::open(const QString &path) {
 
 void Document::rebuild() {
     // A diagram is drawn only from a result of the model as it is: one changed since its solve
-    // gets the plain scheme, and the diagram menu items solve it again when chosen.
-    if (shownDiagram_ && !solveIsCurrent())
+    // gets the plain scheme, and the diagram menu items solve it again when chosen. While the
+    // worker solves the edited model, the diagram before the edit stays as it stands.
+    const bool diagramPending = liveSolve_ && shownDiagram_;
+    if (shownDiagram_ && !diagramPending && !solveIsCurrent())
         shownDiagram_.reset();
     const std::optional<DiagramKind> diagram = shownDiagram_;
     diagramMode_ = 'q';
@@ -133,8 +198,11 @@ void Document::rebuild() {
     SozdatZnac(c, diagramMode_);
     QString suffix = kCaptionSchemeSuffix;
     if (diagram) {
-        diagramOutcome_ =
-            SozdatEpur(c, *diagramGlyphs_, solved_->input, solved_->result, *diagram, convention_);
+        if (diagramPending)
+            RazmestEpur(c, *diagramGlyphs_);
+        else
+            diagramOutcome_ = SozdatEpur(c, *diagramGlyphs_, solved_->input, solved_->result,
+                                         *diagram, convention_);
         const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
                                  QStringLiteral(". Эпюра N"),
                                  QStringLiteral(". Деформированная схема")};
@@ -326,6 +394,7 @@ bool Document::setScaleText(const QString &text) {
 }
 
 void Document::showScheme() {
+    stopLiveSolve();
     shownDiagram_.reset();
     liveDiagram_.reset();
     if (settings_.Risovat)
@@ -490,36 +559,38 @@ void Document::refit() {
 }
 
 void Document::modelEdited(const ModelChange *change) {
-    // A node moved on the plain scheme: only what stands on it moves.
-    // The mapping in force holds from now on, whether the scheme was placed by an edit or by the
-    // fit.
-    if (change && !shownDiagram_ && !liveDiagram_ && placedAtMapping()) {
+    // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
+    // while the model could not be solved, is solved again: at once on a small model, on the
+    // worker on a large one, whose diagram before the edit stays meanwhile.
+    if (shownDiagram_)
+        liveDiagram_ = shownDiagram_;
+    solved_.reset();
+    const bool live = liveDiagram_ && settings_.Risovat;
+    const bool onWorker = live && model_.NUzl > kLiveSolveInlineUpTo;
+    if (onWorker) {
+        startLiveSolve();
+    } else {
+        stopLiveSolve();
+        shownDiagram_.reset();
+        if (live && solveModel(true)) {
+            shownDiagram_ = liveDiagram_;
+            emit statusNote(QString());
+        }
+    }
+    emit solveChanged(bool(solved_));
+    // A node moved with no new diagram to draw: only what stands on it moves. The mapping in
+    // force holds from now on, whether the scheme was placed by an edit or by the fit.
+    const bool newDiagram = shownDiagram_ && !onWorker;
+    if (change && !newDiagram && placedAtMapping()) {
         if (const std::optional<std::size_t> k = change->movedNode()) {
             heldMapping_ = true;
-            solved_.reset();
             if (!settings_.Risovat || placeMovedNode(*k)) {
-                emit solveChanged(false);
                 emit schemeChanged();
                 return;
             }
         }
     }
-    // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
-    // while the model could not be solved, is solved again.
-    if (shownDiagram_)
-        liveDiagram_ = shownDiagram_;
-    solved_.reset();
-    shownDiagram_.reset();
     heldMapping_ = true;
-    if (liveDiagram_ && settings_.Risovat) {
-        if (solveModel(true)) {
-            shownDiagram_ = liveDiagram_;
-            emit statusNote(QString());
-        }
-        emit solveChanged(bool(solved_));
-    } else {
-        emit solveChanged(false);
-    }
     if (settings_.Risovat)
         rebuild();
 }
@@ -729,12 +800,14 @@ bool Document::solveIsCurrent() const {
 }
 
 void Document::forgetSolve() {
+    stopLiveSolve();
     solved_.reset();
     shownDiagram_.reset();
     emit solveChanged(false);
 }
 
 bool Document::showDiagram(DiagramKind kind) {
+    stopLiveSolve();
     if (!solveIsCurrent() && !solve())
         return false;
     if (!settings_.Risovat) {

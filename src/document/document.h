@@ -193,6 +193,11 @@ public:
     // failed (its message has been shown) or drawing is off.
     bool showDiagram(DiagramKind kind);
     std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
+    // Models above this many nodes are solved again on a worker after an edit, the diagram of the
+    // model before the edit staying on the scheme until the new one stands; smaller ones at once.
+    static constexpr std::size_t kLiveSolveInlineUpTo = 2000;
+    // Whether a solve of an edited model runs on the worker.
+    bool liveSolveRunning() const { return bool(liveSolve_); }
 
 signals:
     // The caption changed.
@@ -215,6 +220,12 @@ signals:
 private:
     class SettingsReader;
     class ModelCommand;
+    struct LiveSolve;
+    // Starts solving the model as it is on the worker, dropping the solve that ran for an earlier
+    // state of it.
+    void startLiveSolve();
+    void stopLiveSolve();
+    void liveSolveDone(std::uint64_t serial);
     // Draws the model after a command changed it: the nodes kept where the mapping puts them, a
     // diagram shown solved again.
     void modelEdited(const ModelChange *change = nullptr);
@@ -269,6 +280,9 @@ private:
     // The diagram an edit solves again for; it stays wanted while the edited model cannot be
     // solved, and comes back when it can.
     std::optional<DiagramKind> liveDiagram_;
+    // The solve on the worker, and the number of the last one started.
+    std::unique_ptr<LiveSolve> liveSolve_;
+    std::uint64_t liveSerial_ = 0;
     QString captionSuffix_;
     // A project begun here that no file holds yet: the caption names it kNewProjectName.
     bool untitled_ = false;

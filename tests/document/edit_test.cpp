@@ -1,10 +1,14 @@
 #include "document/document.h"
 
 #include "platform/scriptedplatform.h"
+#include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "support/generatedgrid.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -160,6 +164,57 @@ TEST_F(EditDocument, AShownDiagramFollowsEveryEdit) {
     document.showScheme();
     run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
     EXPECT_FALSE(document.shownDiagram());
+}
+
+// On a large model the edited model is solved on the worker: the diagram before the edit stays
+// until the new one stands, a mechanism takes it away with a note, and a later edit overtakes a
+// solve still running.
+TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
+    const QString grid = writeGeneratedGrid(dir, 50, 50); // 2 500 nodes
+    ASSERT_TRUE(document.open(grid));
+    ASSERT_GT(document.model().NUzl, Document::kLiveSolveInlineUpTo);
+    const auto waitForSolve = [this] {
+        QElapsedTimer timer;
+        timer.start();
+        while (document.liveSolveRunning() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(document.liveSolveRunning());
+    };
+    const int top = document.model().NUzl;
+    const auto load = [top](int fx) {
+        EditOp op;
+        op.kind = K::SetNodalLoad;
+        op.node = top;
+        op.load = {Real(fx), 0, 0};
+        return op;
+    };
+    // The generated grid carries no load: one at the top right corner gives a diagram.
+    ASSERT_EQ(document.edit(load(3)), QString());
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    ASSERT_FALSE(document.diagramGlyphs().arEpur.empty());
+    ASSERT_EQ(document.edit(load(5)), QString());
+    EXPECT_TRUE(document.liveSolveRunning());
+    EXPECT_FALSE(document.solved());
+    EXPECT_EQ(document.shownDiagram(), DiagramKind::M); // the diagram before the edit, meanwhile
+    EXPECT_FALSE(document.diagramGlyphs().arEpur.empty());
+    ASSERT_EQ(document.edit(load(9)), QString());
+    waitForSolve();
+    ASSERT_TRUE(document.solved());
+    EXPECT_TRUE(document.solveIsCurrent());
+    EXPECT_EQ(document.solved()->input.Nagr[3 * std::size_t(top - 1)], 9);
+    EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    EXPECT_TRUE(notes.last().isEmpty());
+    // Every support of the bottom row taken away: a mechanism.
+    for (int k = 1; k <= 50; ++k) {
+        EditOp op;
+        op.kind = K::SetSupport;
+        op.node = k;
+        ASSERT_EQ(document.edit(op), QString());
+    }
+    waitForSolve();
+    EXPECT_FALSE(document.shownDiagram());
+    EXPECT_FALSE(notes.last().isEmpty());
+    EXPECT_TRUE(platform.messages.isEmpty());
 }
 
 // Edits keep the scheme where it is: nodes not touched stay on their pixels, and a node added at
