@@ -578,15 +578,16 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
         if (shownScene.contains(m.XPix[k], m.YPix[k]))
             painter.drawRect(QRectF(toView.map(QPointF(m.XPix[k], m.YPix[k])) - QPointF(2, 2),
                                     QSizeF(4, 4)));
-    // The selection, in red.
-    const QColor red(220, 0, 0);
-    painter.setPen(QPen(red, 3));
+    // The selection, in a colour no bar has (bars are blue, green or red), wide enough to show
+    // beside the bar it covers.
+    const QColor chosen(210, 0, 210, 170);
+    painter.setPen(QPen(chosen, 6, Qt::SolidLine, Qt::RoundCap));
     for (int e : elements_)
         if (e <= m.NElem && m.inNodeRange(m.NI[std::size_t(e) - 1]) &&
             m.inNodeRange(m.NJ[std::size_t(e) - 1]))
             painter.drawLine(toView.map(sceneOfNode(m.NI[std::size_t(e) - 1])),
                              toView.map(sceneOfNode(m.NJ[std::size_t(e) - 1])));
-    painter.setPen(QPen(red, 2));
+    painter.setPen(QPen(chosen, 2));
     painter.setBrush(Qt::NoBrush);
     for (int k : nodes_)
         if (k <= m.NUzl)
