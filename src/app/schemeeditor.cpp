@@ -390,6 +390,12 @@ bool SchemeEditor::deleteSelection() {
     return true;
 }
 
+std::optional<std::vector<Real>> SchemeEditor::askValues(ValuesDialog &dialog) {
+    if (platform_.runModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.values();
+}
+
 void SchemeEditor::nodeMenu(int node, const QPoint &global) {
     const Model &m = document_.model();
     const std::size_t k = std::size_t(node) - 1;
@@ -429,9 +435,7 @@ void SchemeEditor::nodeMenu(int node, const QPoint &global) {
                                      {QStringLiteral("Y"), values[1], fixed[1]},
                                      {QStringLiteral("Поворот, рад"), values[2], fixed[2]}},
                                     window_);
-                if (platform_.runModal(dialog) != QDialog::Accepted)
-                    return;
-                const std::optional<std::vector<Real>> v = dialog.values();
+                const std::optional<std::vector<Real>> v = askValues(dialog);
                 if (!v)
                     return;
                 EditOp op;
@@ -451,9 +455,7 @@ void SchemeEditor::nodeMenu(int node, const QPoint &global) {
                                      {QStringLiteral("Fy"), m.Nagr[3 * k + 1]},
                                      {QStringLiteral("M"), m.Nagr[3 * k + 2]}},
                                     window_);
-                if (platform_.runModal(dialog) != QDialog::Accepted)
-                    return;
-                const std::optional<std::vector<Real>> v = dialog.values();
+                const std::optional<std::vector<Real>> v = askValues(dialog);
                 if (!v)
                     return;
                 EditOp op;
@@ -499,9 +501,7 @@ void SchemeEditor::elementMenu(int element, const QPoint &global) {
             [this, element, type, stiffness] {
                 ValuesDialog dialog(QStringLiteral("Элемент %1").arg(element),
                                     {{QStringLiteral("Тип жесткости"), Real(stiffness)}}, window_);
-                if (platform_.runModal(dialog) != QDialog::Accepted)
-                    return;
-                const std::optional<std::vector<Real>> v = dialog.values();
+                const std::optional<std::vector<Real>> v = askValues(dialog);
                 if (!v)
                     return;
                 EditOp op;
@@ -518,9 +518,7 @@ void SchemeEditor::elementMenu(int element, const QPoint &global) {
                                     {{QStringLiteral("Поперечная, Qy"), m.Qy[e]},
                                      {QStringLiteral("Продольная, Qx"), m.Qx[e]}},
                                     window_);
-                if (platform_.runModal(dialog) != QDialog::Accepted)
-                    return;
-                const std::optional<std::vector<Real>> v = dialog.values();
+                const std::optional<std::vector<Real>> v = askValues(dialog);
                 if (!v)
                     return;
                 EditOp op;
@@ -576,8 +574,8 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
     const QRectF shownScene = toView.inverted().mapRect(QRectF(view)).adjusted(-3, -3, 3, 3);
     for (std::size_t k = 0; k < m.NUzl && k < m.XPix.size() && k < m.YPix.size(); ++k)
         if (shownScene.contains(m.XPix[k], m.YPix[k]))
-            painter.drawRect(QRectF(toView.map(QPointF(m.XPix[k], m.YPix[k])) - QPointF(2, 2),
-                                    QSizeF(4, 4)));
+            painter.drawRect(
+                QRectF(toView.map(QPointF(m.XPix[k], m.YPix[k])) - QPointF(2, 2), QSizeF(4, 4)));
     // The selection, in a colour no bar has (bars are blue, green or red), wide enough to show
     // beside the bar it covers.
     const QColor chosen(210, 0, 210, 170);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 class QMouseEvent;
 class QPainter;
@@ -20,6 +21,7 @@ namespace strovik {
 class Document;
 class DrawingSurface;
 class Platform;
+class ValuesDialog;
 
 // The model edited on the scheme with the mouse, while the edit mode is on. What each gesture does:
 // - a click on empty space adds a node there, snapped to the grid (if one is chosen) or to a node
@@ -96,6 +98,8 @@ private:
     bool apply(const struct EditOp &op);
     void addBar(const Spot &from, const Spot &to);
     void moveTo(const QPointF &scene, bool last);
+    // The numbers of the dialog run modally; none when it was cancelled.
+    std::optional<std::vector<Real>> askValues(ValuesDialog &dialog);
     void nodeMenu(int node, const QPoint &global);
     void elementMenu(int element, const QPoint &global);
     void select(std::optional<int> node, std::optional<int> element, bool toggle);
