@@ -496,7 +496,8 @@ void MainWindow::NewProjectClick() {
 }
 
 bool MainWindow::SaveProjectClick() {
-    if (document_.path().isEmpty() || document_.model().Proekt.empty())
+    // A file read only in part is not replaced by the part: the model goes under a name asked for.
+    if (document_.path().isEmpty() || document_.model().Proekt.empty() || !document_.readWhole())
         return SaveProjectAsClick();
     return document_.saveAs(document_.path());
 }

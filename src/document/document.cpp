@@ -159,6 +159,7 @@ bool Document::open(const QString &path) {
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
+    readWhole_ = readOk;
     forgetSolve();
     path_ = path;
     if (settings_.Risovat)
@@ -510,6 +511,7 @@ void Document::newProject() {
     model_.Izmeneno = false;
     path_.clear();
     untitled_ = true;
+    readWhole_ = true;
     liveDiagram_.reset();
     forgetSolve();
     heldMapping_ = true;
@@ -535,6 +537,7 @@ bool Document::saveAs(const QString &path) {
     path_ = path;
     model_.Proekt = QFileInfo(path).fileName().toStdString();
     untitled_ = false;
+    readWhole_ = true;
     undoStack_->setClean();
     setProjectCaption(captionSuffix_);
     return true;

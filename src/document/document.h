@@ -85,6 +85,9 @@ public:
     // The project file last read (empty before the first); its title and changed flag are the
     // model's Zagolovok and Izmeneno.
     QString path() const { return path_; }
+    // Whether the model is all its file held: false after a read that stopped at an error, whose
+    // file a save must not replace with the part read.
+    bool readWhole() const { return readWhole_; }
 
     // The drawing field in scheme pixels (the scroll ranges), which the scale fits the model in.
     int fieldWidth() const { return fieldWidth_; }
@@ -286,6 +289,7 @@ private:
     QString captionSuffix_;
     // A project begun here that no file holds yet: the caption names it kNewProjectName.
     bool untitled_ = false;
+    bool readWhole_ = true;
     // The caption names a project (rather than the program's start caption).
     bool captionProject_ = false;
 };

@@ -226,4 +226,26 @@ TEST_F(SchemeEditing, UnsavedChangesAreWrittenOrAskedAbout) {
     expectScreenShowsIt("a frame begun from nothing");
 }
 
+// A file read only up to an error is not replaced by the part read: saving asks for a name.
+TEST_F(SchemeEditing, APartlyReadFileIsNotSavedOver) {
+    const QString damaged = dir.filePath(QStringLiteral("damaged.dat"));
+    QFile source(kExamples + QStringLiteral("rama.dat"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    bytes.replace(" 6  4  0  -20  0", " 6  x  0  -20  0");
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    EXPECT_FALSE(window.openProject(damaged));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(1, 1));
+    ASSERT_TRUE(document.isModified());
+    const std::size_t dialogs = platform.fileDialogs.size();
+    key(Qt::Key_S, Qt::ControlModifier); // the dialog is cancelled
+    EXPECT_EQ(platform.fileDialogs.size(), dialogs + 1);
+    QFile after(damaged);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}
+
 } // namespace
