@@ -31,6 +31,9 @@ class DocumentEntryHost : public EntryFormHost {
 public:
     explicit DocumentEntryHost(Document &document) : document_(document) {}
     void openProject(const QString &path) override { document_.open(path); }
+    void openEnteredProject(const QString &path, Model before) override {
+        document_.openEntered(path, std::move(before));
+    }
     void restoreModel(Model model) override { document_.restoreModel(std::move(model)); }
     QString writeProject(const QString &path, const std::string &bytes) override {
         return document_.writeProject(path, bytes);

@@ -70,6 +70,9 @@ class MainWindowEntryHost : public EntryFormHost {
 public:
     explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
     void openProject(const QString &path) override { window_.openProject(path); }
+    void openEnteredProject(const QString &path, Model before) override {
+        window_.document().openEntered(path, std::move(before));
+    }
     void restoreModel(Model model) override { window_.document().restoreModel(std::move(model)); }
     QString writeProject(const QString &path, const std::string &bytes) override {
         return window_.document().writeProject(path, bytes);

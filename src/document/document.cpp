@@ -147,9 +147,15 @@ void Document::setFieldSize(int width, int height) {
 }
 
 bool Document::open(const QString &path) {
+    return read(path, false);
+}
+
+bool Document::read(const QString &path, bool keepHistory) {
     model_.Proekt = QFileInfo(path).fileName().toStdString();
-    // What the history held belongs to the model read over.
-    undoStack_->clear();
+    // What the history held belongs to the model read over, unless the file is the model's own
+    // next state; the record of edits replays on the file now read.
+    if (!keepHistory)
+        undoStack_->clear();
     editRecord_.clear();
     untitled_ = false;
     heldMapping_ = false;
@@ -462,6 +468,16 @@ private:
     int mergeKey_;
     bool made_ = true;
 };
+
+bool Document::openEntered(const QString &path, Model before) {
+    const bool ok = read(path, true);
+    ModelChange change;
+    change.recordReplacement(std::move(before), model_);
+    undoStack_->push(
+        new ModelCommand(*this, std::move(change), QStringLiteral("ввод с клавиатуры"), false));
+    undoStack_->setClean();
+    return ok;
+}
 
 bool Document::isModified() const {
     return !undoStack_->isClean();

@@ -97,6 +97,9 @@ public:
     // Reads the project file as "Открыть" does: the model read (its error reported), the solve
     // forgotten, the scheme built when drawing is on. False when the read failed.
     bool open(const QString &path);
+    // Reads the file the keyboard entry form wrote from its tables, the model before the tables
+    // given: the change is one command of the history, "ввод с клавиатуры", clean at the file.
+    bool openEntered(const QString &path, Model before);
     // Builds the scheme anew from the model with the settings in force (also while drawing is
     // off, as the settings window's apply does).
     void rebuild();
@@ -223,6 +226,7 @@ signals:
 private:
     class SettingsReader;
     class ModelCommand;
+    bool read(const QString &path, bool keepHistory);
     struct LiveSolve;
     // Starts solving the model as it is on the worker, dropping the solve that ran for an earlier
     // state of it.

@@ -300,10 +300,16 @@ void EntryForm::writeFile(const std::optional<QString> &target) {
     }
     lastWriteOutcome_ = WriteOutcome::Written;
     lastWrittenFile_ = path;
+    // The user sees the model as it was saved, read back from the file.
+    std::optional<Model> before;
+    if (tablesSaved_)
+        before.swap(opened_);
     tablesSaved_ = false;
     opened_.reset();
-    // The user sees the model as it was saved, read back from the file.
-    host_.openProject(path);
+    if (before)
+        host_.openEnteredProject(path, std::move(*before));
+    else
+        host_.openProject(path);
 }
 
 } // namespace strovik

@@ -17,6 +17,12 @@ public:
 
     // Opens the project file as the main window's "Открыть" does (read, scheme drawn).
     virtual void openProject(const QString &path) = 0;
+    // Opens the file the form wrote after tables were saved: the change from the model before
+    // them to the model read is one step of the history, which undoes it.
+    virtual void openEnteredProject(const QString &path, Model before) {
+        (void)before;
+        openProject(path);
+    }
     // Puts the model back as it was (the scheme drawn again): the form's exit without saving
     // after tables were saved.
     virtual void restoreModel(Model model) = 0;

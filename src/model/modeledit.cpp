@@ -653,6 +653,13 @@ void ModelChange::replaceModel(Model &m, Model replacement) {
     steps_.emplace_back(ReplaceModel{std::move(before), std::move(after)}, false);
 }
 
+void ModelChange::recordReplacement(Model before, const Model &now) {
+    auto after = std::make_shared<Model>();
+    replaceModelData(*after, now);
+    steps_.emplace_back(
+        ReplaceModel{std::make_shared<const Model>(std::move(before)), std::move(after)}, false);
+}
+
 void ModelChange::finish(Model &m) {
     derive(m);
     // The count follows supports that changed; an edit of anything else leaves it as it stands.

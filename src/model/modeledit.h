@@ -131,6 +131,8 @@ public:
     void setStiffnessTable(Model &m, std::vector<ZapJestk> table);
     // The model replaced by another, its file and scheme values kept (see replaceModelData).
     void replaceModel(Model &m, Model replacement);
+    // The same for a replacement made already (a file read): from before to the model now.
+    void recordReplacement(Model before, const Model &now);
     // Derives the lists that follow from the edited arrays, and the support node count when the
     // supports changed.
     void finish(Model &m);

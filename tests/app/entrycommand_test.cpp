@@ -265,6 +265,9 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Проект: rama2.dat")))
         << window.windowTitle().toStdString();
     EXPECT_EQ(model.Proekt, "rama2.dat");
+    // The tables written are one step of the history, clean at the file written.
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить ввод с клавиатуры"));
 }
 
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {

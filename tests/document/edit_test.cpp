@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
@@ -271,6 +272,33 @@ TEST_F(EditDocument, AMoveReplacesTheGlyphsAsABuildWould) {
     const auto undone = shown();
     document.rebuild();
     EXPECT_EQ(shown(), undone);
+}
+
+// The file the keyboard entry form wrote from its tables is one command of the history: undone,
+// the model is the one before the tables, edits and all.
+TEST_F(EditDocument, TablesWrittenAreOneCommandOfTheHistory) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
+    ASSERT_TRUE(document.saveAs(file("before.dat")));
+    Model before = document.model();
+    const QString entered = kExamples + QStringLiteral("balka.dat");
+    ASSERT_TRUE(document.openEntered(entered, before));
+    Model read;
+    ASSERT_TRUE(ChtenieDat(read, QFile::encodeName(entered).toStdString()));
+    EXPECT_EQ(document.model().X, read.X);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.path(), entered);
+    EXPECT_EQ(document.undoStack().count(), 2);
+    EXPECT_EQ(document.undoStack().undoText(), QStringLiteral("ввод с клавиатуры"));
+    document.undoStack().undo();
+    EXPECT_TRUE(document.isModified());
+    ASSERT_TRUE(document.saveAs(file("undone.dat")));
+    EXPECT_EQ(fileBytes(file("undone.dat")), fileBytes(file("before.dat")));
+    document.undoStack().redo();
+    EXPECT_EQ(document.model().X, read.X);
+    document.undoStack().undo();
+    document.undoStack().undo();
+    EXPECT_EQ(document.model().X[2], 6); // the move before the tables undone too
 }
 
 // A script is read up to its first operation that cannot be; its position says which.
