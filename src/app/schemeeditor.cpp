@@ -288,11 +288,11 @@ bool SchemeEditor::cancel() {
 
 void SchemeEditor::moveTo(const QPointF &scene, bool last) {
     const int node = *pressSpot_.node;
-    // Snapped to the grid, never onto another node: that would be refused.
-    const std::optional<int> saved = nodeAt(scene, node);
+    // Snapped to the grid; near another node it goes where the pointer is, never onto the node,
+    // which would be refused.
     Spot spot = spotAt(scene, node);
-    if (saved && spot.node) {
-        auto [x, y] = document_.modelPoint(scene);
+    if (spot.node) {
+        const auto [x, y] = document_.modelPoint(scene);
         spot.x = x;
         spot.y = y;
     }
