@@ -97,12 +97,9 @@ namespace {
 
 // Where the label of element k's load stands from the point at dola of the bar: a transverse
 // load's label halfway up its diagram, a longitudinal one's at the top of the element's diagram.
-std::pair<std::int32_t, std::int32_t> labelShift(SchemeContext &c, std::int64_t k, char axis,
-                                                 float value) {
+std::pair<std::int32_t, std::int32_t> labelShift(SchemeContext &c, std::int64_t k,
+                                                 const ElementEnds &ends, char axis, float value) {
     const Model &m = c.model;
-    const std::optional<ElementEnds> ends = elementEnds(m, k);
-    if (!ends)
-        return {0, 0};
     if (axis == 'Y') {
         // A bar without length has no direction; it is taken as pointing to the right, as
         // its element glyph takes it, so the label still stands in that glyph's diagram.
@@ -110,8 +107,8 @@ std::pair<std::int32_t, std::int32_t> labelShift(SchemeContext &c, std::int64_t 
         float cs = 1;
         const Real dlina = loadOf(m.Dlina, k);
         if (dlina > 0 && std::isfinite(dlina)) {
-            sn = toSingle((m.Y[ends->j] - m.Y[ends->i]) / dlina);
-            cs = toSingle((m.X[ends->j] - m.X[ends->i]) / dlina);
+            sn = toSingle((m.Y[ends.j] - m.Y[ends.i]) / dlina);
+            cs = toSingle((m.X[ends.j] - m.X[ends.i]) / dlina);
         }
         const float a = toSingle(m.KoefEpur * value);
         return {roundPixel(0.5L * a * sn), roundPixel(0.5L * a * cs)};
@@ -141,7 +138,11 @@ void RazmestZnacOfElements(SchemeContext &c, const std::vector<std::int32_t> &el
         TZnacenie *label = layers.arZnacenie[std::size_t(slot)];
         if (!label || label->Tag <= 0 || label->Tag > last || !chosen[std::size_t(label->Tag)])
             continue;
-        const auto [shiftX, shiftY] = labelShift(c, label->Tag, label->axis(), label->value());
+        const std::optional<ElementEnds> ends = elementEnds(c.model, label->Tag);
+        if (!ends)
+            continue;
+        const auto [shiftX, shiftY] =
+            labelShift(c, label->Tag, *ends, label->axis(), label->value());
         label->ShiftX = shiftX;
         label->ShiftY = shiftY;
         label->placeOnElement(c.model);
@@ -180,11 +181,11 @@ void SozdatZnac(SchemeContext &c, char mode) {
         if (!ends)
             continue;
         if (qy != 0) {
-            const auto [shiftX, shiftY] = labelShift(c, k, 'Y', qy);
+            const auto [shiftX, shiftY] = labelShift(c, k, *ends, 'Y', qy);
             addLabel(int(k), shiftX, shiftY, 0.3f, 'Y', qy);
         }
         if (qx != 0) {
-            const auto [shiftX, shiftY] = labelShift(c, k, 'X', qx);
+            const auto [shiftX, shiftY] = labelShift(c, k, *ends, 'X', qx);
             addLabel(int(k), shiftX, shiftY, 0.6f, 'X', qx);
         }
     }
