@@ -7,7 +7,9 @@
 // no dialog, its messages go through the platform.
 //
 // Every operation runs to its end before it returns: nothing lets events run inside a build, a
-// scale change or a read, so no request can arrive half-way through one.
+// scale change or a read, so no request can arrive half-way through one. The one thing that runs
+// beside the document is the solve of a large edited model on a worker, on its own copy of the
+// model's input; its end is posted back and taken as an operation of its own.
 
 #include "analysis/diagram.h"
 #include "analysis/frame.h"
