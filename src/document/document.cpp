@@ -619,14 +619,9 @@ bool Document::placeMovedNode(std::size_t k) {
     const Model &m = model_;
     // The scheme must be the model's: one glyph slot per node and element.
     if (layers.arNum.size() != m.NUzl || layers.arElem.size() != m.NElem ||
-        layers.arSila.size() != 3 * std::size_t(m.NUzl) || k >= m.NUzl || k >= m.XPix.size())
+        layers.arSila.size() != 3 * std::size_t(m.NUzl) || k >= m.NUzl ||
+        !placeNodeWithMapping(model_, k))
         return false;
-    const std::optional<std::int32_t> x = roundToPixel(m.MastabTek * m.X[k] + m.SdvigX);
-    const std::optional<std::int32_t> y = roundToPixel(-m.MastabTek * m.Y[k] + m.SdvigY);
-    if (!x || !y || m.MastabTek == 0)
-        return false;
-    model_.XPix[k] = *x;
-    model_.YPix[k] = *y;
     // Each glyph reports the few pixels it leaves and takes: holding the repaints would report
     // each kind's whole extent instead.
     SchemeContext c = schemeContext();

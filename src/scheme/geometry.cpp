@@ -129,20 +129,40 @@ bool fitsAtScale(const Model &m, double MastabProc) {
     return computeMapping(m, MastabProc, mapping);
 }
 
-bool placeWithMapping(Model &m) {
+namespace {
+// Node k's scheme point by the mapping in force; false when there is none or it leaves 32 bits.
+bool mappedPoint(const Model &m, std::size_t k, std::int32_t &x, std::int32_t &y) {
     const Real tek = m.MastabTek;
     if (!(tek != 0) || !std::isfinite(tek))
         return false;
+    const std::optional<std::int32_t> px = roundToPixel(tek * m.X[k] + m.SdvigX);
+    const std::optional<std::int32_t> py = roundToPixel(-tek * m.Y[k] + m.SdvigY);
+    if (!px || !py)
+        return false;
+    x = *px;
+    y = *py;
+    return true;
+}
+} // namespace
+
+bool placeNodeWithMapping(Model &m, std::size_t k) {
+    std::int32_t x = 0, y = 0;
+    if (k >= m.XPix.size() || k >= m.YPix.size() || k >= m.X.size() || k >= m.Y.size() ||
+        !mappedPoint(m, k, x, y))
+        return false;
+    m.XPix[k] = x;
+    m.YPix[k] = y;
+    return true;
+}
+
+bool placeWithMapping(Model &m) {
+    if (!(m.MastabTek != 0) || !std::isfinite(m.MastabTek))
+        return false;
     const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
     std::vector<std::int32_t> xs(n), ys(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::optional<std::int32_t> px = roundToPixel(tek * m.X[k] + m.SdvigX);
-        const std::optional<std::int32_t> py = roundToPixel(-tek * m.Y[k] + m.SdvigY);
-        if (!px || !py)
+    for (std::size_t k = 0; k < n; ++k)
+        if (!mappedPoint(m, k, xs[k], ys[k]))
             return false;
-        xs[k] = *px;
-        ys[k] = *py;
-    }
     m.XPix.resize(std::max(m.XPix.size(), n));
     m.YPix.resize(std::max(m.YPix.size(), n));
     std::copy(xs.begin(), xs.end(), m.XPix.begin());

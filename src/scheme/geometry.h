@@ -47,6 +47,8 @@ void placeNodesAtFieldCorner(Model &m);
 // drawn so that what the user did not touch stays where it was. False, changing nothing, when
 // there is no mapping (a zero scale) or a node would leave the 32-bit range.
 bool placeWithMapping(Model &m);
+// The same for node k (0-based) alone, as a moved node is placed.
+bool placeNodeWithMapping(Model &m, std::size_t k);
 
 // What the user is told, once, when the nodes had to be put at the corner.
 inline constexpr const char *kSchemeDoesNotFitMessage =
