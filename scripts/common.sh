@@ -5,7 +5,7 @@ STROVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 STROVIK_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev fonts-dejavu-core
     xvfb xauth locales-all libeigen3-dev libsuitesparse-dev libopenblas0-pthread calculix-ccx
-    qt6-svg-dev qt6-translations-l10n dpkg-dev)
+    qt6-svg-dev qt6-translations-l10n dpkg-dev poppler-utils)
 
 ensure_packages() {
     local missing=()

@@ -1066,6 +1066,25 @@ bool FrameSolver::run() {
     return assemble() && order() && factorize() && solve() && endForces();
 }
 
+std::array<double, 2> loadSums(const FrameInput &input) {
+    long double x = 0, y = 0;
+    for (std::size_t d = 0; d + 1 < input.Nagr.size(); d += 3) {
+        x += input.Nagr[d];
+        y += input.Nagr[d + 1];
+    }
+    for (const FrameElement &el : input.elements) {
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        if (i >= input.X.size() || j >= input.X.size())
+            continue;
+        // The bar's vector times the load per length: the resultant over its length.
+        const long double dx = (long double)input.X[j] - input.X[i];
+        const long double dy = (long double)input.Y[j] - input.Y[i];
+        x += dx * el.Qx - dy * el.Qy;
+        y += dy * el.Qx + dx * el.Qy;
+    }
+    return {double(x), double(y)};
+}
+
 FrameResult solveFrame(const FrameInput &input, const SolveOptions &options) {
     FrameSolver solver(input, options);
     solver.run();

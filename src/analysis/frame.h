@@ -76,8 +76,8 @@ struct FrameResult {
     // The estimated relative error of the displacements: the size of the last correction of the
     // iterative refinement beside the solution.
     double errorEstimate = 0;
-    int refinementSteps = 0;  // solves with the factorization, the first included
-    bool wideFactor = false;  // the double factorization did not carry, the wider one was used
+    int refinementSteps = 0; // solves with the factorization, the first included
+    bool wideFactor = false; // the double factorization did not carry, the wider one was used
     bool residualTooLarge = false;
     // Nodes where every bar is released: their rotation is no degree of freedom (reported 0).
     std::vector<std::uint8_t> trussJoint;
@@ -111,6 +111,11 @@ private:
 };
 
 FrameResult solveFrame(const FrameInput &input, const SolveOptions &options = {});
+
+// The sums of the loads along X and along Y: the nodal forces and the resultants of the span
+// loads (Qx along the bar from I to J, Qy across it, turned 90 degrees counter-clockwise). In
+// balance they and the sums of the reactions cancel.
+std::array<double, 2> loadSums(const FrameInput &input);
 
 // "X", "Y" or the rotation, as a message names the free direction (0, 1, 2).
 std::string directionName(int direction);

@@ -110,6 +110,11 @@ constexpr Option kOptions[] = {
      .usage = "--edit SCRIPT.json [FILE.dat] -o OUT.dat",
      .help = "apply the JSON list of edit operations in SCRIPT.json to FILE.dat (or to an\n"
              "empty model) and write the result; prints the messages and whether it was done"},
+    {.name = "--report",
+     .command = Mode::Report,
+     .usage = "--report FILE.dat -o REPORT.pdf [--settings FILE.nst]",
+     .help = "solve the model of FILE.dat and write the calculation report as a PDF: the\n"
+             "scheme, the input tables, the results and the diagrams"},
     {.name = "--help", .command = Mode::Help, .usage = "--help | --version"},
     {.name = "-h", .command = Mode::Help},
     {.name = "--version", .command = Mode::Version},
@@ -200,10 +205,11 @@ std::string helpText() {
         "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
         "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
         "--export-ccx, an output whose CalculiX job would write over FILE.dat; for --edit, a\n"
-        "script or project file not read);\n"
-        "3 the picture of --render, the file of --export-ccx or of --edit could not be written\n"
-        "(for --export-ccx also: a value of the model is no finite number).\n"
+        "script or project file not read; for --report, a project file not read);\n"
+        "3 the picture of --render, the file of --export-ccx, of --edit or of --report could\n"
+        "not be written (for --export-ccx also: a value of the model is no finite number).\n"
         "For --edit, 1 means an operation was refused: nothing after it ran, nothing written.\n"
+        "For --report, 1 means the model did not solve: the report is written with the reason.\n"
         "Batch commands show no window and need no display.\n";
     return text;
 }
@@ -318,6 +324,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     const bool solve = given(Mode::Solve);
     const bool exportCcx = given(Mode::ExportCcx);
     const bool edit = given(Mode::Edit);
+    const bool report = given(Mode::Report);
     // The last of an option given twice counts.
     cl.view = parser.isSet(QStringLiteral("view"));
     cl.output = parser.value(QStringLiteral("o"));
@@ -345,6 +352,18 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return usage(QStringLiteral("--view goes with --render"));
     if (!cl.diagram.isEmpty() && !dump && !render)
         return usage(QStringLiteral("--diagram goes with --render or --dump"));
+    if (report) {
+        if (edit || dump || render || solve || exportCcx || check || write || cl.scale ||
+            cl.title || !meshSize.isEmpty() || !meshOptions.isEmpty() || noBraces)
+            return usage(QStringLiteral("--report takes a project file, -o and --settings only"));
+        if (files.size() != 1)
+            return usage(QStringLiteral("a project file is needed"));
+        if (cl.output.isEmpty())
+            return usage(QStringLiteral("--report needs -o REPORT.pdf"));
+        cl.file = files.first();
+        cl.mode = CommandLine::Mode::Report;
+        return cl;
+    }
     if (edit) {
         if (dump || render || solve || exportCcx || check || write || cl.scale || cl.title ||
             !cl.settingsFile.isEmpty() || !meshSize.isEmpty() || !meshOptions.isEmpty() || noBraces)
@@ -422,7 +441,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
     } else if (cl.scale) {
         return usage(QStringLiteral("--scale goes with --dump or --render"));
     } else if (!cl.settingsFile.isEmpty()) {
-        return usage(QStringLiteral("--settings goes with --dump or --render"));
+        return usage(QStringLiteral("--settings goes with --dump, --render or --report"));
     }
     if (render && cl.output.isEmpty())
         return usage(QStringLiteral("--render needs -o PICTURE"));
@@ -431,7 +450,7 @@ CommandLine parseCommandLine(const QStringList &arguments) {
         return usage(QStringLiteral("PICTURE must end in .png, .bmp, .svg or .pdf"));
 
     if (!render && !cl.output.isEmpty())
-        return usage(QStringLiteral("-o goes with --render, --mesh, --write or --edit"));
+        return usage(QStringLiteral("-o goes with --render, --mesh, --write, --edit or --report"));
     return cl;
 }
 

@@ -23,13 +23,15 @@ struct CommandLine {
         Solve,
         ExportCcx,
         Edit,
+        Report,
         Usage,
         Help,
         Version
     };
     Mode mode = Mode::Window;
     QString file;   // project file to open
-    QString output; // -o PICTURE for --render, -o FILE.dat for --mesh and --write, -o MODEL.inp
+    QString output; // -o PICTURE for --render, -o FILE.dat for --mesh and --write, -o MODEL.inp,
+                    // -o REPORT.pdf
     std::optional<double> scale;  // --scale P
     QString settingsFile;         // --settings FILE.nst, read before the project file
     QString error;                // why the line is a usage error

@@ -2,6 +2,7 @@
 #include "app/editcommand.h"
 #include "app/entrycommand.h"
 #include "app/meshcommand.h"
+#include "app/reportcommand.h"
 #include "app/schemecommand.h"
 #include "app/solvecommand.h"
 #include "app/translations.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv) {
         return runExportCcxCommand(cl.file, cl.output, std::cerr);
     case CommandLine::Mode::Edit:
         return runEditCommand(cl, std::cout, std::cerr);
+    case CommandLine::Mode::Report:
+        return runReportCommand(cl, std::cerr);
     case CommandLine::Mode::Window:
         break;
     }

@@ -6,6 +6,7 @@
 #include "app/export.h"
 #include "app/helpviewer.h"
 #include "app/picturefile.h"
+#include "app/report.h"
 #include "app/schemeeditor.h"
 #include "app/solverun.h"
 #include "app/windowcommand.h"
@@ -38,6 +39,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -119,6 +122,9 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     Model &model = document_.model();
     dataViewer_ = new DataViewer(model, platform_, this);
     gridWindow_ = new GridWindow(platform_, this);
+    connect(gridWindow_, &GridWindow::modelTextChosen, this, [this](const QByteArray &bytes) {
+        document_.fillModel(bytes, QStringLiteral("заполнение сеткой"));
+    });
     entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
     entryForm_ = new EntryForm(model, document_.settings(), platform_, *entryHost_, this);
     // The element glyph goes out of sight; it stays in its slot until the model is cleared,
@@ -548,6 +554,36 @@ void MainWindow::ClearModelClick() {
     document_.replaceModel(Model{}, QStringLiteral("очистить модель"));
 }
 
+void MainWindow::PrintSchemeClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    orientForScheme(document_, printer);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Печать схемы"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { printScheme(document_, *target); });
+    platform_.runModal(preview);
+}
+
+void MainWindow::WriteReportClick() {
+    FileDialogOptions options;
+    options.title = QStringLiteral("Отчет о расчете");
+    options.filter = QStringLiteral("Документы PDF|*.pdf|Все файлы|*.*");
+    options.proposedName = proposedExportName(document_.model().Proekt, QStringLiteral("pdf"));
+    const QString path = platform_.saveFileName(this, options);
+    if (path.isEmpty())
+        return;
+    const ReportOutcome outcome = writeReport(document_, path);
+    if (!outcome.error.isEmpty()) {
+        platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
+                                        .arg(QDir::toNativeSeparators(path), outcome.error));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Отчет записан: %1 (страниц: %2)")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(outcome.pages));
+}
+
 void MainWindow::WriteScriptClick() {
     FileDialogOptions options;
     options.title = QStringLiteral("Записать сценарий правки");
@@ -576,7 +612,13 @@ void MainWindow::createEditing() {
     SaveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     SaveProjectAs = named(new QAction(QStringLiteral("Сохранить &как…"), this), "SaveProjectAs");
     SaveProjectAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    File1->insertActions(first, {NewProject, SaveProject, SaveProjectAs});
+    // What is handed in: the scheme on paper, the calculation as a PDF.
+    PrintScheme = named(new QAction(QStringLiteral("&Печать…"), this), "PrintScheme");
+    PrintScheme->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    WriteReport = named(new QAction(QStringLiteral("&Отчет…"), this), "WriteReport");
+    File1->insertActions(first, {NewProject, SaveProject, SaveProjectAs, PrintScheme, WriteReport});
+    connect(PrintScheme, &QAction::triggered, this, &MainWindow::PrintSchemeClick);
+    connect(WriteReport, &QAction::triggered, this, &MainWindow::WriteReportClick);
     connect(NewProject, &QAction::triggered, this, &MainWindow::NewProjectClick);
     connect(SaveProject, &QAction::triggered, this, &MainWindow::SaveProjectClick);
     connect(SaveProjectAs, &QAction::triggered, this, &MainWindow::SaveProjectAsClick);

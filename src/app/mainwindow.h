@@ -103,6 +103,8 @@ public:
     QAction *NewProject = nullptr;
     QAction *SaveProject = nullptr;
     QAction *SaveProjectAs = nullptr;
+    QAction *PrintScheme = nullptr;
+    QAction *WriteReport = nullptr;
     QMenu *smPravka = nullptr;
     QAction *UndoAction = nullptr;
     QAction *RedoAction = nullptr;
@@ -170,6 +172,8 @@ public slots:
     void DeleteSelectedClick();
     void ClearModelClick();
     void WriteScriptClick();
+    void PrintSchemeClick();
+    void WriteReportClick();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

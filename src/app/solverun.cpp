@@ -82,34 +82,37 @@ QString whole(std::size_t v, int width) {
 
 } // namespace
 
-QString resultsPage(const FrameInput &input, const FrameResult &result,
-                    const DisplaySettings &settings) {
-    QStringList lines;
-    lines << QStringLiteral("РЕЗУЛЬТАТЫ РАСЧЕТА") << QString();
-    lines << QStringLiteral("Узлов: %1   Элементов: %2   Заданных перемещений: %3   Уравнений: %4")
-                 .arg(input.X.size())
-                 .arg(input.elements.size())
-                 .arg(input.supports.size())
-                 .arg(result.equations);
+ResultsText resultsText(const FrameInput &input, const FrameResult &result,
+                        const DisplaySettings &settings) {
+    ResultsText out;
+    out.intro << QStringLiteral("РЕЗУЛЬТАТЫ РАСЧЕТА") << QString();
+    out.intro << QStringLiteral("Узлов: %1   Элементов: %2   Заданных перемещений: %3   "
+                                "Уравнений: %4")
+                     .arg(input.X.size())
+                     .arg(input.elements.size())
+                     .arg(input.supports.size())
+                     .arg(result.equations);
     for (const std::string &m : result.messages)
-        lines << QString::fromStdString(m);
-    lines << QString();
+        out.intro << QString::fromStdString(m);
 
-    lines << QStringLiteral("ПЕРЕМЕЩЕНИЯ УЗЛОВ (поворот в радианах)");
-    lines << QStringLiteral(" Узел             X             Y       Поворот");
-    const double moved = largest(result.displacements, 0b011);
+    TextTable &moved = out.tables.emplace_back();
+    moved.lead << QStringLiteral("ПЕРЕМЕЩЕНИЯ УЗЛОВ (поворот в радианах)");
+    moved.header = QStringLiteral(" Узел             X             Y       Поворот");
+    const double shifted = largest(result.displacements, 0b011);
     const double turned = largest(result.displacements, 0b100);
+    moved.rows.reserve(qsizetype(result.displacements.size()));
     for (std::size_t n = 0; n < result.displacements.size(); ++n) {
         const auto &d = result.displacements[n];
-        lines << whole(n + 1, 5) + cell(d[0], moved) + cell(d[1], moved) + cell(d[2], turned) +
-                     (result.trussJoint.size() > n && result.trussJoint[n]
-                          ? QStringLiteral("  (шарнирный узел)")
-                          : QString());
+        moved.rows << whole(n + 1, 5) + cell(d[0], shifted) + cell(d[1], shifted) +
+                          cell(d[2], turned) +
+                          (result.trussJoint.size() > n && result.trussJoint[n]
+                               ? QStringLiteral("  (шарнирный узел)")
+                               : QString());
     }
-    lines << QString();
 
-    lines << QStringLiteral("РЕАКЦИИ ОПОР");
-    lines << QStringLiteral(" Узел            Rx            Ry            Mr");
+    TextTable &reactions = out.tables.emplace_back();
+    reactions.lead << QStringLiteral("РЕАКЦИИ ОПОР");
+    reactions.header = QStringLiteral(" Узел            Rx            Ry            Mr");
     const double force =
         std::max(largest(result.reactions, 0b011), largest(result.endForces, 0b011011));
     const double moment =
@@ -118,38 +121,55 @@ QString resultsPage(const FrameInput &input, const FrameResult &result,
         const auto &r = result.reactions[n];
         if (r[0] == 0 && r[1] == 0 && r[2] == 0)
             continue;
-        lines << whole(n + 1, 5) + cell(r[0], force) + cell(r[1], force) + cell(r[2], moment);
+        reactions.rows << whole(n + 1, 5) + cell(r[0], force) + cell(r[1], force) +
+                              cell(r[2], moment);
     }
-    lines << QString();
 
-    lines << QStringLiteral("УСИЛИЯ В КОНЦАХ ЭЛЕМЕНТОВ (в местных осях: x от I к J, y повернута "
-                            "на 90 градусов против часовой стрелки; силы и моменты, действующие "
-                            "на стержень со стороны узлов)");
-    lines << QStringLiteral(" Элем.  Узел I           N_I           Q_I           M_I  Узел J    "
-                            "       N_J           Q_J           M_J");
+    TextTable &ends = out.tables.emplace_back();
+    ends.lead << QStringLiteral(
+        "УСИЛИЯ В КОНЦАХ ЭЛЕМЕНТОВ (в местных осях: x от I к J, y повернута "
+        "на 90 градусов против часовой стрелки; силы и моменты, действующие "
+        "на стержень со стороны узлов)");
+    ends.header = QStringLiteral(" Элем.  Узел I           N_I           Q_I           M_I  Узел J "
+                                 "          N_J           Q_J           M_J");
+    ends.rows.reserve(qsizetype(std::min(result.endForces.size(), input.elements.size())));
     for (std::size_t e = 0; e < result.endForces.size() && e < input.elements.size(); ++e) {
         const auto &f = result.endForces[e];
         const FrameElement &el = input.elements[e];
-        lines << whole(e + 1, 6) + whole(std::size_t(el.NI), 8) + cell(f[0], force) +
-                     cell(f[1], force) + cell(f[2], moment) + whole(std::size_t(el.NJ), 8) +
-                     cell(f[3], force) + cell(f[4], force) + cell(f[5], moment);
+        ends.rows << whole(e + 1, 6) + whole(std::size_t(el.NI), 8) + cell(f[0], force) +
+                         cell(f[1], force) + cell(f[2], moment) + whole(std::size_t(el.NJ), 8) +
+                         cell(f[3], force) + cell(f[4], force) + cell(f[5], moment);
     }
 
     if (!settings.SLAUOff) {
-        lines << QString() << QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ");
-        lines << QStringLiteral("Наибольшая относительная невязка равновесия узлов: ") +
-                     number(result.residual);
-        lines << QStringLiteral("Невязка равновесия системы в целом: ") +
-                     number(result.equilibrium);
-        lines << QStringLiteral("Оценка относительной погрешности перемещений: ") +
-                     number(result.errorEstimate);
+        TextTable &accuracy = out.tables.emplace_back();
+        accuracy.lead << QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ");
+        accuracy.lead << QStringLiteral("Наибольшая относительная невязка равновесия узлов: ") +
+                             number(result.residual);
+        accuracy.lead << QStringLiteral("Невязка равновесия системы в целом: ") +
+                             number(result.equilibrium);
+        accuracy.lead << QStringLiteral("Оценка относительной погрешности перемещений: ") +
+                             number(result.errorEstimate);
         if (result.residualTooLarge)
-            lines << QStringLiteral("ВНИМАНИЕ: точность решения недостаточна.");
+            accuracy.lead << QStringLiteral("ВНИМАНИЕ: точность решения недостаточна.");
         if (!settings.PokazMax) {
-            lines << QStringLiteral(" Узел    Невязка");
+            accuracy.header = QStringLiteral(" Узел    Невязка");
             for (std::size_t n = 0; n < result.nodeResidual.size(); ++n)
-                lines << whole(n + 1, 5) + cell(result.nodeResidual[n]);
+                accuracy.rows << whole(n + 1, 5) + cell(result.nodeResidual[n]);
         }
+    }
+    return out;
+}
+
+QString resultsPage(const FrameInput &input, const FrameResult &result,
+                    const DisplaySettings &settings) {
+    const ResultsText text = resultsText(input, result, settings);
+    QStringList lines = text.intro;
+    for (const TextTable &table : text.tables) {
+        lines << QString() << table.lead;
+        if (!table.header.isEmpty())
+            lines << table.header;
+        lines << table.rows;
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -4,8 +4,10 @@
 #include "model/displaysettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <vector>
 
 class QWidget;
 
@@ -25,9 +27,23 @@ inline constexpr std::size_t kSolveOnWorkerFrom = 2500;
 FrameResult runSolve(const FrameInput &input, Platform &platform, QWidget *parent,
                      std::size_t workerFrom = kSolveOnWorkerFrom);
 
-// The results page of the data viewer: the model's counts, nodal displacements, support
-// reactions, end forces and, unless SLAUOff, the accuracy control (node by node unless
-// PokazMax). Plain text in fixed columns, for the viewer's fixed-pitch font.
+// The results of a solve as the data viewer shows them: the model's counts and the solve's
+// messages, then the tables of nodal displacements, support reactions, end forces and, unless
+// SLAUOff, the accuracy control (node by node unless PokazMax). Plain text in fixed columns, for
+// a fixed-pitch font. Each table has the lines that lead to it (its title first), the line of its
+// column titles (empty for none) and a line per row.
+struct TextTable {
+    QStringList lead;
+    QString header;
+    QStringList rows;
+};
+struct ResultsText {
+    QStringList intro;
+    std::vector<TextTable> tables;
+};
+ResultsText resultsText(const FrameInput &input, const FrameResult &result,
+                        const DisplaySettings &settings);
+// The results page of the data viewer: the results text, a blank line before each table.
 QString resultsPage(const FrameInput &input, const FrameResult &result,
                     const DisplaySettings &settings);
 

@@ -30,6 +30,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace strovik {
 
@@ -121,6 +122,15 @@ void Document::liveSolveDone(std::uint64_t serial) {
     emit solveChanged(bool(solved_));
     if (settings_.Risovat)
         rebuild();
+}
+
+void Document::fadeDiagram(bool faded) {
+    for (const int type : {kEpurGlyphType, kDeformGlyphType})
+        layers_->setKindFaded(SchemeLayers::kindOfType(type), faded);
+}
+
+bool Document::diagramFaded() const {
+    return layers_->kindFaded(SchemeLayers::kindOfType(kEpurGlyphType));
 }
 
 SchemeContext Document::schemeContext() {
@@ -217,6 +227,7 @@ void Document::rebuild() {
     } else {
         UbratEpur(c, *diagramGlyphs_);
     }
+    fadeDiagram(diagram && diagramPending);
     held.reset();
     setProjectCaption(suffix);
     emit schemeChanged();
@@ -427,16 +438,30 @@ void Document::restoreModel(Model model) {
 
 // One change of the model on the history. The change was made when the command was made, so its
 // first redo (the stack's push) has nothing left to do.
+//
+// The record of edits follows the history: an edit's command records its undo, and its redo as
+// the edit applied again (which a replay can run whatever came before it). A command that
+// replaced the whole model starts the record afresh from the model it gave, and gives back the
+// record it ended when it is undone.
 class Document::ModelCommand : public QUndoCommand {
 public:
-    ModelCommand(Document &document, ModelChange change, const QString &text, bool recorded,
-                 int mergeKey = 0)
-        : QUndoCommand(text), d_(document), change_(std::move(change)), recorded_(recorded),
+    // A recorded edit.
+    ModelCommand(Document &document, ModelChange change, const QString &text, const EditOp &op,
+                 int mergeKey)
+        : QUndoCommand(text), d_(document), change_(std::move(change)), op_(op),
           mergeKey_(mergeKey) {}
+    // A replacement of the whole model, made after the record before it was ended.
+    ModelCommand(Document &document, ModelChange change, const QString &text,
+                 std::vector<EditStep> recordBefore)
+        : QUndoCommand(text), d_(document), change_(std::move(change)),
+          recordBefore_(std::move(recordBefore)), mergeKey_(0) {}
 
     void undo() override {
         change_.undo(d_.model_);
-        record(EditStep::Kind::Undo);
+        if (op_)
+            d_.editRecord_.push_back(EditStep{EditStep::Kind::Undo, {}});
+        else
+            d_.editRecord_ = recordBefore_;
         d_.modelEdited(&change_);
     }
     void redo() override {
@@ -445,7 +470,12 @@ public:
             return;
         }
         change_.redo(d_.model_);
-        record(EditStep::Kind::Redo);
+        if (op_) {
+            d_.editRecord_.push_back(EditStep{EditStep::Kind::Apply, *op_});
+        } else {
+            recordBefore_ = std::move(d_.editRecord_);
+            d_.editRecord_.clear();
+        }
         d_.modelEdited(&change_);
     }
     int id() const override { return mergeKey_ != 0 ? 1 : -1; }
@@ -454,27 +484,26 @@ public:
         if (later->mergeKey_ != mergeKey_)
             return false;
         change_.append(later->change_);
+        op_ = later->op_;
         return true;
     }
 
 private:
-    void record(EditStep::Kind kind) {
-        if (recorded_)
-            d_.editRecord_.push_back(EditStep{kind, {}});
-    }
     Document &d_;
     ModelChange change_;
-    bool recorded_;
+    std::optional<EditOp> op_;
+    std::vector<EditStep> recordBefore_;
     int mergeKey_;
     bool made_ = true;
 };
 
 bool Document::openEntered(const QString &path, Model before) {
+    std::vector<EditStep> recordBefore = std::move(editRecord_);
     const bool ok = read(path, true);
     ModelChange change;
     change.recordReplacement(std::move(before), model_);
-    undoStack_->push(
-        new ModelCommand(*this, std::move(change), QStringLiteral("ввод с клавиатуры"), false));
+    undoStack_->push(new ModelCommand(*this, std::move(change), QStringLiteral("ввод с клавиатуры"),
+                                      std::move(recordBefore)));
     undoStack_->setClean();
     return ok;
 }
@@ -498,7 +527,7 @@ QString Document::edit(const EditOp &op, int mergeKey) {
     }
     const ModelChange change = *result.change;
     const int commands = undoStack_->count();
-    undoStack_->push(new ModelCommand(*this, std::move(*result.change), name, true, mergeKey));
+    undoStack_->push(new ModelCommand(*this, std::move(*result.change), name, op, mergeKey));
     // A move merged into the drag's command replaces the drag's last move in the record, so that
     // one undo there undoes the drag, as here.
     const EditStep step{EditStep::Kind::Apply, op};
@@ -511,11 +540,26 @@ QString Document::edit(const EditOp &op, int mergeKey) {
 }
 
 void Document::replaceModel(Model model, const QString &name) {
+    if (path_.isEmpty() && !untitled_)
+        untitled_ = true;
     ModelChange change;
     freeGlyphs();
     change.replaceModel(model_, std::move(model));
-    undoStack_->push(new ModelCommand(*this, std::move(change), name, false));
-    modelEdited();
+    const ModelChange made = change;
+    undoStack_->push(
+        new ModelCommand(*this, std::move(change), name, std::exchange(editRecord_, {})));
+    modelEdited(&made);
+}
+
+bool Document::fillModel(const QByteArray &bytes, const QString &name) {
+    Model filled;
+    ReadHooks hooks;
+    hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
+    if (!ChtenieDatFromBytes(filled, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                             hooks))
+        return false;
+    replaceModel(std::move(filled), name);
+    return true;
 }
 
 void Document::newProject() {
@@ -588,6 +632,7 @@ void Document::modelEdited(const ModelChange *change) {
     const bool onWorker = live && model_.NUzl > kLiveSolveInlineUpTo;
     if (onWorker) {
         startLiveSolve();
+        fadeDiagram(bool(shownDiagram_));
     } else {
         stopLiveSolve();
         shownDiagram_.reset();
@@ -609,7 +654,8 @@ void Document::modelEdited(const ModelChange *change) {
             }
         }
     }
-    heldMapping_ = true;
+    // A model replaced as a whole is fitted to the field as an opened file is.
+    heldMapping_ = !(change && change->replacesModel());
     if (settings_.Risovat)
         rebuild();
 }

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "scheme/kindstyle.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -144,15 +145,22 @@ public:
     // shown); the refusal, empty when applied. Edits one after another with the same non-zero
     // key (the moves of one drag) are one command.
     QString edit(const EditOp &op, int mergeKey = 0);
-    // Replaces the model as one command of the history (the tables, a generated grid, a reset).
+    // Replaces the model as one command of the history (a generated grid, a reset), the scheme
+    // fitted to the field anew.
     void replaceModel(Model model, const QString &name);
+    // Replaces the model with the one a project file of these bytes holds (a generated grid's
+    // text), as replaceModel does. A text that does not read whole is shown as a read error and
+    // changes nothing.
+    bool fillModel(const QByteArray &bytes, const QString &name);
     // Begins an empty project that no file holds yet; nothing to undo.
     void newProject();
     // Writes the model to path as a project file, whole or not at all; the file becomes the
     // document's and the history clean. A refusal or failure is told through the platform.
     bool saveAs(const QString &path);
-    // The edit operations since the project was read or begun, with the undos and redos of
-    // them, as the edit script gives them: replaying them on the file gives the same model.
+    // The edit operations since the project was read, begun or replaced as a whole, with the
+    // undos and redos of them, as the edit script gives them: replaying them on the model it was
+    // then (the file, an empty model, the grid's text) gives the same model. Undoing a
+    // replacement gives back the record from before it.
     const std::vector<EditStep> &editRecord() const { return editRecord_; }
     // The model point under a scheme point, with the mapping the scheme is drawn with (one is
     // chosen for a model without nodes).
@@ -202,10 +210,13 @@ public:
     bool showDiagram(DiagramKind kind);
     std::optional<DiagramKind> shownDiagram() const { return shownDiagram_; }
     // Models above this many nodes are solved again on a worker after an edit, the diagram of the
-    // model before the edit staying on the scheme until the new one stands; smaller ones at once.
+    // model before the edit staying on the scheme, faded, until the new one stands; smaller ones
+    // at once.
     static constexpr std::size_t kLiveSolveInlineUpTo = 2000;
     // Whether a solve of an edited model runs on the worker.
     bool liveSolveRunning() const { return bool(liveSolve_); }
+    // Whether the diagram on the scheme is shown faded: one of the model before an edit.
+    bool diagramFaded() const;
 
 signals:
     // The caption changed.
@@ -233,6 +244,8 @@ private:
     // Starts solving the model as it is on the worker, dropping the solve that ran for an earlier
     // state of it.
     void startLiveSolve();
+    // Fades the diagram kinds while the diagram shown is one of the model before an edit.
+    void fadeDiagram(bool faded);
     void stopLiveSolve();
     void liveSolveDone(std::uint64_t serial);
     // Draws the model after a command changed it: the nodes kept where the mapping puts them, a

@@ -43,19 +43,27 @@ QStringList textAreaLines(const QString &plainText) {
     return lines;
 }
 
-QString writeProjectFile(const QString &path, const QStringList &lines) {
-    QByteArray bytes;
+ProjectLinesBytes projectLinesBytes(const QStringList &lines) {
+    ProjectLinesBytes result;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString unencodable;
-        if (!appendLine(bytes, lines.at(i), unencodable))
-            return QStringLiteral("Файл %1 не записан: символ «%2» в строке %3 нельзя записать в "
-                                  "кодировке Windows-1251.")
-                .arg(path, unencodable)
-                .arg(i + 1);
-        bytes += "\r\n";
+        if (!appendLine(result.bytes, lines.at(i), result.unencodable)) {
+            result.bytes.clear();
+            result.badLine = int(i) + 1;
+            return result;
+        }
+        result.bytes += "\r\n";
     }
+    return result;
+}
 
-    const QString reason = writeFileAtomically(path, bytes);
+QString writeProjectFile(const QString &path, const QStringList &lines) {
+    const ProjectLinesBytes file = projectLinesBytes(lines);
+    if (file.badLine != 0)
+        return QStringLiteral("Файл %1 не записан: символ «%2» в строке %3 нельзя записать в "
+                              "кодировке Windows-1251.")
+            .arg(path, file.unencodable)
+            .arg(file.badLine);
+    const QString reason = writeFileAtomically(path, file.bytes);
     if (!reason.isEmpty())
         return QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason);
     return {};

@@ -86,11 +86,17 @@ GridWindow::GridWindow(Platform &platform, QWidget *parent) : QDialog(parent), p
     btnFill = button("btnFill", "Заполнить", 122);
     btnQuit = button("btnQuit", "Отменить", 236);
     btnGen = button("btnGen", "Сохранить", 349);
+    // Beside the text it takes, under the right column.
+    btnModel = button("btnModel", "В модель", 349);
+    btnModel->move(349, 171);
+    btnModel->setToolTip(
+        QStringLiteral("Заменить модель текстом сетки (отменяется через «Правка»)"));
 
     connect(btnClear, &QPushButton::clicked, this, &GridWindow::btnClearClick);
     connect(btnFill, &QPushButton::clicked, this, &GridWindow::btnFillClick);
     connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnGen, &QPushButton::clicked, this, &GridWindow::btnGenClick);
+    connect(btnModel, &QPushButton::clicked, this, &GridWindow::btnModelClick);
 }
 
 QLineEdit *GridWindow::addField(const char *name, const char *label, const QString &initial) {
@@ -205,6 +211,20 @@ void GridWindow::btnGenClick() {
             platform_.showMessage(this, error);
     }
     accept();
+}
+
+void GridWindow::btnModelClick() {
+    const ProjectLinesBytes text = projectLinesBytes(textAreaLines(Memo1->toPlainText()));
+    if (text.badLine != 0) {
+        platform_.showMessage(this, QStringLiteral("Текст не перенесен в модель: символ «%1» в "
+                                                   "строке %2 нельзя записать в кодировке "
+                                                   "Windows-1251.")
+                                        .arg(text.unencodable)
+                                        .arg(text.badLine));
+        return;
+    }
+    accept();
+    emit modelTextChosen(text.bytes);
 }
 
 void GridWindow::btnClearClick() {

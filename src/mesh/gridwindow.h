@@ -17,9 +17,10 @@ namespace strovik {
 class Platform;
 
 // The mesh generator window: reads the grid's values from its fields, shows the project file
-// text in an editable area and saves that text. It never touches the model; the user opens the
-// saved file with the main window's open command. Created once and kept, so fields, check box and
-// text keep their contents between openings.
+// text in an editable area and saves that text, which the user opens with the main window's open
+// command. It never touches the model itself: "В модель" hands the text, as the saved file would
+// hold it, to the window that put it up (modelTextChosen), which fills the model with it. Created
+// once and kept, so fields, check box and text keep their contents between openings.
 class GridWindow : public QDialog {
     Q_OBJECT
 public:
@@ -52,11 +53,17 @@ public:
     QPushButton *btnFill = nullptr;
     QPushButton *btnQuit = nullptr;
     QPushButton *btnGen = nullptr;
+    QPushButton *btnModel = nullptr;
+
+signals:
+    // The text of the area as a project file's bytes, for the model.
+    void modelTextChosen(const QByteArray &bytes);
 
 public slots:
     void btnFillClick();
     void btnGenClick();
     void btnClearClick();
+    void btnModelClick();
 
 private:
     // Fields are made a column at a time: addField for each, then layOutColumn places them.

@@ -592,6 +592,12 @@ std::optional<std::size_t> ModelChange::movedNode() const {
     return node;
 }
 
+bool ModelChange::replacesModel() const {
+    return std::any_of(steps_.begin(), steps_.end(), [](const auto &step) {
+        return std::holds_alternative<ReplaceModel>(step.first);
+    });
+}
+
 void ModelChange::insertNode(Model &m, std::size_t k, const NodeData &data) {
     applyInsertNode(m, k, data);
     steps_.emplace_back(InsertNode{k, data}, false);

@@ -118,6 +118,8 @@ public:
     }
     // The node whose coordinates are all this change set, if that is all it did (a move).
     std::optional<std::size_t> movedNode() const;
+    // Whether the change replaced the whole model.
+    bool replacesModel() const;
 
     // Builds the change step by step on the model: each call applies its step at once.
     void insertNode(Model &m, std::size_t k, const NodeData &data);

@@ -50,6 +50,11 @@ public:
     void setShown(bool shown) { shown_ = shown; }
     void setVeiled(bool veiled) { veiled_ = veiled; }
     bool veiled() const { return veiled_; }
+    // A faded kind is painted at kFadedOpacity, each glyph on its own: it stands for what is
+    // about to be replaced (a diagram while the model is solved again). It is still hit.
+    void setFaded(bool faded) { faded_ = faded; }
+    bool faded() const { return faded_; }
+    static constexpr qreal kFadedOpacity = 0.3;
 
     // Paints the glyphs that are visible of their own (whether the kind is shown or not) and meet
     // the scheme rectangle, in creation order, each clipped to its own rectangle and to the
@@ -107,6 +112,7 @@ private:
     std::size_t holes_ = 0;
     bool shown_ = true;
     bool veiled_ = false;
+    bool faded_ = false;
     Glyph *pointerGlyph_ = nullptr; // the glyph that took the last press, until the release
     bool holdingRepaints_ = false;
     bool repaintHeld_ = false;

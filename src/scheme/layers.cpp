@@ -490,8 +490,13 @@ bool GlyphLayerItem::collidesWithPath(const QPainterPath &path, Qt::ItemSelectio
 }
 
 void GlyphLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) {
-    if (shown())
-        paintArea(*painter, option ? option->exposedRect : boundingRect());
+    if (!shown())
+        return;
+    const qreal opacity = painter->opacity();
+    if (faded_)
+        painter->setOpacity(opacity * kFadedOpacity);
+    paintArea(*painter, option ? option->exposedRect : boundingRect());
+    painter->setOpacity(opacity);
 }
 
 void GlyphLayerItem::centres(const QRectF &area, bool columns, std::vector<int> &out) {
@@ -581,11 +586,14 @@ private:
 void leaveOutCovered(const std::vector<Glyph *> &glyphs, const QRectF &area, const QRect &limit,
                      qreal ratio, std::vector<std::uint32_t> &found, std::vector<QRect> &parts) {
     parts.clear();
-    const QRect bounds = area.toAlignedRect();
-    // The mask costs a pass over the glyphs; a few are painted sooner than looked at.
+    // The mask costs a pass over the glyphs; a few are painted sooner than looked at. An area
+    // too large for a mask (a whole scene rendered, which may reach the end of the pixel range)
+    // is measured before it is taken in whole pixels.
     constexpr std::size_t kFewest = 16;
-    if (found.size() < kFewest || bounds.isEmpty() ||
-        std::int64_t(bounds.width()) * bounds.height() > (std::int64_t(1) << 26))
+    if (found.size() < kFewest || area.isEmpty() || area.width() * area.height() > double(1 << 26))
+        return;
+    const QRect bounds = area.toAlignedRect();
+    if (bounds.isEmpty())
         return;
     CoverMask mask(bounds);
     const int margin = ratio == std::floor(ratio) ? 0 : 1;
@@ -875,6 +883,21 @@ void SchemeLayers::setKindShown(int kind, bool shown) {
 
 void SchemeLayers::setKindVeiled(int kind, bool veiled) {
     changeShown(kind, [veiled](GlyphLayerItem &item) { item.setVeiled(veiled); });
+}
+
+void SchemeLayers::setKindFaded(int kind, bool faded) {
+    GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    if (!item || item->faded() == faded)
+        return;
+    item->setFaded(faded);
+    if (listener_.shownChanged)
+        listener_.shownChanged(kind);
+    item->update();
+}
+
+bool SchemeLayers::kindFaded(int kind) const {
+    const GlyphLayerItem *item = layerItems_[std::size_t(kind)];
+    return item && item->faded();
 }
 
 bool SchemeLayers::kindVeiled(int kind) const {

@@ -88,6 +88,9 @@ public:
     // the veil.
     void setKindVeiled(int kind, bool veiled);
     bool kindVeiled(int kind) const;
+    // Paints a kind faded (GlyphLayerItem::setFaded) or as it is.
+    void setKindFaded(int kind, bool faded);
+    bool kindFaded(int kind) const;
     // The bounding rectangle of every glyph of positive size on the scheme, visible or not.
     QRect extent() const;
     // The share of the kind's glyphs visible of their own that meet another of them.

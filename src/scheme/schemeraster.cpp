@@ -1,5 +1,6 @@
 #include "scheme/schemeraster.h"
 
+#include "scheme/glyphlayeritem.h"
 #include "scheme/layers.h"
 
 #include <QCoreApplication>
@@ -331,6 +332,7 @@ void SchemeRaster::freshen(const QRect &area) {
             const QImage &picture = kinds_[std::size_t(k)].picture;
             if (picture.isNull() || !layers_.kindShown(k))
                 continue;
+            painter.setOpacity(layers_.kindFaded(k) ? GlyphLayerItem::kFadedOpacity : 1.0);
             painter.drawImage(device.topLeft(), readOnly(picture), device);
         }
     }

@@ -7,10 +7,12 @@
 // - Each kind's picture is its glyphs that are visible of their own (shown kind or not) painted
 //   over transparency in creation order, within painted() and outside staleOf(kind). The layers
 //   tell every change of a glyph (changed), which makes its rectangle stale in its kind.
-// - The composite is white with the pictures of the shown kinds laid over it bottom to top,
-//   within painted() and outside the composite's stale part. Hiding or showing a kind only makes
-//   the composite stale; what is stale of a hidden kind is painted when it is shown. Qt lays a partly covered pixel over transparency, and that over white,
-//   exactly as it lays it over white at once, so the composite is a straight paint of the scene.
+// - The composite is white with the pictures of the shown kinds laid over it bottom to top, a
+//   faded kind's at its opacity, within painted() and outside the composite's stale part. Hiding,
+//   showing, fading or unfading a kind only makes the composite stale; what is stale of a hidden
+//   kind is painted when it is shown. Qt lays a partly covered pixel over transparency, and that
+//   over white, exactly as it lays it over white at once, so the composite is a straight paint of
+//   the scene, except where glyphs of a faded kind meet: the scene fades each on its own.
 // - paint() first makes painted() hold the view (growing towards it, within a margin, or starting
 //   afresh), then paints what is stale of the view, then copies the view from the composite.
 //   The view's corner lies on a corner of the pictures' device pixels: at a fractional ratio a

@@ -567,6 +567,16 @@ TEST(FrameEquilibrium, GeneratedGridsWithRandomLoadsBalance) {
         ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
         expectGlobalEquilibrium(in, r);
         EXPECT_LT(r.residual, 1e-9);
+        // The sums the report sets against each other.
+        const std::array<double, 2> loads = loadSums(in);
+        double rx = 0, ry = 0;
+        for (const auto &reaction : r.reactions) {
+            rx += reaction[0];
+            ry += reaction[1];
+        }
+        EXPECT_GT(std::abs(loads[0]) + std::abs(loads[1]), 100);
+        EXPECT_NEAR(loads[0] + rx, 0, 1e-7);
+        EXPECT_NEAR(loads[1] + ry, 0, 1e-7);
     }
 }
 
@@ -624,8 +634,7 @@ TEST_P(LongChain, MatchesTheClosedFormOrIsRefusedInWords) {
     if (!c.cantilever)
         EXPECT_NEAR(reaction(r, last, 1), reactionJ, tolerance * std::abs(reactionJ));
     else
-        EXPECT_NEAR(reaction(r, first, 2), -load * c.length,
-                    tolerance * std::abs(load * c.length));
+        EXPECT_NEAR(reaction(r, first, 2), -load * c.length, tolerance * std::abs(load * c.length));
     EXPECT_LE(r.errorEstimate, 1e-6);
     EXPECT_FALSE(r.residualTooLarge) << r.residual;
 }
@@ -691,8 +700,8 @@ std::vector<long double> wideReference(const FrameInput &in) {
         const Wide ea = Wide(el.E) * el.A / l, ei = Wide(el.E) * el.J;
         Eigen::Matrix<Wide, 6, 6> local;
         const Wide a = 12 * ei / (l * l * l), b = 6 * ei / (l * l), d = 4 * ei / l, f = 2 * ei / l;
-        local << ea, 0, 0, -ea, 0, 0, 0, a, b, 0, -a, b, 0, b, d, 0, -b, f, -ea, 0, 0, ea, 0, 0,
-            0, -a, -b, 0, a, -b, 0, b, f, 0, -b, d;
+        local << ea, 0, 0, -ea, 0, 0, 0, a, b, 0, -a, b, 0, b, d, 0, -b, f, -ea, 0, 0, ea, 0, 0, 0,
+            -a, -b, 0, a, -b, 0, b, f, 0, -b, d;
         Eigen::Matrix<Wide, 6, 6> t = Eigen::Matrix<Wide, 6, 6>::Zero();
         for (int o : {0, 3}) {
             t(o, o) = t(o + 1, o + 1) = c;
@@ -701,7 +710,7 @@ std::vector<long double> wideReference(const FrameInput &in) {
             t(o + 2, o + 2) = 1;
         }
         const Eigen::Matrix<Wide, 6, 6> global = t.transpose() * local * t;
-        const Eigen::Index at[6] = {Eigen::Index(3 * i), Eigen::Index(3 * i + 1),
+        const Eigen::Index at[6] = {Eigen::Index(3 * i),     Eigen::Index(3 * i + 1),
                                     Eigen::Index(3 * i + 2), Eigen::Index(3 * j),
                                     Eigen::Index(3 * j + 1), Eigen::Index(3 * j + 2)};
         for (int r = 0; r < 6; ++r)
@@ -760,13 +769,15 @@ std::vector<ContrastCase> contrastCases() {
              b.load(5, 3, -7, 1);
              return b.in;
          },
-         // A cantilever under end loads: u = F x / E A, v = P x^2 (3 L - x) / 6 E J + M x^2 / 2 E J.
+         // A cantilever under end loads: u = F x / E A, v = P x^2 (3 L - x) / 6 E J + M x^2 / 2 E
+         // J.
          [](const FrameInput &in) {
              const long double ea = 0.01L * 2.1e11L, ej = 2e-4L * 2.1e11L, l = in.X.back();
              std::vector<long double> u;
              for (const double x : in.X)
-                 u.insert(u.end(), {3 * x / ea, -7 * x * x * (3 * l - x) / (6 * ej) + x * x / (2 * ej),
-                                    -7 * x * (2 * l - x) / (2 * ej) + x / ej});
+                 u.insert(u.end(),
+                          {3 * x / ea, -7 * x * x * (3 * l - x) / (6 * ej) + x * x / (2 * ej),
+                           -7 * x * (2 * l - x) / (2 * ej) + x / ej});
              return u;
          }},
     };

@@ -70,11 +70,17 @@ TEST(CommandLineRules, EachBrokenRuleIsReportedWithItsOwnError) {
         {{"--export-ccx", "a.dat"}, "--export-ccx needs -o MODEL.inp"},
         {{"--dump"}, "a project file is needed"},
         {{"a.dat", "--scale", "5"}, "--scale goes with --dump or --render"},
-        {{"a.dat", "--settings", "s.nst"}, "--settings goes with --dump or --render"},
+        {{"a.dat", "--settings", "s.nst"}, "--settings goes with --dump, --render or --report"},
+        {{"--report", "a.dat"}, "--report needs -o REPORT.pdf"},
+        {{"--report", "-o", "r.pdf"}, "a project file is needed"},
+        {{"--report", "a.dat", "-o", "r.pdf", "--scale", "5"},
+         "--report takes a project file, -o and --settings only"},
+        {{"--report", "a.dat", "--solve", "-o", "r.pdf"},
+         "--report takes a project file, -o and --settings only"},
         {{"--render", "a.dat"}, "--render needs -o PICTURE"},
         {{"--render", "a.dat", "-o", "p.png", "-o", "p.jpg"},
          "PICTURE must end in .png, .bmp, .svg or .pdf"},
-        {{"a.dat", "-o", "b.dat"}, "-o goes with --render, --mesh, --write or --edit"},
+        {{"a.dat", "-o", "b.dat"}, "-o goes with --render, --mesh, --write, --edit or --report"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -105,6 +111,13 @@ TEST(CommandLineRules, ValuesAndFilesAreTakenAsTheyStand) {
         {{"--render", "a.dat", "-o", "p.jpg", "-o", "-p.svg"},
          CommandLine::Mode::Render,
          [](const CommandLine &cl) { EXPECT_EQ(cl.output, QStringLiteral("-p.svg")); }},
+        {{"--report", "a.dat", "-o", "r.pdf", "--settings", "s.nst"},
+         CommandLine::Mode::Report,
+         [](const CommandLine &cl) {
+             EXPECT_EQ(cl.file, QStringLiteral("a.dat"));
+             EXPECT_EQ(cl.output, QStringLiteral("r.pdf"));
+             EXPECT_EQ(cl.settingsFile, QStringLiteral("s.nst"));
+         }},
         {{"--dump", "a.dat", "--diagram", "M", "--diagram", "deformed"},
          CommandLine::Mode::Dump,
          [](const CommandLine &cl) { EXPECT_EQ(cl.diagram, QStringLiteral("deformed")); }},
@@ -183,6 +196,7 @@ TEST(CommandLineRules, UsageAndHelpTexts) {
                       "       strovik --check FILE.dat\n"
                       "       strovik --write FILE.dat -o OUT.dat [--title TEXT]\n"
                       "       strovik --edit SCRIPT.json [FILE.dat] -o OUT.dat\n"
+                      "       strovik --report FILE.dat -o REPORT.pdf [--settings FILE.nst]\n"
                       "       strovik --help | --version\n");
     EXPECT_EQ(
         kHelpDetails,
@@ -201,17 +215,21 @@ TEST(CommandLineRules, UsageAndHelpTexts) {
         "  --export-ccx  write the model as a CalculiX input file\n"
         "  --mesh      write a regular grid as a project file\n"
         "  --check     check FILE.dat as the keyboard entry form does; --write also writes it\n"
-        "  --edit      apply the JSON list of edit operations in SCRIPT.json to FILE.dat (or to an\n"
+        "  --edit      apply the JSON list of edit operations in SCRIPT.json to FILE.dat (or to "
+        "an\n"
         "              empty model) and write the result; prints the messages and whether it was "
         "done\n"
+        "  --report    solve the model of FILE.dat and write the calculation report as a PDF: the\n"
+        "              scheme, the input tables, the results and the diagrams\n"
         "\n"
         "Exit status: 0 done; 1 a read error, a failed check or a model that cannot be solved;\n"
         "2 a usage error (or, for --mesh, --check and --write, a file not read or written; for\n"
         "--export-ccx, an output whose CalculiX job would write over FILE.dat; for --edit, a\n"
-        "script or project file not read);\n"
-        "3 the picture of --render, the file of --export-ccx or of --edit could not be written\n"
-        "(for --export-ccx also: a value of the model is no finite number).\n"
+        "script or project file not read; for --report, a project file not read);\n"
+        "3 the picture of --render, the file of --export-ccx, of --edit or of --report could\n"
+        "not be written (for --export-ccx also: a value of the model is no finite number).\n"
         "For --edit, 1 means an operation was refused: nothing after it ran, nothing written.\n"
+        "For --report, 1 means the model did not solve: the report is written with the reason.\n"
         "Batch commands show no window and need no display.\n");
 }
 

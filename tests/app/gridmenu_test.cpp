@@ -47,4 +47,27 @@ TEST_F(GridMenuTest, MenuRunsTheOneGeneratorWindowModallyAndLeavesModelAlone) {
     EXPECT_EQ(model.NUzl, 0);
 }
 
+// "В модель" puts the grid's text into the model as one command, which Отменить takes back.
+TEST_F(GridMenuTest, TheGridGoesIntoTheModelAsOneCommand) {
+    ASSERT_TRUE(document.open(QStringLiteral(STROVIK_SOURCE_DIR "/examples/rama.dat")));
+    const std::vector<Real> ramaX = model.X;
+    platform.modalScripts.push_back([](QDialog &dialog) {
+        auto &grid = dynamic_cast<GridWindow &>(dialog);
+        grid.edNX->setText(QStringLiteral("3"));
+        grid.edNY->setText(QStringLiteral("2"));
+        grid.btnFill->click();
+        grid.btnModel->click();
+        return dialog.result();
+    });
+    window.mmiSetka->trigger();
+    EXPECT_EQ(model.NUzl, 6u);
+    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить заполнение сеткой"));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("rama.dat*")));
+    window.UndoAction->trigger();
+    EXPECT_EQ(model.X, ramaX);
+    EXPECT_FALSE(document.isModified());
+    window.RedoAction->trigger();
+    EXPECT_EQ(model.NUzl, 6u);
+}
+
 } // namespace

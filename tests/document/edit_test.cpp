@@ -161,15 +161,16 @@ TEST_F(EditDocument, AShownDiagramFollowsEveryEdit) {
     document.undoStack().undo();
     document.undoStack().undo();
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    EXPECT_FALSE(document.diagramFaded());
     EXPECT_TRUE(notes.last().isEmpty());
     document.showScheme();
     run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
     EXPECT_FALSE(document.shownDiagram());
 }
 
-// On a large model the edited model is solved on the worker: the diagram before the edit stays
-// until the new one stands, a mechanism takes it away with a note, and a later edit overtakes a
-// solve still running.
+// On a large model the edited model is solved on the worker: the diagram before the edit stays,
+// faded, until the new one stands, a mechanism takes it away with a note, and a later edit
+// overtakes a solve still running.
 TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     const QString grid = writeGeneratedGrid(dir, 50, 50); // 2 500 nodes
     ASSERT_TRUE(document.open(grid));
@@ -193,7 +194,9 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     ASSERT_EQ(document.edit(load(3)), QString());
     ASSERT_TRUE(document.showDiagram(DiagramKind::M));
     ASSERT_FALSE(document.diagramGlyphs().arEpur.empty());
+    EXPECT_FALSE(document.diagramFaded());
     ASSERT_EQ(document.edit(load(5)), QString());
+    EXPECT_TRUE(document.diagramFaded());
     EXPECT_TRUE(document.liveSolveRunning());
     EXPECT_FALSE(document.solved());
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M); // the diagram before the edit, meanwhile
@@ -204,6 +207,7 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     EXPECT_TRUE(document.solveIsCurrent());
     EXPECT_EQ(document.solved()->input.Nagr[3 * std::size_t(top - 1)], 9);
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    EXPECT_FALSE(document.diagramFaded());
     EXPECT_TRUE(notes.last().isEmpty());
     // Every support of the bottom row taken away: a mechanism.
     for (int k = 1; k <= 50; ++k) {
@@ -214,6 +218,7 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     }
     waitForSolve();
     EXPECT_FALSE(document.shownDiagram());
+    EXPECT_FALSE(document.diagramFaded());
     EXPECT_FALSE(notes.last().isEmpty());
     EXPECT_TRUE(platform.messages.isEmpty());
 }
@@ -299,6 +304,78 @@ TEST_F(EditDocument, TablesWrittenAreOneCommandOfTheHistory) {
     document.undoStack().undo();
     document.undoStack().undo();
     EXPECT_EQ(document.model().X[2], 6); // the move before the tables undone too
+}
+
+// A generated grid put into the model is one command: undone, the model before it, byte for
+// byte, and the scheme fitted to each; a text that does not read changes nothing. The record of
+// edits starts afresh from the grid and gets back what it held when the grid is undone, so it
+// replays on the grid's file, and on the file the project was read from once the grid is undone.
+TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
+    ASSERT_TRUE(document.saveAs(file("before.dat")));
+    const std::vector<EditStep> recordBefore = document.editRecord();
+
+    EXPECT_FALSE(document.fillModel(QByteArray("x\r\n"), QStringLiteral("сетка")));
+    EXPECT_EQ(platform.messages, QStringList{QString::fromUtf8(kReadErrorMessage)});
+    EXPECT_EQ(document.undoStack().count(), 1);
+    EXPECT_EQ(document.model().NUzl, 4u);
+
+    const QString grid = writeGeneratedGrid(dir, 4, 3);
+    ASSERT_TRUE(document.fillModel(fileBytes(grid), QStringLiteral("заполнение сеткой")));
+    Model read;
+    ASSERT_TRUE(ChtenieDat(read, QFile::encodeName(grid).toStdString()));
+    EXPECT_EQ(document.model().X, read.X);
+    EXPECT_EQ(document.model().Proekt, "before.dat");
+    EXPECT_EQ(document.undoStack().undoText(), QStringLiteral("заполнение сеткой"));
+    EXPECT_TRUE(document.isModified());
+    EXPECT_TRUE(document.editRecord().empty());
+    // Fitted: the grid's corners reach the field's margins, as when its file is opened.
+    Document opened(platform);
+    ASSERT_TRUE(opened.open(grid));
+    EXPECT_EQ(document.model().XPix, opened.model().XPix);
+    EXPECT_EQ(document.model().YPix, opened.model().YPix);
+
+    run({R"({"op":"deleteNode","node":12})", R"({"op":"addNode","x":1,"y":1})"});
+    document.undoStack().undo();
+    document.undoStack().undo();
+    document.undoStack().redo();
+    ASSERT_TRUE(document.saveAs(file("edited grid.dat")));
+    const std::vector<EditStep> gridRecord = document.editRecord();
+    ASSERT_EQ(gridRecord.size(), 5u);
+    ASSERT_EQ(document.undoStack().count(), 4);
+    document.undoStack().undo(); // the delete
+    document.undoStack().undo(); // the grid
+    ASSERT_EQ(document.editRecord().size(), recordBefore.size());
+    ASSERT_TRUE(opened.open(file("before.dat")));
+    EXPECT_EQ(document.model().XPix, opened.model().XPix);
+    ASSERT_TRUE(document.saveAs(file("undone.dat")));
+    EXPECT_EQ(fileBytes(file("undone.dat")), fileBytes(file("before.dat")));
+    document.undoStack().redo(); // the grid again
+    EXPECT_TRUE(document.editRecord().empty());
+    document.undoStack().redo(); // the delete again
+    ASSERT_EQ(document.editRecord().size(), 1u);
+    EXPECT_EQ(document.editRecord()[0].kind, EditStep::Kind::Apply);
+
+    // Each record replays on its own start: the grid's file, and the project's.
+    const auto replay = [&](const QString &start, const std::vector<EditStep> &record,
+                            const char *out) {
+        Document other(platform);
+        EXPECT_TRUE(other.open(start));
+        for (const EditStep &s : record) {
+            if (s.kind == EditStep::Kind::Apply)
+                EXPECT_EQ(other.edit(s.op), QString());
+            else if (s.kind == EditStep::Kind::Undo)
+                other.undoStack().undo();
+            else
+                other.undoStack().redo();
+        }
+        EXPECT_TRUE(other.saveAs(file(out)));
+        return fileBytes(file(out));
+    };
+    EXPECT_EQ(replay(grid, gridRecord, "replayed grid.dat"), fileBytes(file("edited grid.dat")));
+    EXPECT_EQ(replay(kExamples + QStringLiteral("rama.dat"), recordBefore, "replayed.dat"),
+              fileBytes(file("before.dat")));
 }
 
 // A script is read up to its first operation that cannot be; its position says which.

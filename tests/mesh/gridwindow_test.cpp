@@ -7,15 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTextDocumentFragment>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 
 #include "support/userlocale.h"
 
@@ -182,8 +182,7 @@ TEST_F(CommaLocaleGridWindow, FilledAreaScrollsAndEditsLineByLine) {
         for (int i = 0; i < c.linesDown; ++i)
             pressKey(Qt::Key_Down);
         const int position = window.Memo1->textCursor().position();
-        EXPECT_EQ(window.Memo1->toPlainText().left(position).count(QLatin1Char('\n')),
-                  c.linesDown);
+        EXPECT_EQ(window.Memo1->toPlainText().left(position).count(QLatin1Char('\n')), c.linesDown);
         pressKey(Qt::Key_Backspace);
         expected[c.linesDown - 1] += expected.takeAt(c.linesDown);
         EXPECT_EQ(memoLines(), expected);
@@ -208,10 +207,9 @@ TEST_F(CommaLocaleGridWindow, TripleClickSelectsOneLine) {
         for (const QEvent::Type type :
              {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
               QEvent::MouseButtonRelease, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(point), QPointF(viewport->mapToGlobal(point)),
-                              Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                              Qt::NoModifier);
+            QMouseEvent event(
+                type, QPointF(point), QPointF(viewport->mapToGlobal(point)), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(viewport, &event);
         }
         EXPECT_EQ(window.Memo1->textCursor().selection().toPlainText(), lines[lineIndex] + "\n");
@@ -246,7 +244,8 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
         {"NX blanks only", &GridWindow::edNX, "   ", "'   ' is not a valid integer value"},
         {"NX of 10 000 digits", &GridWindow::edNX, longText,
          "'" + longText + "' is not a valid integer value"},
-        {"NX with NUL", &GridWindow::edNX, withNul, "'" + withNul + "' is not a valid integer value"},
+        {"NX with NUL", &GridWindow::edNX, withNul,
+         "'" + withNul + "' is not a valid integer value"},
         {"NX with a tab", &GridWindow::edNX, "1\t2", "'1\t2' is not a valid integer value"},
         {"NX in Arabic-Indic digits", &GridWindow::edNX, QString::fromUtf8("\u0661\u0662"),
          QString::fromUtf8("'\u0661\u0662' is not a valid integer value")},
@@ -417,6 +416,35 @@ TEST_F(GridWindowSaving, SaveProposesNameAndWritesTextAsEdited) {
     // "Своя рама" in Windows-1251.
     EXPECT_EQ(fileBytes(target), QByteArray(" 2 1  0\r\n \xD1\xE2\xEE\xFF \xF0\xE0\xEC\xE0\r\n"));
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// "В модель" hands on the bytes Save would write and closes the window; a character the file
+// cannot hold is refused with its line, and the window stays.
+TEST_F(GridWindowSaving, ToTheModelHandsOnTheFileBytes) {
+    QList<QByteArray> handed;
+    QObject::connect(&window, &GridWindow::modelTextChosen,
+                     [&](const QByteArray &bytes) { handed << bytes; });
+    EXPECT_EQ(window.btnModel->text(), QStringLiteral("В модель"));
+    EXPECT_LE(window.btnModel->geometry().bottom(), window.Memo1->y());
+    EXPECT_GE(window.btnModel->y(), window.cbRaskos->geometry().bottom());
+
+    int result = runWith([](GridWindow &w) {
+        w.Memo1->setPlainText(QStringLiteral(" 2 1  0\n Своя рама\n"));
+        w.btnModel->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(handed,
+              QList<QByteArray>{QByteArray(" 2 1  0\r\n \xD1\xE2\xEE\xFF \xF0\xE0\xEC\xE0\r\n")});
+
+    result = runWith([](GridWindow &w) {
+        w.Memo1->setPlainText(QStringLiteral(" 2 1  0\n рама \u4E2D\n"));
+        w.btnModel->click();
+        w.btnQuit->click();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(handed.size(), 1);
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].contains(QStringLiteral("«\u4E2D» в строке 2")));
 }
 
 TEST_F(GridWindowSaving, SaveReplacesExistingFile) {

@@ -1,6 +1,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/glyph.h"
+#include "scheme/glyphlayeritem.h"
 #include "scheme/glyphpicture.h"
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
@@ -770,6 +771,58 @@ TEST(SchemeRaster, GlyphsReachingPastThePicturesComeOutWhole) {
             EXPECT_TRUE(rasterPaint(raster, view, ratio) == straightPaint(layers, view, ratio))
                 << c.name << ", ratio " << ratio;
         }
+}
+
+// A faded kind is laid at its opacity: the plain way paints each kind over transparency on its
+// own and lays the pictures over white, the faded one at the fading opacity. Unfaded, the
+// straight paint again.
+TEST(SchemeRaster, LaysAFadedKindAtItsOpacity) {
+    Model model;
+    DisplaySettings settings;
+    const auto kindByKind = [](const SchemeLayers &layers, const QRect &view, qreal ratio,
+                               int faded) {
+        return middleOfLarger(view, ratio, [&](QPainter &painter, const QRect &larger) {
+            for (int kind = 0; kind < SchemeLayers::kindCount(); ++kind) {
+                QImage picture(larger.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(Qt::transparent);
+                QPainter kindPainter(&picture);
+                for (Glyph *g : layers.glyphsInStackingOrder())
+                    if (g->isVisible() && SchemeLayers::kindOfType(g->type()) == kind) {
+                        kindPainter.save();
+                        kindPainter.translate(g->Left() - larger.left(), g->Top() - larger.top());
+                        g->paint(&kindPainter);
+                        kindPainter.restore();
+                    }
+                kindPainter.end();
+                painter.setOpacity(kind == faded ? GlyphLayerItem::kFadedOpacity : 1.0);
+                painter.drawImage(QPointF(0, 0), picture);
+            }
+        });
+    };
+    for (qreal ratio : {1.0, 2.0}) {
+        QGraphicsScene scene;
+        SchemeLayers layers(scene);
+        SchemeRaster raster(layers);
+        layers.setListener({[&](int kind, const QRectF &area) { raster.changed(kind, area); },
+                            [&](int) { raster.shownChanged(); }});
+        std::mt19937 random(7);
+        addRandomGlyphs(layers, model, settings, random, 400);
+        const QRect view(0, 0, 300, 200);
+        const int kind = SchemeLayers::kindOfType(kSilaGlyphType);
+        const QImage before = rasterPaint(raster, view, ratio); // pictures painted already
+        layers.setKindFaded(kind, true);
+        EXPECT_TRUE(layers.kindFaded(kind));
+        const QImage faded = rasterPaint(raster, view, ratio);
+        EXPECT_NE(faded, before) << "ratio " << ratio;
+        const QImage expected = kindByKind(layers, view, ratio, kind);
+        textsDrawn = false;
+        const QImage withoutTexts = kindByKind(layers, view, ratio, kind);
+        textsDrawn = true;
+        expectSameButTextEdges(faded, expected, withoutTexts, "ratio " + std::to_string(ratio));
+        layers.setKindFaded(kind, false);
+        EXPECT_EQ(rasterPaint(raster, view, ratio), before) << "ratio " << ratio;
+    }
 }
 
 TEST(GlyphLayers, LeaveOutOnlyGlyphsThatBackgroundsAboveCoverWhole) {

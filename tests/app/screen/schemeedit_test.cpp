@@ -1,13 +1,19 @@
 #include "app/drawingsurface.h"
 #include "app/mainwindow.h"
 #include "app/schemeeditor.h"
+#include "app/solverun.h"
 #include "document/document.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
+#include "scheme/glyph.h"
+#include "scheme/glyphlayeritem.h"
+#include "scheme/layers.h"
 #include "support/flushedscreen.h"
+#include "support/generatedgrid.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -17,6 +23,9 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace strovik;
 
@@ -141,6 +150,76 @@ TEST_F(SchemeEditing, ASelectedNodeDragsItsBarsAlongAsOneCommand) {
     EXPECT_EQ(model.X[2], 6);
     EXPECT_EQ(model.Y[2], 4);
     expectScreenShowsIt("the move undone");
+}
+
+// On a model the worker solves, the diagram shown while a dragged node's model is solved is the
+// one from before, faded: on the screen, each pixel lies that far between the scheme without the
+// diagram and with it. Once the solve ends, the new diagram stands unfaded.
+TEST_F(SchemeEditing, TheDiagramFadesWhileTheWorkerSolvesTheMovedNode) {
+    // Solved again on the worker, yet solved at once when the diagram is asked for (no progress
+    // dialog).
+    ASSERT_TRUE(window.openProject(writeGeneratedGrid(dir, 45, 46)));
+    ASSERT_GT(model.NUzl, Document::kLiveSolveInlineUpTo);
+    ASSERT_LT(model.NUzl, kSolveOnWorkerFrom);
+    const int top = 45 * 45 + 3; // the third of the top row, in the view
+    ASSERT_TRUE(viewport()->rect().contains(nodeAt(top)))
+        << nodeAt(top).x() << ", " << nodeAt(top).y();
+    EditOp load;
+    load.kind = EditOp::Kind::SetNodalLoad;
+    load.node = model.NUzl;
+    load.load = {10, 0, 0};
+    ASSERT_EQ(document.edit(load), QString());
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    settleEvents();
+
+    const double x = double(model.X[top - 1]), y = double(model.Y[top - 1]);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, nodeAt(top));
+    // Up, away from every other node.
+    ASSERT_EQ(window.editor()->selectedNodes(), std::set<int>{top});
+    press(nodeAt(top));
+    moveTo(at(x, y + 3));
+    moveTo(at(x, y + 6));
+    release(at(x, y + 6));
+    ASSERT_EQ(model.Y[top - 1], Real(y + 6));
+    // Painted and flushed at once, before the worker's result can come in.
+    viewport()->repaint();
+    ASSERT_TRUE(document.liveSolveRunning());
+    ASSERT_TRUE(document.diagramFaded());
+    const QImage faded = flushedPicture(*viewport());
+    expectSamePicture(faded, freshPicture(*viewport()), "the diagram faded");
+
+    SchemeLayers &layers = document.layers();
+    const int kind = SchemeLayers::kindOfType(kEpurGlyphType);
+    layers.setKindFaded(kind, false);
+    const QImage full = freshPicture(*viewport());
+    layers.setKindShown(kind, false);
+    const QImage without = freshPicture(*viewport());
+    layers.setKindShown(kind, true);
+    layers.setKindFaded(kind, true);
+    ASSERT_GT(differenceOf(full, without).pixels, 1000);
+    const double o = GlyphLayerItem::kFadedOpacity;
+    int furthest = 0;
+    for (int py = 0; py < faded.height(); ++py)
+        for (int px = 0; px < faded.width(); ++px) {
+            const QRgb f = faded.pixel(px, py), a = full.pixel(px, py), w = without.pixel(px, py);
+            const int channels[3][3] = {{qRed(f), qGreen(f), qBlue(f)},
+                                        {qRed(a), qGreen(a), qBlue(a)},
+                                        {qRed(w), qGreen(w), qBlue(w)}};
+            for (int c = 0; c < 3; ++c) {
+                const double between = (1 - o) * channels[2][c] + o * channels[1][c];
+                furthest = std::max(furthest, int(std::lround(std::abs(channels[0][c] - between))));
+            }
+        }
+    EXPECT_LE(furthest, 2);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (document.liveSolveRunning() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(document.liveSolveRunning());
+    EXPECT_FALSE(document.diagramFaded());
+    EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
+    expectScreenShowsIt("the new diagram");
 }
 
 TEST_F(SchemeEditing, ABandSelectsAndDeleteRenumbers) {
