@@ -575,8 +575,7 @@ void MainWindow::WriteReportClick() {
         return;
     const ReportOutcome outcome = writeReport(document_, path);
     if (!outcome.error.isEmpty()) {
-        platform_.showMessage(this, QStringLiteral("Не удалось записать файл %1: %2")
-                                        .arg(QDir::toNativeSeparators(path), outcome.error));
+        platform_.showMessage(this, writeFailureMessage(path, outcome.error));
         return;
     }
     statusBar()->showMessage(QStringLiteral("Отчет записан: %1 (страниц: %2)")
@@ -615,7 +614,7 @@ void MainWindow::createEditing() {
     // What is handed in: the scheme on paper, the calculation as a PDF.
     PrintScheme = named(new QAction(QStringLiteral("&Печать…"), this), "PrintScheme");
     PrintScheme->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    WriteReport = named(new QAction(QStringLiteral("&Отчет…"), this), "WriteReport");
+    WriteReport = named(new QAction(QStringLiteral("От&чет…"), this), "WriteReport");
     File1->insertActions(first, {NewProject, SaveProject, SaveProjectAs, PrintScheme, WriteReport});
     connect(PrintScheme, &QAction::triggered, this, &MainWindow::PrintSchemeClick);
     connect(WriteReport, &QAction::triggered, this, &MainWindow::WriteReportClick);

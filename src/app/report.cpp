@@ -17,10 +17,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -241,6 +243,53 @@ QRect drawnArea(Document &document) {
     return extent.adjusted(-kRoom, -kRoom, kRoom, kRoom);
 }
 
+// The lines of a fixed-pitch font on a page, drawn as one run of glyphs, a glyph per character
+// at the font's advance (blanks left out): such lines need no shaping, which drawing a string does
+// on every call, and the PDF gets one text object a page instead of one a line; between them the
+// two took most of the time of a long report. The PDF keeps each glyph's character, so the text
+// is searched and copied as it is drawn. A line with a character the font lacks is drawn as a
+// string, which finds it in another font.
+class MonoLines {
+public:
+    MonoLines(const QFont &font, int resolution) : raw_(QRawFont::fromFont(font)) {
+        raw_.setPixelSize(font.pointSizeF() * resolution / 72.0);
+        const QList<quint32> zero = raw_.glyphIndexesForString(QStringLiteral("0"));
+        advance_ = zero.isEmpty() ? 0 : raw_.advancesForGlyphIndexes(zero).value(0).x();
+    }
+    void add(QPainter &painter, const QPointF &at, const QString &text) {
+        const QList<quint32> glyphs = raw_.glyphIndexesForString(text);
+        if (advance_ <= 0 || glyphs.size() != text.size() ||
+            std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
+            painter.drawText(at, text);
+            return;
+        }
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (text.at(i) == QLatin1Char(' '))
+                continue;
+            glyphs_.append(glyphs[i]);
+            positions_.append(at + QPointF(i * advance_, 0));
+        }
+    }
+    // Draws the lines added since the last time.
+    void draw(QPainter &painter) {
+        if (glyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs_.clear();
+        positions_.clear();
+    }
+
+private:
+    QRawFont raw_;
+    qreal advance_ = 0;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
+};
+
 // The scheme rectangle area painted into the box as large as its proportions allow, centred.
 void paintFitted(QPainter &painter, QGraphicsScene &scene, const QRect &area, const QRectF &box) {
     if (area.isEmpty() || box.isEmpty())
@@ -403,6 +452,7 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
         return {};
     }
     const int pageCount = int(layout.pages.size());
+    MonoLines monoLines(mono, kResolution), boldLines(monoBold, kResolution);
     const QPen thin(Qt::black, mm(0.2));
     for (int p = 0; p < pageCount; ++p) {
         if (p > 0)
@@ -434,8 +484,16 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
                                                                     : 1;
             // Each line on the base line of its last row.
             const qreal base = body.top() + (line.row + rows - 1) * lineHeight + ascent;
-            painter.drawText(QPointF(body.left(), base), line.text);
+            const QPointF at(body.left(), base);
+            if (line.style == Layout::Style::Text)
+                monoLines.add(painter, at, line.text);
+            else if (line.style == Layout::Style::ColumnTitles)
+                boldLines.add(painter, at, line.text);
+            else
+                painter.drawText(at, line.text);
         }
+        monoLines.draw(painter);
+        boldLines.draw(painter);
         if (content.picture >= 0) {
             const QRectF box(body.left(), body.top() + content.pictureRow * lineHeight + mm(2),
                              body.width(), body.height() - content.pictureRow * lineHeight - mm(2));

@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,25 @@ TEST_F(Report, LongTablesRepeatTheirColumnTitlesOnEveryPage) {
     ASSERT_EQ(nodesSeen.size(), 360);
     for (int k = 0; k < 360; ++k)
         ASSERT_EQ(nodesSeen[k], k + 1);
+}
+
+// "Отчет…" asks for the name and writes the report there; the status bar says how many pages.
+TEST(ReportMenu, WritesTheReportUnderTheNameChosen) {
+    ScriptedPlatform platform;
+    Document document(platform);
+    MainWindow window(document);
+    QTemporaryDir dir;
+    ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("ferma.dat")));
+    const QString target = dir.filePath(QStringLiteral("отчет.pdf"));
+    platform.fileAnswers.push_back(target);
+    window.WriteReport->trigger();
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("ferma.pdf"));
+    const int pages = pageCountOf(target);
+    EXPECT_GE(pages, 7);
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Отчет записан: %1 (страниц: %2)").arg(target).arg(pages));
+    EXPECT_TRUE(platform.messages.isEmpty());
 }
 
 // "Печать…" previews the scheme on one page.
