@@ -54,7 +54,10 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
         err << "strovik: " << cl.file.toStdString() << ": " << kReadErrorMessage << '\n';
         return 2;
     }
+    // What the open said besides: only that the file ended early, which comes first.
     platform.messages.clear();
+    if (const std::string note = shortFileMessage(document.model()); !note.empty())
+        platform.messages << QString::fromStdString(note);
 
     // The table windows' fills, where the program has them, speak through the platform too.
     DocumentEntryHost host(document);
@@ -70,7 +73,13 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
         return ok ? 0 : 1;
     }
 
-    // Without --title the file keeps the title it was read with.
+    // Without --title the file keeps the title it was read with. A title longer than the field
+    // keeps would be cut: refused instead.
+    if (cl.title && cl.title->size() > form.leZagolovok->maxLength()) {
+        err << "strovik: the --title of " << cl.title->size() << " characters is longer than the "
+            << form.leZagolovok->maxLength() << " a project title keeps; nothing written\n";
+        return 2;
+    }
     if (cl.title)
         form.leZagolovok->setText(*cl.title);
     const EntryForm::WriteOutcome outcome = form.writeProjectTo(cl.output);

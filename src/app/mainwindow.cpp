@@ -16,6 +16,7 @@
 #include "editing/entrytables.h"
 #include "editing/projectsave.h"
 #include "mesh/gridwindow.h"
+#include "model/projectfile.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
@@ -360,7 +361,10 @@ QImage MainWindow::windowPicture() {
 void MainWindow::solveChanged(bool solved) {
     if (solved) {
         const Document::Solved &s = *document_.solved();
-        dataViewer_->RE1->setPlainText(resultsPage(s.input, s.result, document_.settings()));
+        QStringList notes;
+        if (const std::string note = shortFileMessage(document_.model()); !note.empty())
+            notes << QString::fromStdString(note);
+        dataViewer_->RE1->setPlainText(resultsPage(s.input, s.result, document_.settings(), notes));
         Smotr->setEnabled(true);
     }
     for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})

@@ -10,6 +10,7 @@
 #include "editing/supporttable.h"
 #include "editing/textgrid.h"
 #include "model/numbertext.h"
+#include "model/projectfile.h"
 #include "platform/decimalseparator.h"
 #include "platform/savefile.h"
 #include "scheme/layers.h"
@@ -348,9 +349,12 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
 
     // The tables' texts, and the font size at which the widest line fits the body.
     const std::vector<TextTable> input = inputTables(m);
+    QStringList notes;
+    if (const std::string note = shortFileMessage(m); !note.empty())
+        notes << QString::fromStdString(note);
     std::optional<ResultsText> results;
     if (solved)
-        results = resultsText(solved->input, solved->result, document.settings());
+        results = resultsText(solved->input, solved->result, document.settings(), notes);
     qsizetype widest = 0;
     const auto widen = [&widest](const TextTable &t) {
         widest = std::max(widest, t.header.size());
@@ -408,6 +412,8 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
     layout.heading(QStringLiteral("3. Результаты расчета"));
     if (!results) {
         const FrameResult failed = solveFrame(frameInputFromModel(m));
+        for (const QString &note : notes)
+            layout.text(note);
         layout.text(QStringLiteral("Модель не рассчитана:"));
         for (const std::string &message : failed.messages)
             layout.text(QString::fromStdString(message));

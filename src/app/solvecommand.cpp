@@ -85,6 +85,8 @@ int runSolveCommand(const QString &path, std::ostream &out) {
         return 1;
     }
     result = solveFrame(frameInputFromModel(model));
+    if (const std::string note = shortFileMessage(model); !note.empty())
+        result.messages.insert(result.messages.begin(), note);
     writeSolveJson(out, result);
     return result.status == FrameResult::Status::Solved ? 0 : 1;
 }

@@ -83,7 +83,7 @@ QString whole(std::size_t v, int width) {
 } // namespace
 
 ResultsText resultsText(const FrameInput &input, const FrameResult &result,
-                        const DisplaySettings &settings) {
+                        const DisplaySettings &settings, const QStringList &notes) {
     ResultsText out;
     out.intro << QStringLiteral("РЕЗУЛЬТАТЫ РАСЧЕТА") << QString();
     out.intro << QStringLiteral("Узлов: %1   Элементов: %2   Заданных перемещений: %3   "
@@ -92,6 +92,7 @@ ResultsText resultsText(const FrameInput &input, const FrameResult &result,
                      .arg(input.elements.size())
                      .arg(input.supports.size())
                      .arg(result.equations);
+    out.intro << notes;
     for (const std::string &m : result.messages)
         out.intro << QString::fromStdString(m);
 
@@ -162,8 +163,8 @@ ResultsText resultsText(const FrameInput &input, const FrameResult &result,
 }
 
 QString resultsPage(const FrameInput &input, const FrameResult &result,
-                    const DisplaySettings &settings) {
-    const ResultsText text = resultsText(input, result, settings);
+                    const DisplaySettings &settings, const QStringList &notes) {
+    const ResultsText text = resultsText(input, result, settings, notes);
     QStringList lines = text.intro;
     for (const TextTable &table : text.tables) {
         lines << QString() << table.lead;

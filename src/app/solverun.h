@@ -41,10 +41,11 @@ struct ResultsText {
     QStringList intro;
     std::vector<TextTable> tables;
 };
+// notes: what was said of the model's file (that it ended early), after the counts.
 ResultsText resultsText(const FrameInput &input, const FrameResult &result,
-                        const DisplaySettings &settings);
+                        const DisplaySettings &settings, const QStringList &notes = {});
 // The results page of the data viewer: the results text, a blank line before each table.
 QString resultsPage(const FrameInput &input, const FrameResult &result,
-                    const DisplaySettings &settings);
+                    const DisplaySettings &settings, const QStringList &notes = {});
 
 } // namespace strovik

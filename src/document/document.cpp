@@ -175,6 +175,8 @@ bool Document::read(const QString &path, bool keepHistory) {
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
+    if (const std::string note = shortFileMessage(model_); !note.empty())
+        message(QString::fromStdString(note));
     readWhole_ = readOk;
     forgetSolve();
     path_ = path;
@@ -558,6 +560,8 @@ bool Document::fillModel(const QByteArray &bytes, const QString &name) {
     if (!ChtenieDatFromBytes(filled, std::string_view(bytes.constData(), std::size_t(bytes.size())),
                              hooks))
         return false;
+    if (const std::string note = shortFileMessage(filled); !note.empty())
+        message(QString::fromStdString(note));
     replaceModel(std::move(filled), name);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 namespace strovik {
 
@@ -67,18 +68,11 @@ std::string tooLargeMessage(const SetkaCounts &counts) {
 namespace {
 
 struct NumberRange {
-    std::int64_t firstNode, lastNode, firstCode, lastCode;
+    std::int64_t firstNode, lastNode;
 };
 
 NumberRange numberRange(const SetkaParameters &p) {
-    const std::int64_t nodes = std::int64_t(p.NX) * p.NY;
-    return {p.N0, std::int64_t(p.N0) - 1 + nodes, 3 * std::int64_t(p.N0) - 2,
-            3 * (std::int64_t(p.N0) + p.NX - 1)};
-}
-
-bool fitsInt32(std::int64_t v) {
-    return v >= std::numeric_limits<std::int32_t>::min() &&
-           v <= std::numeric_limits<std::int32_t>::max();
+    return {p.N0, std::int64_t(p.N0) - 1 + std::int64_t(p.NX) * p.NY};
 }
 
 // The last column's or layer's coordinate is the one furthest from the first: the others lie
@@ -92,40 +86,84 @@ bool coordinateEndsFinite(double origin, std::int32_t count, double step) {
 
 SetkaValueProblem setkaValueProblem(const SetkaParameters &p) {
     const NumberRange r = numberRange(p);
-    if (!fitsInt32(r.firstNode) || !fitsInt32(r.lastNode) || !fitsInt32(r.firstCode) ||
-        !fitsInt32(r.lastCode))
-        return SetkaValueProblem::NumbersTooLarge;
+    if (r.firstNode < 1 || r.lastNode > std::int64_t(kMaxProjectFileCount))
+        return SetkaValueProblem::NodeNumbersOutOfRange;
     if (!coordinateEndsFinite(p.X0, p.NX, p.DX) || !coordinateEndsFinite(p.Y0, p.NY, p.DY))
         return SetkaValueProblem::CoordinatesTooLarge;
+    if (p.DX == 0)
+        return SetkaValueProblem::ZeroStepX;
+    if (p.DY == 0)
+        return SetkaValueProblem::ZeroStepY;
+    if (!(p.A > 0))
+        return SetkaValueProblem::AreaNotPositive;
+    if (!(p.J > 0))
+        return SetkaValueProblem::InertiaNotPositive;
+    if (!(p.E > 0))
+        return SetkaValueProblem::ModulusNotPositive;
     return SetkaValueProblem::None;
 }
 
+namespace {
+
+// A value as the message quotes it: as few digits as tell it.
+std::string quoted(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+} // namespace
+
 std::string valueProblemMessage(const SetkaParameters &p, SetkaValueProblem problem) {
-    if (problem == SetkaValueProblem::NumbersTooLarge) {
+    switch (problem) {
+    case SetkaValueProblem::NodeNumbersOutOfRange: {
         const NumberRange r = numberRange(p);
-        return "Номера узлов сетки не помещаются в файл данных: узлы " +
+        return "Номера узлов сетки должны быть от 1 до 65535, а получаются узлы " +
                std::to_string(r.firstNode) + " - " + std::to_string(r.lastNode) +
-               ", коды закреплений " + std::to_string(r.firstCode) + " - " +
-               std::to_string(r.lastCode) +
-               " (допускаются числа от -2147483648 до 2147483647). Уменьшите начальный № узла.";
+               ". Измените начальный № узла.";
     }
-    if (problem == SetkaValueProblem::CoordinatesTooLarge)
+    case SetkaValueProblem::CoordinatesTooLarge:
         return "Координаты узлов сетки не помещаются в файл данных (допускается не более "
                "1.7976931E308 по модулю). Уменьшите начальные координаты или шаги узлов.";
+    case SetkaValueProblem::ZeroStepX:
+        return "Шаг узлов по оси Х не может быть равен 0: стержни вышли бы нулевой длины.";
+    case SetkaValueProblem::ZeroStepY:
+        return "Шаг узлов по оси Y не может быть равен 0: стержни вышли бы нулевой длины.";
+    case SetkaValueProblem::AreaNotPositive:
+        return "Площадь поп. сечения должна быть больше 0, а читается как " + quoted(p.A) + ".";
+    case SetkaValueProblem::InertiaNotPositive:
+        return "Момент инерции J должен быть больше 0, а читается как " + quoted(p.J) + ".";
+    case SetkaValueProblem::ModulusNotPositive:
+        return "Модуль E должен быть больше 0, а читается как " + quoted(p.E) + ".";
+    case SetkaValueProblem::None:
+        break;
+    }
     return {};
 }
 
 std::string valueProblemCommandLineText(const SetkaParameters &p, SetkaValueProblem problem) {
-    if (problem == SetkaValueProblem::NumbersTooLarge) {
+    switch (problem) {
+    case SetkaValueProblem::NodeNumbersOutOfRange: {
         const NumberRange r = numberRange(p);
-        return "the grid's node numbers do not fit a project file: nodes " +
-               std::to_string(r.firstNode) + " to " + std::to_string(r.lastNode) + ", codes " +
-               std::to_string(r.firstCode) + " to " + std::to_string(r.lastCode) +
-               " (32-bit numbers only)";
+        return "--n0: the grid's node numbers must be 1 to 65535, not " +
+               std::to_string(r.firstNode) + " to " + std::to_string(r.lastNode);
     }
-    if (problem == SetkaValueProblem::CoordinatesTooLarge)
+    case SetkaValueProblem::CoordinatesTooLarge:
         return "the grid's coordinates do not fit a project file (at most 1.7976931E308 in "
                "magnitude)";
+    case SetkaValueProblem::ZeroStepX:
+        return "--dx: the step between nodes must not be 0 (the bars would have no length)";
+    case SetkaValueProblem::ZeroStepY:
+        return "--dy: the step between layers must not be 0 (the bars would have no length)";
+    case SetkaValueProblem::AreaNotPositive:
+        return "--a: A must be greater than 0, not " + quoted(p.A);
+    case SetkaValueProblem::InertiaNotPositive:
+        return "--j: J must be greater than 0, not " + quoted(p.J);
+    case SetkaValueProblem::ModulusNotPositive:
+        return "--e: E must be greater than 0, not " + quoted(p.E);
+    case SetkaValueProblem::None:
+        break;
+    }
     return {};
 }
 

@@ -50,13 +50,24 @@ inline constexpr const char *kAtLeastTwoMessage = " Не меньше 2";
 // The message that refuses a grid too large for a project file (UTF-8).
 std::string tooLargeMessage(const SetkaCounts &counts);
 
-// What else keeps a grid whose counts fit from reading back as written: the reader takes node
-// numbers and degree-of-freedom codes as 32-bit numbers, and a coordinate beyond the range of the
-// generator's 64-bit floats would be written "INF", which it refuses.
-enum class SetkaValueProblem { None, NumbersTooLarge, CoordinatesTooLarge };
+// What else keeps a grid whose counts fit from being a model that can be used, the first in the
+// order of the fields: node numbers outside 1 to 65535 (a project file's nodes), a coordinate
+// beyond the range of the generator's 64-bit floats (it would be written "INF", which the reader
+// refuses), a step of 0 (bars of no length), an A, J or E that is not above 0 (1e-400 reads as 0).
+enum class SetkaValueProblem {
+    None,
+    NodeNumbersOutOfRange,
+    CoordinatesTooLarge,
+    ZeroStepX,
+    ZeroStepY,
+    AreaNotPositive,
+    InertiaNotPositive,
+    ModulusNotPositive
+};
 SetkaValueProblem setkaValueProblem(const SetkaParameters &p);
 
-// The messages that refuse such a grid: for the window (UTF-8) and for the command line.
+// The messages that refuse such a grid: for the window, in its fields' words (UTF-8), and for the
+// command line, naming the option.
 std::string valueProblemMessage(const SetkaParameters &p, SetkaValueProblem problem);
 std::string valueProblemCommandLineText(const SetkaParameters &p, SetkaValueProblem problem);
 

@@ -65,6 +65,7 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     m.NOpor = 0;
     m.NRaspr = 0;
     m.NPer = 0;
+    m.endedInBlock = 0;
 }
 
 void PostrJestk(Model &m) {

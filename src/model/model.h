@@ -89,6 +89,9 @@ struct Model {
     // The title line of the file the model was read from (UTF-8); none for a model that was not
     // read, such as a new one.
     std::optional<std::string> Zagolovok;
+    // The block of the file in which it ended while numbers were still due (read as 0); 0 when
+    // it ended where a file may.
+    std::uint8_t endedInBlock = 0;
 
     std::string Proekt;  // file name of the project without its directory
     std::string ProgDir; // directory of the program, no trailing separator

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <locale.h>
 #include <memory>
 #include <new>
@@ -162,13 +163,15 @@ public:
     void moveTo(const char *p) { p_ = p; }
 
     // Skips the rest of the physical line up to and including its LF (a CR elsewhere does not
-    // end a line).
-    void skipLine() {
+    // end a line); false when the file ended first.
+    bool skipLine() {
         // What is left of a line is mostly just its CR LF: a plain loop beats a library call.
         while (p_ < end_ && *p_ != '\n')
             ++p_;
-        if (p_ < end_)
-            ++p_;
+        if (p_ == end_)
+            return false;
+        ++p_;
+        return true;
     }
 
     // A number read where the file has ended reads as 0 without error. Tokens are scanned and
@@ -176,6 +179,7 @@ public:
     bool readInteger(std::int32_t &out) {
         if (!skipSeparators()) {
             out = 0;
+            endMet_ = true;
             return true;
         }
         const char *const limit = tokenLimit(kIntegerTokenMax);
@@ -204,13 +208,17 @@ public:
         return true;
     }
 
+    // A count holds 0 to 65535; a value outside, which no writer writes, is no count.
     bool readCount(Count &out) {
         std::int32_t v = 0;
-        if (!readInteger(v))
+        if (!readInteger(v) || v < 0 || v > 65535)
             return false;
-        out = Count(std::uint32_t(v)); // modulo 65536, -1 included
+        out = Count(v);
         return true;
     }
+
+    // Whether a number was due where the file had ended (and was read as 0).
+    bool endMet() const { return endMet_; }
 
     bool readReal(Real &out) {
         RealText t;
@@ -253,8 +261,10 @@ private:
 
     // Scans one real token; false when it is not a well-formed real.
     bool scanReal(RealText &t) {
-        if (!skipSeparators())
+        if (!skipSeparators()) {
+            endMet_ = true;
             return true;
+        }
         const char *const start = p_;
         const char *const limit = tokenLimit(kRealTokenMax);
         const char *s = start;
@@ -312,6 +322,7 @@ private:
 
     const char *p_;
     const char *end_;
+    bool endMet_ = false;
 };
 
 // How far the reading got, for making a partial model consistent after an error.
@@ -336,6 +347,8 @@ struct ElementArrays {
     bool ok = false;
     // Where the reading of block 9 began.
     const char *start = nullptr;
+    // The element block in which the file ended while numbers were due (0: none).
+    std::uint8_t endedInBlock = 0;
     // What the reading threw on the second thread, thrown again on the calling one.
     std::exception_ptr failure;
 
@@ -359,13 +372,16 @@ struct ElementArrays {
         ElemJestk.clear();
         measured = 0;
         ok = false;
+        endedInBlock = 0;
         failure = nullptr;
     }
 };
 
 // Blocks 9 to 11 from the reader's position. Touches nothing but a and the reader, so it may
-// run beside the reading of the node blocks.
-void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
+// run beside the reading of the node blocks. loadsAnnounced: the count of loaded elements that
+// block 1 gave, which tells a load block cut short from one that ends without its closing line.
+void readElementBlocks(TokenReader &r, std::size_t nElem, std::size_t loadsAnnounced,
+                       ElementArrays &a) {
     a.clear();
     a.start = r.position();
     a.NI.reserve(nElem);
@@ -388,13 +404,22 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
         a.NJ.push_back(v);
         if (!r.readInteger(v))
             return;
-        a.TipElem.push_back(std::uint8_t(std::uint32_t(v)));
+        // An element type is a byte: a value beyond, which no writer writes, is no type.
+        if (v < 0 || v > 255)
+            return;
+        a.TipElem.push_back(std::uint8_t(v));
         if (!r.readInteger(v))
             return;
         a.TipJestk.push_back(v);
         r.skipLine();
     }
+    const auto endedIn = [&r, &a](std::uint8_t block) {
+        if (r.endMet() && a.endedInBlock == 0)
+            a.endedInBlock = block;
+    };
+    endedIn(9);
 
+    bool lastLineEnded = true;
     // Block 10: the element type again (this one counts) and stiffness values, which the
     // stiffness types do not take but the analysis does. The loads start at 0, and the element's
     // length is due (measured once the nodes are read).
@@ -404,13 +429,14 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
         std::int32_t type = 0;
         ZapJestk &values = a.ElemJestk.emplace_back();
         values.Nomer = a.TipJestk[e];
-        if (!r.readInteger(type) || !r.readReal(values.A) || !r.readReal(values.J) ||
-            !r.readReal(values.E))
+        if (!r.readInteger(type) || type < 0 || type > 255 || !r.readReal(values.A) ||
+            !r.readReal(values.J) || !r.readReal(values.E))
             return;
-        r.skipLine();
-        a.TipElem[e] = std::uint8_t(std::uint32_t(type));
+        lastLineEnded = r.skipLine();
+        a.TipElem[e] = std::uint8_t(type);
         a.measured = e + 1;
     }
+    endedIn(10);
 
     // Block 11: load lines up to the end of the file. Number 0 (the closing line, and blank
     // lines, whose numbers read as 0) is skipped; so is a number above NElem, which has no
@@ -418,12 +444,22 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
     // The loads are read straight into the element's slots (an 80-bit value stored and loaded
     // again right away stalls the processor); a line that fails puts back what they held, as
     // the loads of a line are kept only when the whole line reads.
+    // The block ends with the file; it was cut short when the file ends within a load line, or
+    // before as many loads as block 1 announced and without the closing line.
     Real dropped1 = 0, dropped2 = 0;
+    std::size_t loads = 0;
+    bool closed = false;
     while (!r.atEnd()) {
         std::int32_t number = 0, dropped = 0;
-        if (!r.readInteger(number) || !r.readInteger(dropped))
+        const bool endedBefore = r.endMet();
+        if (!r.readInteger(number))
             return;
-        const std::size_t n = Count(std::uint32_t(number));
+        if (r.endMet() && !endedBefore)
+            break; // blanks after the last line
+        // An element number is a count: a value beyond, which no writer writes, is no number.
+        if (number < 0 || number > 65535 || !r.readInteger(dropped))
+            return;
+        const std::size_t n = std::size_t(number);
         const bool kept = n != 0 && n <= nElem;
         Real &qy = kept ? a.Qy[n - 1] : dropped1;
         Real &qx = kept ? a.Qx[n - 1] : dropped2;
@@ -433,8 +469,17 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, ElementArrays &a) {
             qx = qxBefore;
             return;
         }
+        endedIn(11);
+        if (n == 0 && !r.endMet())
+            closed = true;
+        else if (kept)
+            ++loads;
         r.skipLine();
     }
+    // Loads announced and none to be had: the file ended in block 10 when its last line has no
+    // end (cut there), else in block 11.
+    if (!closed && loads < loadsAnnounced && a.endedInBlock == 0)
+        a.endedInBlock = lastLineEnded ? 11 : 10;
     a.ok = true;
 }
 
@@ -473,19 +518,29 @@ const char *afterLineEnds(const char *p, const char *end, std::size_t lines) {
     return p;
 }
 
-// Blocks 1 to 8 with their derivations on the calling thread, blocks 9 to 11 into `elements`, perhaps on a second thread. The element blocks of a
-// large model are read at the same time as the node blocks, from where they begin when every
-// record of blocks 7 and 8 stands on a line of its own. That guess is checked against where the
-// node blocks really end: if it was wrong, the element blocks are read again from there, so the
-// result is always that of reading the blocks one after the other.
+// Blocks 1 to 8 with their derivations on the calling thread, blocks 9 to 11 into `elements`,
+// perhaps on a second thread. The element blocks of a large model are read at the same time as the
+// node blocks, from where they begin when every record of blocks 7 and 8 stands on a line of its
+// own. That guess is checked against where the node blocks really end: if it was wrong, the element
+// blocks are read again from there, so the result is always that of reading the blocks one after
+// the other.
 bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays &elements,
                 ElementReading mode) {
     // Block 1: the counts of support nodes, stiffness types and loaded elements. The last two
     // are replaced by the derivations at the end.
     if (!r.readCount(m.NOpor) || !r.readCount(m.NJestk) || !r.readCount(m.NRaspr))
         return false;
+    const std::size_t loadsAnnounced = m.NRaspr;
+    // The first block in which the file ended while numbers were due.
+    const auto endedIn = [&r, &m](std::uint8_t block) {
+        if (r.endMet() && m.endedInBlock == 0)
+            m.endedInBlock = block;
+    };
+    endedIn(1);
     r.skipLine();
     // Block 2: the title line, kept as the model's title.
+    if (r.atEnd() && m.endedInBlock == 0)
+        m.endedInBlock = 2;
     {
         const char *begin = r.position();
         r.skipLine();
@@ -497,9 +552,11 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
     // Blocks 3 and 4.
     if (!r.readCount(m.NElem))
         return false;
+    endedIn(3);
     r.skipLine();
     if (!r.readCount(m.NUzl))
         return false;
+    endedIn(4);
     r.skipLine();
 
     const std::size_t nElem = m.NElem;
@@ -515,12 +572,14 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
     // Block 5: a real that writers set to 1 and nothing uses.
     if (!r.checkReal())
         return false;
+    endedIn(5);
     r.skipLine();
 
     // Block 6 and the prescribed displacements of block 7. The codes are kept as read, even
     // outside the model; every derivation that indexes with them checks the range first.
     if (!r.readCount(m.NPer))
         return false;
+    endedIn(6);
     r.skipLine();
 
     // Reading the element blocks beside the node blocks pays for starting a thread only when
@@ -532,15 +591,15 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
     if (mode == ElementReading::Parallel ||
         (mode == ElementReading::Automatic && nElem >= kElementsWorthAThread)) {
         try {
-            aside =
-                std::jthread([&elements, r, nElem, lines = std::size_t(m.NPer) + nUzl]() mutable {
-                    try {
-                        r.moveTo(afterLineEnds(r.position(), r.end(), lines));
-                        readElementBlocks(r, nElem, elements);
-                    } catch (...) {
-                        elements.failure = std::current_exception();
-                    }
-                });
+            aside = std::jthread([&elements, r, nElem, loadsAnnounced,
+                                  lines = std::size_t(m.NPer) + nUzl]() mutable {
+                try {
+                    r.moveTo(afterLineEnds(r.position(), r.end(), lines));
+                    readElementBlocks(r, nElem, loadsAnnounced, elements);
+                } catch (...) {
+                    elements.failure = std::current_exception();
+                }
+            });
         } catch (const std::system_error &) {
             // No thread to be had: the blocks are read one after the other.
         }
@@ -552,6 +611,7 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
             return false;
         r.skipLine();
     }
+    endedIn(7);
     PostrKodOpor(m);
     PostrSvobUzel(m);
     progress.supportsDerived = true;
@@ -565,6 +625,7 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
             return false;
         r.skipLine();
     }
+    endedIn(8);
     if (!PostrGabarit(m))
         return false;
     progress.nodesRead = true;
@@ -574,10 +635,12 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
         if (elements.failure)
             std::rethrow_exception(elements.failure);
         if (elements.start != r.position())
-            readElementBlocks(r, nElem, elements); // the guess was wrong
+            readElementBlocks(r, nElem, loadsAnnounced, elements); // the guess was wrong
     } else {
-        readElementBlocks(r, nElem, elements);
+        readElementBlocks(r, nElem, loadsAnnounced, elements);
     }
+    if (m.endedInBlock == 0)
+        m.endedInBlock = elements.endedInBlock;
     return elements.ok;
 }
 
@@ -635,6 +698,9 @@ bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, El
     ElementArrays elements;
     elements.swapWith(m);
     const bool ok = readBlocks(m, reader, progress, elements, mode);
+    // A read error says enough of a file that also ended early.
+    if (!ok)
+        m.endedInBlock = 0;
     if (progress.arraysSized) {
         // Elements count only when they were read after the node blocks: an error there stops
         // the reading before block 9, whatever a second thread read meanwhile.
@@ -708,6 +774,26 @@ bool readWholeFile(const std::string &path, FileBytes &bytes) {
 }
 
 } // namespace
+
+std::string shortFileMessage(const Model &m) {
+    static const char *const kBlocks[] = {
+        "число опорных узлов, число типов жесткости, число элементов с распределенной нагрузкой",
+        "заголовок (комментарий) проекта",
+        "число элементов",
+        "число узлов",
+        "число 1",
+        "число заданных узловых перемещений",
+        "код перемещения и его значение",
+        "X, Y, горизонтальная сила, вертикальная сила, момент",
+        "узел I, узел J, тип элемента, номер типа жесткости",
+        "тип элемента, A, J, E его типа жесткости",
+        "номер элемента, его тип, поперечная нагрузка Qy, продольная нагрузка Qx"};
+    const int block = m.endedInBlock;
+    if (block < 1 || block > int(std::size(kBlocks)))
+        return {};
+    return std::string(kShortFileMessage) + " Файл кончается в блоке " + std::to_string(block) +
+           " (" + kBlocks[block - 1] + ").";
+}
 
 bool ChtenieDat(Model &m, const std::string &path, const ReadHooks &hooks, ElementReading mode) {
     // The reset comes before the file is opened, so a file that cannot be read leaves an empty

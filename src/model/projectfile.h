@@ -30,6 +30,12 @@ inline constexpr std::uint64_t kLargestProjectFile = std::uint64_t(256) << 20;
 
 inline constexpr const char *kReadErrorMessage = "Ошибка при чтении исходных данных";
 
+// Said after a read of a file that ended while numbers were still due (Model::endedInBlock), with
+// the block in which it ended as the file-format help names it; empty for a file that did not.
+inline constexpr const char *kShortFileMessage =
+    "Файл закончился раньше, чем ожидалось: недостающие числа прочитаны как 0.";
+std::string shortFileMessage(const Model &m);
+
 // Reads the project file at path into the model. Returns false when a read error was reported;
 // the model then holds what was read before the error, made consistent, and the derivations of
 // the last steps have run as after a complete read.

@@ -145,7 +145,8 @@ TEST(MeshCommand, RefusesGridTooLargeForProjectFile) {
     EXPECT_FALSE(QFile::exists(target));
 }
 
-TEST(MeshCommand, RefusesGridWhoseFileWouldNotReadBack) {
+// A grid that would not be a usable model is refused, naming the option; nothing is written.
+TEST(MeshCommand, RefusesGridThatWouldNotBeAUsableModel) {
     struct Case {
         const char *name;
         std::vector<const char *> arguments;
@@ -156,10 +157,18 @@ TEST(MeshCommand, RefusesGridWhoseFileWouldNotReadBack) {
          {"--mesh", "3", "3", "--dx", "1e308", "-o", "x.dat"},
          "strovik: the grid's coordinates do not fit a project file (at most 1.7976931E308 in "
          "magnitude)\n"},
-        {"codes beyond 32 bits",
-         {"--mesh", "3", "3", "--n0", "2000000000", "-o", "x.dat"},
-         "strovik: the grid's node numbers do not fit a project file: nodes 2000000000 to "
-         "2000000008, codes 5999999998 to 6000000006 (32-bit numbers only)\n"},
+        {"node numbers below 1",
+         {"--mesh", "3", "3", "--n0", "-5", "-o", "x.dat"},
+         "strovik: --n0: the grid's node numbers must be 1 to 65535, not -5 to 3\n"},
+        {"node numbers past 65535",
+         {"--mesh", "3", "3", "--n0", "65535", "-o", "x.dat"},
+         "strovik: --n0: the grid's node numbers must be 1 to 65535, not 65535 to 65543\n"},
+        {"bars of no length",
+         {"--mesh", "3", "3", "--dx", "0", "-o", "x.dat"},
+         "strovik: --dx: the step between nodes must not be 0 (the bars would have no length)\n"},
+        {"J that reads as 0",
+         {"--mesh", "3", "3", "--j", "1e-400", "-o", "x.dat"},
+         "strovik: --j: J must be greater than 0, not 0\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,6 +53,12 @@ file(READ ${root}/usr/share/mime/packages/strovik.xml mime)
 if(NOT mime MATCHES "type=\"application/x-strovik-project\"" OR NOT mime MATCHES "\\*\\.dat")
     message(FATAL_ERROR "the file type does not claim .dat files:\n${mime}")
 endif()
+# Other programs' data files end in .dat too: the glob weighs less than the default 50, so that a
+# type another package declares for them wins, and the type stays a kind of plain text.
+string(REGEX MATCH "<glob pattern=\"\\*\\.dat\" weight=\"([0-9]+)\"/>" glob "${mime}")
+if(NOT glob OR NOT CMAKE_MATCH_1 LESS 50 OR NOT mime MATCHES "<sub-class-of type=\"text/plain\"/>")
+    message(FATAL_ERROR "the file type claims .dat files too strongly:\n${mime}")
+endif()
 
 # No display: the batch command needs none.
 set(picture ${WORK}/rama.png)

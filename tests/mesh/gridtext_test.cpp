@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sstream>
 #include <utility>
 
@@ -211,59 +213,83 @@ TEST(SetkaCounts, RefusalNamesLimitAndCounts) {
               "перемещений 447 (допускается не более 65535).");
 }
 
-TEST(SetkaValues, RefusesNumbersBeyond32BitsAndCoordinatesBeyondTheFloatRange) {
+// A grid is refused where it would not be a usable model: node numbers outside a project file's
+// 1 to 65535, coordinates beyond the float range, a step of 0, an A, J or E not above 0.
+TEST(SetkaValues, RefusesWhatWouldNotBeAUsableModel) {
+    using P = SetkaValueProblem;
     struct Case {
         const char *name;
-        std::int32_t n0 = 1, nx = 2, ny = 2;
-        double x0 = 0, y0 = 0, dx = 3, dy = 3;
+        std::function<void(SetkaParameters &)> set;
         SetkaValueProblem expected;
     };
     const std::vector<Case> cases = {
-        {"the window's defaults", 1, 11, 12, 0, 0, 3, 3, SetkaValueProblem::None},
-        // Codes up to 3 * 715827882 = 2147483646, nodes up to 715827884.
-        {"largest start that fits", 715827881, 2, 2, 0, 0, 3, 3, SetkaValueProblem::None},
-        // The rotation code of node 715827883 is 2147483649.
-        {"code one past", 715827882, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
-        {"largest start", 2147483647, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
-        // The first code 3 * (-2147483648) - 2 is below the 32-bit range.
-        {"smallest start", -2147483647 - 1, 2, 2, 0, 0, 3, 3, SetkaValueProblem::NumbersTooLarge},
-        {"X of 1e308 fits", 1, 2, 2, 0, 0, 1e308, 3, SetkaValueProblem::None},
-        {"X of 2e308", 1, 3, 3, 0, 0, 1e308, 3, SetkaValueProblem::CoordinatesTooLarge},
-        {"X of -2e308", 1, 2, 2, -1e308, 0, -1e308, 3, SetkaValueProblem::CoordinatesTooLarge},
-        {"Y of 2e308", 1, 2, 3, 0, 0, 3, 1e308, SetkaValueProblem::CoordinatesTooLarge},
-        {"Y start near the top", 1, 2, 2, 0, 1.7e308, 3, 1e292, SetkaValueProblem::None},
+        {"the window's defaults", [](SetkaParameters &) {}, P::None},
+        {"largest start that fits", [](SetkaParameters &p) { p.N0 = 65535 - 132 + 1; }, P::None},
+        {"one past", [](SetkaParameters &p) { p.N0 = 65535 - 132 + 2; }, P::NodeNumbersOutOfRange},
+        {"start 65535", [](SetkaParameters &p) { p.N0 = 65535; }, P::NodeNumbersOutOfRange},
+        {"start 0", [](SetkaParameters &p) { p.N0 = 0; }, P::NodeNumbersOutOfRange},
+        {"start -5", [](SetkaParameters &p) { p.N0 = -5; }, P::NodeNumbersOutOfRange},
+        {"largest start", [](SetkaParameters &p) { p.N0 = 2147483647; }, P::NodeNumbersOutOfRange},
+        {"X of 1e308 fits",
+         [](SetkaParameters &p) {
+             p.NX = 2;
+             p.DX = 1e308;
+         },
+         P::None},
+        {"X of 2e308", [](SetkaParameters &p) { p.DX = 1e308; }, P::CoordinatesTooLarge},
+        {"X of -2e308",
+         [](SetkaParameters &p) {
+             p.NX = 2;
+             p.X0 = -1e308;
+             p.DX = -1e308;
+         },
+         P::CoordinatesTooLarge},
+        {"Y of 2e308", [](SetkaParameters &p) { p.DY = 1e308; }, P::CoordinatesTooLarge},
+        {"Y start near the top",
+         [](SetkaParameters &p) {
+             p.NY = 2;
+             p.Y0 = 1.7e308;
+             p.DY = 1e292;
+         },
+         P::None},
+        {"a step of 0 across", [](SetkaParameters &p) { p.DX = 0; }, P::ZeroStepX},
+        {"a step of 0 up", [](SetkaParameters &p) { p.DY = -0.0; }, P::ZeroStepY},
+        {"a step below 0 mirrors the grid", [](SetkaParameters &p) { p.DX = -3; }, P::None},
+        {"A of 0", [](SetkaParameters &p) { p.A = 0; }, P::AreaNotPositive},
+        {"J of 0", [](SetkaParameters &p) { p.J = 0; }, P::InertiaNotPositive},
+        {"E below 0", [](SetkaParameters &p) { p.E = -2e8; }, P::ModulusNotPositive},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SetkaParameters p;
-        p.N0 = c.n0;
-        p.NX = c.nx;
-        p.NY = c.ny;
-        p.X0 = c.x0;
-        p.Y0 = c.y0;
-        p.DX = c.dx;
-        p.DY = c.dy;
+        SetkaParameters p; // the window's initial fields
+        c.set(p);
         EXPECT_EQ(setkaValueProblem(p), c.expected);
         if (c.expected == SetkaValueProblem::None) {
-            // What is written reads back: no INF and no code beyond 32 bits.
+            // What is written reads back: no INF.
             for (const std::string &line : setkaLines(p))
                 EXPECT_EQ(line.find("INF"), std::string::npos) << line;
         }
     }
 }
 
-TEST(SetkaValues, RefusalsNameTheRangeAndWhatToChange) {
+TEST(SetkaValues, RefusalsNameTheFieldAndWhatToChange) {
     SetkaParameters p;
-    p.N0 = 2147483647;
     p.NX = 2;
     p.NY = 2;
-    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::NumbersTooLarge),
-              "Номера узлов сетки не помещаются в файл данных: узлы 2147483647 - 2147483650, "
-              "коды закреплений 6442450939 - 6442450944 (допускаются числа от -2147483648 до "
-              "2147483647). Уменьшите начальный № узла.");
+    p.N0 = -5;
+    p.J = 0;
+    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::NodeNumbersOutOfRange),
+              "Номера узлов сетки должны быть от 1 до 65535, а получаются узлы -5 - -2. Измените "
+              "начальный № узла.");
+    EXPECT_EQ(valueProblemCommandLineText(p, SetkaValueProblem::NodeNumbersOutOfRange),
+              "--n0: the grid's node numbers must be 1 to 65535, not -5 to -2");
     EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::CoordinatesTooLarge),
               "Координаты узлов сетки не помещаются в файл данных (допускается не более "
               "1.7976931E308 по модулю). Уменьшите начальные координаты или шаги узлов.");
+    EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::InertiaNotPositive),
+              "Момент инерции J должен быть больше 0, а читается как 0.");
+    EXPECT_EQ(valueProblemCommandLineText(p, SetkaValueProblem::InertiaNotPositive),
+              "--j: J must be greater than 0, not 0");
     EXPECT_EQ(valueProblemMessage(p, SetkaValueProblem::None), "");
 }
 

@@ -266,15 +266,23 @@ TEST_F(CommaLocaleGridWindow, FillStopsAtFirstBadFieldAndKeepsText) {
         {"DY with both separators", &GridWindow::edDY, "1.5,5",
          "'1.5,5' is not a valid floating point value"},
         // Each field is a number, but the grid would not read back: 11 columns 1e308 apart
-        // reach 1e309, and the rotation code of the last support is beyond 32 bits.
+        // reach 1e309.
         {"columns beyond the float range", &GridWindow::edDX, "1e308",
          QString::fromUtf8("Координаты узлов сетки не помещаются в файл данных (допускается не "
                            "более 1.7976931E308 по модулю). Уменьшите начальные координаты или "
                            "шаги узлов.")},
-        {"first node number too large", &GridWindow::edbegNN, "2147483647",
-         QString::fromUtf8("Номера узлов сетки не помещаются в файл данных: узлы 2147483647 - "
-                           "2147483778, коды закреплений 6442450939 - 6442450971 (допускаются "
-                           "числа от -2147483648 до 2147483647). Уменьшите начальный № узла.")},
+        // Each field is a number, but the grid would be no usable model.
+        {"first node number too large", &GridWindow::edbegNN, "65535",
+         QString::fromUtf8("Номера узлов сетки должны быть от 1 до 65535, а получаются узлы "
+                           "65535 - 65666. Измените начальный № узла.")},
+        {"first node number below 1", &GridWindow::edbegNN, "-5",
+         QString::fromUtf8("Номера узлов сетки должны быть от 1 до 65535, а получаются узлы "
+                           "-5 - 126. Измените начальный № узла.")},
+        {"a step of 0", &GridWindow::edDX, "0",
+         QString::fromUtf8("Шаг узлов по оси Х не может быть равен 0: стержни вышли бы нулевой "
+                           "длины.")},
+        {"J that reads as 0", &GridWindow::edJJ, "1e-400",
+         QString::fromUtf8("Момент инерции J должен быть больше 0, а читается как 0.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,6 +27,13 @@ std::string fixtureBytes(const std::string &name) {
     return out.str();
 }
 
+std::string exampleBytes(const std::string &name) {
+    std::ifstream in(std::string(STROVIK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -332,20 +339,23 @@ TEST(ChtenieDatFromBytes, EmptyFileGivesAnEmptyModelAndAReadError) {
     EXPECT_TRUE(r.model.X.empty() && r.model.NI.empty() && r.model.Rasp.empty());
 }
 
-TEST(ChtenieDatFromBytes, CountsAreTakenModulo65536) {
+// A count holds 0 to 65535: no writer writes another value, so a file that holds one is damaged
+// and its count is a read error, where the reading stops, rather than a count taken modulo 65536.
+TEST(ChtenieDatFromBytes, CountsOutsideTheirFieldAreReadErrors) {
     struct Case {
         std::string token;
         bool ok;
         Count nodes;
     };
     const std::vector<Case> cases = {
-        {"70000", true, 4464},
-        {"65537", true, 1},
-        {"-65535", true, 1},
-        {"2147483647", true, 65535},
-        {"-1", true, 65535},
-        // Stored as 0, so there is no node to start the bounding box from.
+        {"4", true, 4},
+        {"65535", true, 65535},
         {"65536", false, 0},
+        {"65537", false, 0},
+        {"70000", false, 0},
+        {"2147483647", false, 0},
+        {"-1", false, 0},
+        {"-65535", false, 0},
         {"-2147483648", false, 0},
         // Not a 32-bit integer: the token itself is the error.
         {"2147483648", false, 0},
@@ -360,6 +370,104 @@ TEST(ChtenieDatFromBytes, CountsAreTakenModulo65536) {
         EXPECT_EQ(r.model.Nagr.size(), 3u * c.nodes);
         EXPECT_EQ(r.model.NOpor, 3);
     }
+}
+
+// The same for the other counts and for the element types (a byte) and the element numbers of
+// the load lines, in the example file.
+TEST(ChtenieDatFromBytes, EveryCountAndTypeOutsideItsFieldIsAReadError) {
+    const std::string rama = exampleBytes("rama.dat");
+    ASSERT_FALSE(rama.empty());
+    struct Case {
+        const char *name;
+        std::string from, to;
+    };
+    const std::vector<Case> cases = {
+        {"support count", " 2 2 1\r\n", " 65538 2 1\r\n"},
+        {"stiffness type count", " 2 2 1\r\n", " 2 -2 1\r\n"},
+        {"loaded element count", " 2 2 1\r\n", " 2 2 65537\r\n"},
+        {"element count", "\r\n 3\r\n 4\r\n", "\r\n 65539\r\n 4\r\n"},
+        {"prescribed displacement count", " 1\r\n 5\r\n", " 1\r\n 65541\r\n"},
+        {"element type of block 9", " 2  3  3  2\r\n", " 2  3  259  2\r\n"},
+        {"element type of block 10", " 3  0.012", " 259  0.012"},
+        {"element type below 0", " 3  0.012", " -253  0.012"},
+        {"element number of a load", " 2  3  -10  0\r\n", " 65538  3  -10  0\r\n"},
+        {"negative element number of a load", " 2  3  -10  0\r\n", " -1  3  -10  0\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = replaced(rama, c.from, c.to);
+        ASSERT_NE(damaged, rama);
+        const Read r = readBytes(damaged);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(shortFileMessage(r.model), "");
+    }
+    const Read whole = readBytes(rama);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.model.TipElem, (std::vector<std::uint8_t>{1, 3, 1}));
+}
+
+// A file that ends while numbers are still due reads them as 0 without error, and says in which
+// block it ended: cut at the start of each line of the example, within its last line of block 10
+// (its last E then reads 2.1E1) and within its load line. Blanks after the closing line, or a file
+// without the closing line whose loads are all there, did not end early.
+TEST(ChtenieDatFromBytes, AFileCutShortSaysInWhichBlockItEnded) {
+    const std::string rama = exampleBytes("rama.dat");
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < rama.size(); ++i)
+        if (rama[i] == '\n')
+            lineStarts.push_back(i + 1);
+    // Lines: counts, title, 3, 4, 1, 5, five supports, four nodes, three elements twice, a load,
+    // the closing line.
+    ASSERT_EQ(lineStarts.size(), 24u);
+    const auto cutAtLine = [&](std::size_t line) { return rama.substr(0, lineStarts[line]); };
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int block;
+    };
+    // Cut before the node count, a file has no node to start the bounding box from: a read
+    // error, which says enough.
+    for (const std::size_t line : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(line);
+        const Read r = readBytes(line == 0 ? rama.substr(0, 3) : cutAtLine(line));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(shortFileMessage(r.model), "");
+    }
+    std::vector<Case> cases = {
+        {"after the node count", cutAtLine(4), 5},
+        {"after the 1", cutAtLine(5), 6},
+        {"after the displacement count", cutAtLine(6), 7},
+        {"within the displacements", cutAtLine(8), 7},
+        {"after the displacements", cutAtLine(11), 8},
+        {"within the nodes", cutAtLine(13), 8},
+        {"after the nodes", cutAtLine(15), 9},
+        {"after block 9", cutAtLine(18), 10},
+        {"within the last line of block 10", rama.substr(0, lineStarts[21] - 3), 10},
+        {"after block 10", cutAtLine(21), 11},
+        {"within the load line", rama.substr(0, lineStarts[21] + 6), 11},
+        {"without the closing line", cutAtLine(22), 0},
+        {"whole", rama, 0},
+        {"with blank lines after", rama + "\r\n\r\n  ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readBytes(c.bytes);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.model.endedInBlock, c.block);
+        const std::string message = shortFileMessage(r.model);
+        if (c.block == 0) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_EQ(message.rfind(kShortFileMessage, 0), 0u) << message;
+            EXPECT_NE(message.find("в блоке " + std::to_string(c.block) + " ("), std::string::npos)
+                << message;
+        }
+    }
+    // Cut within the last E, which reads 2.1E1: the load is gone.
+    const Read cut = readBytes(rama.substr(0, lineStarts[21] - 3));
+    ASSERT_EQ(cut.model.ElemJestk.size(), 3u);
+    EXPECT_EQ(cut.model.ElemJestk[2].E, 21);
+    EXPECT_EQ(cut.model.NRaspr, 0);
 }
 
 TEST(ChtenieDatFromBytes, StiffnessTypeAndLoadCountsComeFromTheData) {
@@ -394,10 +502,10 @@ TEST(ChtenieDatFromBytes, LoadLines) {
          {{3, 0, 1}}},
         {"last line without its line end", " 1  1  2  3", {{1, 3, 2}}},
         {"missing numbers at the end read as 0", " 2  1  6", {{2, 0, 6}}},
-        // Element numbers are taken modulo 65536 (65538 is element 2); numbers above NElem
-        // have no element and are skipped like 0.
+        // Numbers above NElem have no element and are skipped like 0 (beyond 65535 they are no
+        // element number at all: a read error).
         {"numbers outside the elements",
-         " 5  1  9  9\r\n 65535  1  9  9\r\n 65538  1  3  0\r\n 65536  1  9  9\r\n",
+         " 5  1  9  9\r\n 65535  1  9  9\r\n 2  1  3  0\r\n",
          {{2, 0, 3}}},
     };
     for (const Case &c : cases) {
@@ -439,10 +547,11 @@ TEST(ChtenieDatFromBytes, FailingLoadLineKeepsTheLoadsBefore) {
 }
 
 TEST(ChtenieDatFromBytes, ElementTypeComesFromBlock10AndEachStiffnessTypeFromItsFirstElement) {
-    // Block 9 says type 1 for element 1; block 10 says 259, whose low 8 bits are 3.
+    // Block 9 says type 1 for element 1, block 10 says 3; block 9 says 2 for element 2, block 10
+    // says 1.
     std::string text =
-        replaced(beamWithLoads(""), " 1  0.01  0.0002  2.1E11\r\n", " 259  7.5  -3  1E300\r\n");
-    text = replaced(text, " 2  3  1  1\r\n", " 2  3  513  1\r\n");
+        replaced(beamWithLoads(""), " 1  0.01  0.0002  2.1E11\r\n", " 3  7.5  -3  1E300\r\n");
+    text = replaced(text, " 2  3  1  1\r\n", " 2  3  2  1\r\n");
     Read r = readBytes(text);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.model.TipElem, (std::vector<std::uint8_t>{3, 1, 1, 1}));
@@ -478,11 +587,12 @@ TEST(ChtenieDatFromBytes, IntegerTokens) {
     const std::vector<Case> cases = {
         {"+5", true, 5},
         {"0000000000000000000000000000005", true, 5},
-        {"-0000000000000000000002147483648", true, 0},
+        // A 32-bit number, but no count.
+        {"-0000000000000000000002147483648", false, 0},
         {"00000000000000000000002147483648", false, 0},
         {"18446744073709551621", false, 0}, // 2^64 + 5
         {"007", true, 7},
-        {"-2147483648", true, 0},
+        {"-2147483648", false, 0},
         {"1.0", false, 0},
         {"1e3", false, 0},
         {"+", false, 0},
