@@ -35,6 +35,18 @@ EditOp step(const char *json) {
     return parsed.steps.empty() ? EditOp{} : parsed.steps[0].op;
 }
 
+// Runs the steps of an edit record on the document as the edit script runs them.
+void replay(Document &document, const std::vector<EditStep> &steps) {
+    for (const EditStep &s : steps) {
+        if (s.kind == EditStep::Kind::Apply)
+            EXPECT_EQ(document.edit(s.op), QString());
+        else if (s.kind == EditStep::Kind::Undo)
+            document.undoStack().undo();
+        else
+            document.undoStack().redo();
+    }
+}
+
 class EditDocument : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
@@ -119,19 +131,12 @@ TEST_F(EditDocument, UndoingEveryEditGivesTheSameFileAndTheCaptionFollows) {
     EXPECT_EQ(fileBytes(file("redone.dat")), fileBytes(file("edited.dat")));
     // The record replays the same edits: undos and redos included.
     const std::vector<EditStep> record = document.editRecord();
-    const ParsedEditScript replay = parseEditScript(editScriptJson(record));
-    ASSERT_TRUE(replay.error.isEmpty());
-    ASSERT_EQ(replay.steps.size(), record.size());
+    const ParsedEditScript parsed = parseEditScript(editScriptJson(record));
+    ASSERT_TRUE(parsed.error.isEmpty());
+    ASSERT_EQ(parsed.steps.size(), record.size());
     EXPECT_EQ(record.size(), 8u + 8u + 8u);
     ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
-    for (const EditStep &s : replay.steps) {
-        if (s.kind == EditStep::Kind::Apply)
-            ASSERT_EQ(document.edit(s.op), QString());
-        else if (s.kind == EditStep::Kind::Undo)
-            document.undoStack().undo();
-        else
-            document.undoStack().redo();
-    }
+    replay(document, parsed.steps);
     ASSERT_TRUE(document.saveAs(file("replayed.dat")));
     EXPECT_EQ(fileBytes(file("replayed.dat")), fileBytes(file("edited.dat")));
 }
@@ -358,23 +363,16 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     EXPECT_EQ(document.editRecord()[0].kind, EditStep::Kind::Apply);
 
     // Each record replays on its own start: the grid's file, and the project's.
-    const auto replay = [&](const QString &start, const std::vector<EditStep> &record,
-                            const char *out) {
+    const auto replayed = [&](const QString &start, const std::vector<EditStep> &record,
+                              const char *out) {
         Document other(platform);
         EXPECT_TRUE(other.open(start));
-        for (const EditStep &s : record) {
-            if (s.kind == EditStep::Kind::Apply)
-                EXPECT_EQ(other.edit(s.op), QString());
-            else if (s.kind == EditStep::Kind::Undo)
-                other.undoStack().undo();
-            else
-                other.undoStack().redo();
-        }
+        replay(other, record);
         EXPECT_TRUE(other.saveAs(file(out)));
         return fileBytes(file(out));
     };
-    EXPECT_EQ(replay(grid, gridRecord, "replayed grid.dat"), fileBytes(file("edited grid.dat")));
-    EXPECT_EQ(replay(kExamples + QStringLiteral("rama.dat"), recordBefore, "replayed.dat"),
+    EXPECT_EQ(replayed(grid, gridRecord, "replayed grid.dat"), fileBytes(file("edited grid.dat")));
+    EXPECT_EQ(replayed(kExamples + QStringLiteral("rama.dat"), recordBefore, "replayed.dat"),
               fileBytes(file("before.dat")));
 }
 
