@@ -16,7 +16,6 @@
 #include "editing/entrytables.h"
 #include "editing/projectsave.h"
 #include "mesh/gridwindow.h"
-#include "model/projectfile.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
@@ -361,10 +360,8 @@ QImage MainWindow::windowPicture() {
 void MainWindow::solveChanged(bool solved) {
     if (solved) {
         const Document::Solved &s = *document_.solved();
-        QStringList notes;
-        if (const std::string note = shortFileMessage(document_.model()); !note.empty())
-            notes << QString::fromStdString(note);
-        dataViewer_->RE1->setPlainText(resultsPage(s.input, s.result, document_.settings(), notes));
+        dataViewer_->RE1->setPlainText(
+            resultsPage(s.input, s.result, document_.settings(), fileNotes(document_.model())));
         Smotr->setEnabled(true);
     }
     for (QAction *diagram : {EpurM, EpurQ, EpurN, Deform})

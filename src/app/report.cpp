@@ -10,7 +10,6 @@
 #include "editing/supporttable.h"
 #include "editing/textgrid.h"
 #include "model/numbertext.h"
-#include "model/projectfile.h"
 #include "platform/decimalseparator.h"
 #include "platform/savefile.h"
 #include "scheme/layers.h"
@@ -45,7 +44,7 @@ constexpr qreal mm(qreal v) {
 constexpr qreal kMarginLeft = mm(20), kMarginRight = mm(12), kMarginTop = mm(12),
                 kMarginBottom = mm(12), kHeadBand = mm(9), kFootBand = mm(8);
 
-QString text(const std::string &utf8) {
+QString trimmedText(const std::string &utf8) {
     return QString::fromStdString(utf8).trimmed();
 }
 
@@ -85,7 +84,7 @@ std::vector<std::vector<QString>> gridCells(const TextGrid &grid,
             continue;
         std::vector<QString> &row = cells.emplace_back();
         for (int c = 0; c < grid.columnCount(); ++c)
-            row.push_back(text(grid.cell(c, r)));
+            row.push_back(trimmedText(grid.cell(c, r)));
     }
     return cells;
 }
@@ -304,22 +303,6 @@ void paintFitted(QPainter &painter, QGraphicsScene &scene, const QRect &area, co
     painter.restore();
 }
 
-// The sums of the reactions beside the sums of the loads, which they balance.
-QStringList sumLines(const Document::Solved &solved) {
-    const std::array<double, 2> loads = loadSums(solved.input);
-    double rx = 0, ry = 0;
-    for (const auto &r : solved.result.reactions) {
-        rx += r[0];
-        ry += r[1];
-    }
-    const auto number = [](double v) {
-        return QString::fromStdString(generalNumberText(Real(v), 6, userDecimalSeparator()));
-    };
-    return {
-        QStringLiteral("Сумма реакций:  по X %1, по Y %2").arg(number(rx), number(ry)),
-        QStringLiteral("Сумма нагрузок: по X %1, по Y %2").arg(number(loads[0]), number(loads[1]))};
-}
-
 } // namespace
 
 QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
@@ -336,7 +319,7 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
     pdf.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const QString title =
-        m.Zagolovok && !text(*m.Zagolovok).isEmpty() ? text(*m.Zagolovok) : QString();
+        m.Zagolovok && !trimmedText(*m.Zagolovok).isEmpty() ? trimmedText(*m.Zagolovok) : QString();
     const QString fileName = document.path().isEmpty() ? QString::fromStdString(m.Proekt)
                                                        : QFileInfo(document.path()).fileName();
     pdf.setTitle(QStringLiteral("Отчет о расчете: ") + (title.isEmpty() ? fileName : title));
@@ -349,9 +332,7 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
 
     // The tables' texts, and the font size at which the widest line fits the body.
     const std::vector<TextTable> input = inputTables(m);
-    QStringList notes;
-    if (const std::string note = shortFileMessage(m); !note.empty())
-        notes << QString::fromStdString(note);
+    const QStringList notes = fileNotes(m);
     std::optional<ResultsText> results;
     if (solved)
         results = resultsText(solved->input, solved->result, document.settings(), notes);
@@ -411,19 +392,18 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
     layout.newPage();
     layout.heading(QStringLiteral("3. Результаты расчета"));
     if (!results) {
-        const FrameResult failed = solveFrame(frameInputFromModel(m));
         for (const QString &note : notes)
             layout.text(note);
         layout.text(QStringLiteral("Модель не рассчитана:"));
-        for (const std::string &message : failed.messages)
-            layout.text(QString::fromStdString(message));
+        for (const QString &message : document.solveFailure())
+            layout.text(message);
     } else {
         for (const QString &line : results->intro.mid(2)) // without the page's own title
             layout.text(line);
         for (std::size_t t = 0; t < results->tables.size(); ++t) {
             layout.table(results->tables[t]);
             if (t == 1) // the reactions
-                for (const QString &line : sumLines(*solved))
+                for (const QString &line : reactionSumLines(solved->input, solved->result))
                     layout.text(line);
         }
         const std::pair<DiagramKind, const char *> diagrams[] = {

@@ -1,6 +1,7 @@
 #include "app/solverun.h"
 
 #include "model/numbertext.h"
+#include "model/projectfile.h"
 #include "platform/decimalseparator.h"
 #include "platform/platform.h"
 
@@ -160,6 +161,23 @@ ResultsText resultsText(const FrameInput &input, const FrameResult &result,
         }
     }
     return out;
+}
+
+QStringList reactionSumLines(const FrameInput &input, const FrameResult &result) {
+    const std::array<double, 2> loads = loadSums(input);
+    double rx = 0, ry = 0;
+    for (const auto &r : result.reactions) {
+        rx += r[0];
+        ry += r[1];
+    }
+    return {
+        QStringLiteral("Сумма реакций:  по X %1, по Y %2").arg(number(rx), number(ry)),
+        QStringLiteral("Сумма нагрузок: по X %1, по Y %2").arg(number(loads[0]), number(loads[1]))};
+}
+
+QStringList fileNotes(const Model &m) {
+    const std::string note = shortFileMessage(m);
+    return note.empty() ? QStringList() : QStringList{QString::fromStdString(note)};
 }
 
 QString resultsPage(const FrameInput &input, const FrameResult &result,

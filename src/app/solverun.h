@@ -14,6 +14,7 @@ class QWidget;
 namespace strovik {
 
 class Platform;
+struct Model;
 
 // Models with at least this many nodes are solved on a worker thread beside a progress dialog
 // (a 50 x 50 grid, some 7 000 equations, takes a few tenths of a second); smaller ones at once.
@@ -44,6 +45,10 @@ struct ResultsText {
 // notes: what was said of the model's file (that it ended early), after the counts.
 ResultsText resultsText(const FrameInput &input, const FrameResult &result,
                         const DisplaySettings &settings, const QStringList &notes = {});
+// The sums of the reactions beside the sums of the loads, which they balance: two lines.
+QStringList reactionSumLines(const FrameInput &input, const FrameResult &result);
+// What is said of the model's file beside its results: that it ended early, or nothing.
+QStringList fileNotes(const Model &m);
 // The results page of the data viewer: the results text, a blank line before each table.
 QString resultsPage(const FrameInput &input, const FrameResult &result,
                     const DisplaySettings &settings, const QStringList &notes = {});

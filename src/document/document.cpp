@@ -836,6 +836,7 @@ bool Document::solve() {
 bool Document::solveModel(bool quiet) {
     FrameInput input = frameInputFromModel(model_);
     FrameResult result = solveRunner_ && !quiet ? solveRunner_(input) : solveFrame(input);
+    solveFailure_.clear();
     switch (result.status) {
     case FrameResult::Status::Cancelled:
         return false;
@@ -845,6 +846,7 @@ bool Document::solveModel(bool quiet) {
         QStringList lines;
         for (const std::string &m : result.messages)
             lines << QString::fromStdString(m);
+        solveFailure_ = lines;
         if (quiet)
             emit statusNote(lines.join(QLatin1Char(' ')));
         else
@@ -866,6 +868,7 @@ bool Document::solveIsCurrent() const {
 void Document::forgetSolve() {
     stopLiveSolve();
     solved_.reset();
+    solveFailure_.clear();
     shownDiagram_.reset();
     emit solveChanged(false);
 }

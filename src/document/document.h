@@ -26,6 +26,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -204,6 +205,8 @@ public:
     };
     const Solved *solved() const { return solved_.get(); }
     bool solveIsCurrent() const;
+    // Why the last solve gave no results (its messages), until the next solve or read.
+    const QStringList &solveFailure() const { return solveFailure_; }
     // Shows a diagram of the last solve over the scheme, solving the model first when it has not
     // been solved since it was read or changed. False when there is nothing to show: the solve
     // failed (its message has been shown) or drawing is off.
@@ -291,6 +294,7 @@ private:
     std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
     SolveRunner solveRunner_;
     std::shared_ptr<const Solved> solved_;
+    QStringList solveFailure_;
     std::optional<DiagramKind> shownDiagram_;
     DiagramOutcome diagramOutcome_{};
     std::array<std::optional<QString>, 2> settingsGridTexts_;
