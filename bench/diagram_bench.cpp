@@ -39,8 +39,8 @@ using bench::peakResidentKiB;
 struct Grid {
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
     FrameInput input;
     FrameResult result;
@@ -49,16 +49,22 @@ struct Grid {
         SetkaParameters p;
         p.NX = 148;
         p.NY = 148;
-        if (!ChtenieDatFromBytes(model, joinLines(setkaLines(p), "\r\n")))
+        Model grid;
+        if (!ChtenieDatFromBytes(grid, joinLines(setkaLines(p), "\r\n")))
             std::abort();
-        for (std::size_t n = 0; n < model.NUzl; ++n) {
-            model.Nagr[3 * n] = 1.0L + Real(n % 7);
-            model.Nagr[3 * n + 1] = -10.0L - Real(n % 5);
+        for (std::size_t n = 0; n < grid.NUzl; ++n) {
+            grid.Nagr[3 * n] = 1.0L + Real(n % 7);
+            grid.Nagr[3 * n + 1] = -10.0L - Real(n % 5);
         }
-        model.Proekt = "grid148.dat";
+        grid.Proekt = "grid148.dat";
+        document.setControl(SettingsControl::NoRis, true);
+        document.replaceModel(std::move(grid), QStringLiteral("grid"));
+        document.setControl(SettingsControl::NoRis, false);
         window = std::make_unique<MainWindow>(document);
         window->show();
         window->Zapusk();
+        placed = model;
+        placedSettings = settings;
         input = frameInputFromModel(model);
         result = solveFrame(input);
         if (result.status != FrameResult::Status::Solved)
@@ -69,7 +75,12 @@ struct Grid {
             std::abort();
     }
 
-    SchemeContext context() { return SchemeContext{model, settings, window->layers(), platform}; }
+    // The diagram layer's build, timed apart from the document, on a copy of the model as placed.
+    Model placed;
+    DisplaySettings placedSettings;
+    SchemeContext context() {
+        return SchemeContext{placed, placedSettings, window->layers(), platform};
+    }
 };
 
 std::unique_ptr<Grid> &gridHolder() {

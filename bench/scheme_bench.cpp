@@ -125,12 +125,16 @@ using bench::peakResidentKiB;
 struct Scheme {
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
 
     Scheme() {
-        fillLargestModel(model);
+        Model largest;
+        fillLargestModel(largest);
+        document.setControl(SettingsControl::NoRis, true);
+        document.replaceModel(std::move(largest), QStringLiteral("largest"));
+        document.setControl(SettingsControl::NoRis, false);
         window = std::make_unique<MainWindow>(document);
         // Every glyph drawn, crowded or not: the drawing's figures are for the whole scheme.
         window->HideCrowded->setChecked(false);

@@ -155,8 +155,9 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
 
     w.key("Proekt");
     w.text(m.Proekt);
+    // Whether the model differs from its file: the history's clean state.
     w.key("Izmeneno");
-    w.boolean(m.Izmeneno);
+    w.boolean(document.isModified());
 
     const std::pair<const char *, Count> counts[] = {
         {"NUzl", m.NUzl}, {"NElem", m.NElem},   {"NJestk", m.NJestk},   {"NOpor", m.NOpor},

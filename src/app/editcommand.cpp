@@ -1,5 +1,6 @@
 #include "app/editcommand.h"
 
+#include "app/batchdocument.h"
 #include "document/document.h"
 #include "document/editscript.h"
 #include "model/projectfile.h"
@@ -65,10 +66,11 @@ int runEditCommand(const CommandLine &cl, std::ostream &out, std::ostream &err) 
         return 2;
     }
 
-    ScriptedPlatform platform;
-    Document document(platform);
+    BatchDocument batch;
+    Document &document = batch.document;
+    ScriptedPlatform &platform = batch.platform;
     // Drawing changes nothing that is edited or written, and the largest models draw slowly.
-    document.settings().Risovat = false;
+    document.setControl(SettingsControl::NoRis, true);
     if (cl.file.isEmpty()) {
         document.newProject();
     } else if (!document.open(cl.file)) {

@@ -1,16 +1,15 @@
 #include "app/entrycommand.h"
 
-#include "app/entrytablesfactory.h"
+#include "app/batchdocument.h"
 #include "document/document.h"
-#include "editing/entryform.h"
-#include "editing/entryformhost.h"
-#include "editing/entrytables.h"
+#include "editing/projectsave.h"
+#include "editing/stiffnesstable.h"
+#include "model/modelcheck.h"
 #include "model/projectfile.h"
-#include "platform/scriptedplatform.h"
+#include "model/projectwriter.h"
+#include "platform/decimalseparator.h"
 
 #include <nlohmann/json.hpp>
-
-#include <QLineEdit>
 
 namespace strovik {
 
@@ -26,75 +25,79 @@ void writeResult(std::ostream &out, const QStringList &messages, const QString &
     out << result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-// The form's closing acts on the document, as in the main window.
-class DocumentEntryHost : public EntryFormHost {
-public:
-    explicit DocumentEntryHost(Document &document) : document_(document) {}
-    void openProject(const QString &path) override { document_.open(path); }
-    void openEnteredProject(const QString &path, Model before) override {
-        document_.openEntered(path, std::move(before));
-    }
-    void restoreModel(Model model) override { document_.restoreModel(std::move(model)); }
-    QString writeProject(const QString &path, const std::string &bytes) override {
-        return document_.writeProject(path, bytes);
-    }
-
-private:
-    Document &document_;
-};
-
 } // namespace
 
+// The keyboard entry form's steps on the model read, without its window: the activation (the
+// count fields take the model's counts, the tables are filled), the check of its write button and
+// the file that button writes.
 int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err) {
-    ScriptedPlatform platform;
-    Document document(platform);
+    BatchDocument batch;
+    Document &document = batch.document;
+    QStringList &messages = batch.platform.messages;
     // Drawing changes nothing that is checked or written, and the largest models draw slowly.
-    document.settings().Risovat = false;
+    document.setControl(SettingsControl::NoRis, true);
     if (!document.open(cl.file)) {
         err << "strovik: " << cl.file.toStdString() << ": " << kReadErrorMessage << '\n';
         return 2;
     }
     // What the open said besides: only that the file ended early, which comes first.
-    platform.messages.clear();
-    if (const std::string note = shortFileMessage(document.model()); !note.empty())
-        platform.messages << QString::fromStdString(note);
+    messages.clear();
+    const Model &model = document.model();
+    if (const std::string note = shortFileMessage(model); !note.empty())
+        messages << QString::fromStdString(note);
+    const ShowMessage say = [&messages](const std::string &text) {
+        messages << QString::fromStdString(text);
+    };
 
-    // The table windows' fills, where the program has them, speak through the platform too.
-    DocumentEntryHost host(document);
-    const std::unique_ptr<EntryTables> tables = createEntryTables(
-        document.model(), platform, [](Count) {}, nullptr);
-    EntryForm form(document.model(), document.settings(), platform, host);
-    form.setTables(tables.get());
-    form.FormActivate();
+    // The activation: of the tables' fills only the stiffness table's speaks (of a zero A, J or
+    // E); then the types whose elements the file gave different sections.
+    const char separator = userDecimalSeparator();
+    EntryFormTexts texts = modelFormTexts(model);
+    TextGrid stiffness(kStiffnessColumns);
+    ZapolnJes(stiffness, model, false, separator, say);
+    for (const std::string &text : varyingSectionMessages(model))
+        say(text);
+
+    const auto check = [&](QString &text) {
+        std::string tekst;
+        const bool ok = KontrolModeli(
+            model, {texts.leNumUzlov, texts.leJestk, texts.leNumElement, texts.leOpor},
+            {document.settings().MinDlina, separator}, say, tekst);
+        text = QString::fromStdString(tekst);
+        return ok;
+    };
+    QString tekst;
     if (cl.mode == CommandLine::Mode::Check) {
-        QString tekst;
-        const bool ok = form.runCheck(tekst);
-        writeResult(out, platform.messages, tekst, ok);
+        const bool ok = check(tekst);
+        writeResult(out, messages, tekst, ok);
         return ok ? 0 : 1;
     }
 
     // Without --title the file keeps the title it was read with. A title longer than the field
     // keeps would be cut: refused instead.
-    if (cl.title && cl.title->size() > form.leZagolovok->maxLength()) {
+    if (cl.title && cl.title->size() > kLongestTitle) {
         err << "strovik: the --title of " << cl.title->size() << " characters is longer than the "
-            << form.leZagolovok->maxLength() << " a project title keeps; nothing written\n";
+            << kLongestTitle << " a project title keeps; nothing written\n";
         return 2;
     }
     if (cl.title)
-        form.leZagolovok->setText(*cl.title);
-    const EntryForm::WriteOutcome outcome = form.writeProjectTo(cl.output);
-    writeResult(out, platform.messages, form.lastCheckText(),
-                outcome == EntryForm::WriteOutcome::Written);
-    switch (outcome) {
-    case EntryForm::WriteOutcome::Written:
-        return 0;
-    case EntryForm::WriteOutcome::CheckFailed:
+        texts.leZagolovok = cl.title->toStdString();
+    if (!check(tekst)) {
+        messages << QString::fromUtf8(kCheckRefusalPrefix) + tekst;
+        writeResult(out, messages, tekst, false);
         return 1;
-    default:
-        if (!platform.messages.isEmpty())
-            err << "strovik: " << platform.messages.constLast().toStdString() << '\n';
-        return 2;
     }
+    const ProjectFileBytes file = projectFileBytes(model, texts);
+    QString failure = QString::fromStdString(file.refusal);
+    if (failure.isEmpty())
+        failure = document.writeProject(withDatExtension(cl.output), file.bytes);
+    if (!failure.isEmpty())
+        messages << failure;
+    writeResult(out, messages, tekst, failure.isEmpty());
+    if (failure.isEmpty())
+        return 0;
+    err << "strovik: " << failure.toStdString() << '\n';
+    return 2;
 }
 
 } // namespace strovik

@@ -72,11 +72,14 @@ QString firstLocalFile(const QMimeData *mime) {
 class MainWindowEntryHost : public EntryFormHost {
 public:
     explicit MainWindowEntryHost(MainWindow &window) : window_(window) {}
-    void openProject(const QString &path) override { window_.openProject(path); }
-    void openEnteredProject(const QString &path, Model before) override {
-        window_.document().openEntered(path, std::move(before));
+    void enterModel(const QString &path, const std::string &bytes, bool tablesSaved) override {
+        window_.document().enterModel(path, bytes, tablesSaved);
+        window_.showDocumentMessages();
     }
-    void restoreModel(Model model) override { window_.document().restoreModel(std::move(model)); }
+    void tablesDiscarded() override {
+        window_.document().rebuild();
+        window_.showDocumentMessages();
+    }
     QString writeProject(const QString &path, const std::string &bytes) override {
         return window_.document().writeProject(path, bytes);
     }
@@ -91,10 +94,10 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     setWindowTitle(document_.caption());
     setFont(windowFont());
     move(390, 119);
-    document_.setMessageParent(this);
-    // Large models are solved on a worker beside a progress dialog.
-    document_.setSolveRunner(
-        [this](const FrameInput &input) { return runSolve(input, platform_, this); });
+    // What an operation asked for elsewhere (an undo through the history's own actions) had to
+    // say is shown once control is back in the event loop; the commands here show it at once.
+    connect(&document_, &Document::messagesWaiting, this, &MainWindow::showDocumentMessages,
+            Qt::QueuedConnection);
 
     surface_ = new DrawingSurface(&document_.scene(), this);
     surface_->cacheLayers(&document_.layers());
@@ -119,22 +122,24 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     resize(width, kClientHeight + bars.height() + menuHeight + editBar->sizeHint().height() +
                       statusBar()->sizeHint().height());
 
-    Model &model = document_.model();
-    dataViewer_ = new DataViewer(model, platform_, this);
+    dataViewer_ = new DataViewer(document_.model(), platform_, this);
     gridWindow_ = new GridWindow(platform_, this);
     connect(gridWindow_, &GridWindow::modelTextChosen, this, [this](const QByteArray &bytes) {
         document_.fillModel(bytes, QStringLiteral("заполнение сеткой"));
+        showDocumentMessages();
     });
     entryHost_ = std::make_unique<MainWindowEntryHost>(*this);
-    entryForm_ = new EntryForm(model, document_.settings(), platform_, *entryHost_, this);
-    // The element glyph goes out of sight; it stays in its slot until the model is cleared,
+    entryForm_ =
+        new EntryForm(document_.model(), document_.settings(), platform_, *entryHost_, this);
+    // The element glyph goes out of sight; it stays in its slot until the scheme is drawn anew,
     // which closing the entry form after a saved table does.
     auto takeElementGlyphOff = [this](Count element) {
         SchemeLayers &layers = document_.layers();
         if (element >= 1 && element <= layers.arElem.size() && layers.arElem[element - 1])
             layers.arElem[element - 1]->setVisible(false);
     };
-    entryTables_ = createEntryTables(model, platform_, takeElementGlyphOff, this);
+    entryTables_ =
+        createEntryTables(entryForm_->workingModel(), platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
     settingsWindow_ = new SettingsWindow(document_, this);
     setAcceptDrops(true);
@@ -170,15 +175,31 @@ MainWindow::~MainWindow() {
     settingsWindow_->removeEventFilter(this);
     // The surface's picture listens to the document's layers, which may outlive it.
     surface_->cacheLayers(nullptr);
-    document_.setSolveRunner({});
 }
 
-Model &MainWindow::model() {
+const Model &MainWindow::model() const {
     return document_.model();
 }
 
-DisplaySettings &MainWindow::settings() {
+const DisplaySettings &MainWindow::settings() const {
     return document_.settings();
+}
+
+void MainWindow::showDocumentMessages() {
+    for (const QString &text : document_.takeMessages())
+        platform_.showMessage(this, text);
+}
+
+bool MainWindow::solveModel(bool again) {
+    if (!again && document_.solveIsCurrent())
+        return true;
+    // Large models are solved on a worker beside a progress dialog, which the document leaves to
+    // the window.
+    FrameInput input = document_.solveInput();
+    FrameResult result = runSolve(input, platform_, this);
+    const bool solved = document_.takeSolve(std::move(input), std::move(result));
+    showDocumentMessages();
+    return solved;
 }
 
 QGraphicsScene *MainWindow::scene() const {
@@ -291,17 +312,21 @@ void MainWindow::VvodDataClick() {
 }
 
 bool MainWindow::openProject(const QString &path) {
-    return document_.open(path);
+    const bool read = document_.open(path);
+    showDocumentMessages();
+    return read;
 }
 
 void MainWindow::Zapusk() {
     document_.rebuild();
+    showDocumentMessages();
 }
 
 void MainWindow::MastabClick() {
     const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
                                             QStringLiteral("Масштаб =>"), QStringLiteral("50"));
     document_.setScaleText(text);
+    showDocumentMessages();
 }
 
 void MainWindow::ZoomInClick() {
@@ -317,11 +342,13 @@ void MainWindow::zoomAt(double factor, const QPoint &viewportPoint) {
         surface_->viewportTransform().inverted().map(QPointF(viewportPoint));
     if (const std::optional<QPointF> moved = document_.zoomAbout(factor, schemePoint))
         surface_->bringTo(*moved, viewportPoint);
+    showDocumentMessages();
 }
 
 void MainWindow::FitViewClick() {
     if (const std::optional<QRect> shown = document_.fitInView(surface_->viewport()->size()))
         surface_->scrollToCorner(shown->topLeft());
+    showDocumentMessages();
 }
 
 void MainWindow::schemeChanged() {
@@ -369,12 +396,16 @@ void MainWindow::solveChanged(bool solved) {
 }
 
 void MainWindow::RaschetClick() {
-    if (document_.solve())
+    if (solveModel(true))
         platform_.runModal(*dataViewer_);
 }
 
 bool MainWindow::showDiagram(DiagramKind kind) {
-    return document_.showDiagram(kind);
+    if (!solveModel())
+        return false;
+    const bool shown = document_.showDiagram(kind);
+    showDocumentMessages();
+    return shown;
 }
 
 void MainWindow::EpurMClick() {
@@ -465,6 +496,7 @@ void MainWindow::frmClearClick() {
 
 void MainWindow::sxemaClick() {
     document_.showScheme();
+    showDocumentMessages();
 }
 
 void MainWindow::quitClick() {
@@ -502,6 +534,7 @@ void MainWindow::NewProjectClick() {
     if (!settleChanges())
         return;
     document_.newProject();
+    showDocumentMessages();
     EditMode->setChecked(true);
 }
 
@@ -509,7 +542,9 @@ bool MainWindow::SaveProjectClick() {
     // A file read only in part is not replaced by the part: the model goes under a name asked for.
     if (document_.path().isEmpty() || document_.model().Proekt.empty() || !document_.readWhole())
         return SaveProjectAsClick();
-    return document_.saveAs(document_.path());
+    const bool saved = document_.saveAs(document_.path());
+    showDocumentMessages();
+    return saved;
 }
 
 bool MainWindow::SaveProjectAsClick() {
@@ -522,7 +557,9 @@ bool MainWindow::SaveProjectAsClick() {
     const QString chosen = platform_.saveFileName(this, options);
     if (chosen.isEmpty())
         return false;
-    return document_.saveAs(withDatExtension(chosen));
+    const bool saved = document_.saveAs(withDatExtension(chosen));
+    showDocumentMessages();
+    return saved;
 }
 
 void MainWindow::HistoryClick() {
@@ -553,6 +590,7 @@ void MainWindow::DeleteSelectedClick() {
 
 void MainWindow::ClearModelClick() {
     document_.replaceModel(Model{}, QStringLiteral("очистить модель"));
+    showDocumentMessages();
 }
 
 void MainWindow::PrintSchemeClick() {

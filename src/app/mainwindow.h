@@ -46,8 +46,8 @@ public:
     ~MainWindow() override;
 
     Document &document() { return document_; }
-    Model &model();
-    DisplaySettings &settings();
+    const Model &model() const;
+    const DisplaySettings &settings() const;
     Platform &platform() { return platform_; }
     DrawingSurface *surface() const { return surface_; }
     QGraphicsScene *scene() const;
@@ -60,6 +60,11 @@ public:
     // Reads the project file at path as the open command does after its dialog; false when the
     // read error was reported.
     bool openProject(const QString &path);
+    // Shows what the document's operations had to say, in order, over this window.
+    void showDocumentMessages();
+    // Solves the model, unless its solve is current and it is not to be solved again: a large one
+    // on a worker beside a progress dialog. False after a failure (its message shown) or a cancel.
+    bool solveModel(bool again = false);
 
     // The picture of the client area as it shows now, at the current scroll position.
     QImage windowPicture();

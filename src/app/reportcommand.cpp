@@ -1,5 +1,6 @@
 #include "app/reportcommand.h"
 
+#include "app/batchdocument.h"
 #include "app/commandline.h"
 #include "app/report.h"
 #include "document/document.h"
@@ -8,8 +9,9 @@
 namespace strovik {
 
 int runReportCommand(const CommandLine &cl, std::ostream &err) {
-    ScriptedPlatform platform;
-    Document document(platform);
+    BatchDocument batch;
+    Document &document = batch.document;
+    ScriptedPlatform &platform = batch.platform;
     const auto tell = [&] {
         for (const QString &message : platform.messages)
             err << message.toStdString() << '\n';

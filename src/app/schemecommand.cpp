@@ -1,5 +1,6 @@
 #include "app/schemecommand.h"
 
+#include "app/batchdocument.h"
 #include "app/commandline.h"
 #include "app/dump.h"
 #include "app/picturefile.h"
@@ -39,20 +40,19 @@ bool prepareDocument(Document &document, ScriptedPlatform &platform, const Comma
 } // namespace
 
 int runDumpCommand(const CommandLine &cl, std::ostream &out) {
-    ScriptedPlatform platform;
-    Document document(platform);
-    const bool ok = prepareDocument(document, platform, cl);
-    writeDump(out, document, platform.messages);
+    BatchDocument batch;
+    const bool ok = prepareDocument(batch.document, batch.platform, cl);
+    writeDump(out, batch.document, batch.platform.messages);
     return ok ? 0 : 1;
 }
 
 // Builds the scheme as the open command does, then writes its picture in the format the output's
 // extension names.
 int runRenderCommand(const CommandLine &cl, std::ostream &err) {
-    ScriptedPlatform platform;
-    Document document(platform);
-    const bool ok = prepareDocument(document, platform, cl);
-    for (const QString &message : platform.messages)
+    BatchDocument batch;
+    Document &document = batch.document;
+    const bool ok = prepareDocument(document, batch.platform, cl);
+    for (const QString &message : batch.platform.messages)
         err << message.toStdString() << '\n';
 
     const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;

@@ -1,6 +1,7 @@
 #include "app/solvecommand.h"
 
 #include "analysis/ccxexport.h"
+#include "app/batchdocument.h"
 #include "model/projectfile.h"
 #include "platform/savefile.h"
 
@@ -11,16 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <utility>
 
 namespace strovik {
 
 namespace {
 
-// Reads the model; false (with the reader's message in messages) after a read error.
-bool readModel(const QString &path, Model &model, std::vector<std::string> &messages) {
-    ReadHooks hooks;
-    hooks.reportError = [&messages] { messages.emplace_back(kReadErrorMessage); };
-    return ChtenieDat(model, QFile::encodeName(path).toStdString(), hooks);
+// Reads the project into the document as the open command does, without drawing it; false after
+// a read error.
+bool readModel(const QString &path, Document &document) {
+    document.setControl(SettingsControl::NoRis, true);
+    return document.open(path);
 }
 
 template <std::size_t N> nlohmann::json rows(const std::vector<std::array<double, N>> &values) {
@@ -78,14 +80,19 @@ void writeSolveJson(std::ostream &out, const FrameResult &result) {
 }
 
 int runSolveCommand(const QString &path, std::ostream &out) {
-    Model model;
+    BatchDocument batch;
+    Document &document = batch.document;
     FrameResult result;
-    if (!readModel(path, model, result.messages)) {
+    if (!readModel(path, document)) {
+        result.messages.emplace_back(kReadErrorMessage);
         writeSolveJson(out, result);
         return 1;
     }
-    result = solveFrame(frameInputFromModel(model));
-    if (const std::string note = shortFileMessage(model); !note.empty())
+    // Solved as the main window solves: from the document's input, the result handed back to it.
+    FrameInput input = document.solveInput();
+    result = solveFrame(input);
+    document.takeSolve(std::move(input), result);
+    if (const std::string note = shortFileMessage(document.model()); !note.empty())
         result.messages.insert(result.messages.begin(), note);
     writeSolveJson(out, result);
     return result.status == FrameResult::Status::Solved ? 0 : 1;
@@ -96,14 +103,13 @@ int runExportCcxCommand(const QString &path, const QString &output, std::ostream
         err << "strovik: " << why << '\n';
         return 2;
     }
-    Model model;
-    std::vector<std::string> messages;
-    if (!readModel(path, model, messages)) {
-        err << "strovik: " << messages.front() << '\n';
+    BatchDocument batch;
+    if (!readModel(path, batch.document)) {
+        err << "strovik: " << kReadErrorMessage << '\n';
         return 1;
     }
     std::ostringstream text;
-    const FrameInput input = frameInputFromModel(model);
+    const FrameInput input = batch.document.solveInput();
     const CcxRefusal refusal = writeCcxInput(text, input);
     if (refusal.kind == CcxRefusal::Kind::ValueNotWritable) {
         err << "strovik: " << output.toStdString() << " not written: " << refusal.message << '\n';

@@ -138,7 +138,18 @@ SchemeContext Document::schemeContext() {
 }
 
 void Document::message(const QString &text) {
-    platform_.showMessage(messageParent_, text);
+    messages_ << text;
+    if (messages_.size() == 1)
+        emit messagesWaiting();
+}
+
+QStringList Document::takeMessages() {
+    return std::exchange(messages_, {});
+}
+
+void recordMessages(Document &document, QStringList &record) {
+    QObject::connect(&document, &Document::messagesWaiting, &document,
+                     [&document, &record] { record << document.takeMessages(); });
 }
 
 void Document::setCaption(const QString &caption) {
@@ -430,14 +441,6 @@ QString Document::writeProject(const QString &path, const std::string &bytes) {
            QStringLiteral(": ") + reason;
 }
 
-void Document::restoreModel(Model model) {
-    freeGlyphs();
-    model_ = std::move(model);
-    forgetSolve();
-    if (settings_.Risovat)
-        rebuild();
-}
-
 // One change of the model on the history. The change was made when the command was made, so its
 // first redo (the stack's push) has nothing left to do.
 //
@@ -499,14 +502,37 @@ private:
     bool made_ = true;
 };
 
-bool Document::openEntered(const QString &path, Model before) {
-    std::vector<EditStep> recordBefore = std::move(editRecord_);
-    const bool ok = read(path, true);
-    ModelChange change;
-    change.recordReplacement(std::move(before), model_);
-    undoStack_->push(new ModelCommand(*this, std::move(change), QStringLiteral("ввод с клавиатуры"),
-                                      std::move(recordBefore)));
+bool Document::enterModel(const QString &path, const std::string &bytes, bool tablesSaved) {
+    Model entered;
+    entered.ProgDir = model_.ProgDir;
+    ReadHooks hooks;
+    hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
+    const bool ok = ChtenieDatFromBytes(entered, bytes, hooks);
+    entered.Proekt = QFileInfo(path).fileName().toStdString();
+    path_ = path;
+    untitled_ = false;
+    readWhole_ = ok;
+    if (!tablesSaved) {
+        // Taken as the file opened: the history begins anew.
+        undoStack_->clear();
+        editRecord_.clear();
+        heldMapping_ = false;
+        liveDiagram_.reset();
+        freeGlyphs();
+        model_ = std::move(entered);
+        setProjectCaption(QString());
+        forgetSolve();
+        if (settings_.Risovat)
+            rebuild();
+        emit projectOpened();
+        return ok;
+    }
+    // The replacement keeps the name the model goes by: it is the file's now.
+    model_.Proekt = entered.Proekt;
+    replaceModel(std::move(entered), QStringLiteral("ввод с клавиатуры"));
     undoStack_->setClean();
+    setProjectCaption(captionSuffix_);
+    emit projectOpened();
     return ok;
 }
 
@@ -572,7 +598,6 @@ void Document::newProject() {
     freeGlyphs();
     Sbros(model_);
     model_.Proekt.clear();
-    model_.Izmeneno = false;
     path_.clear();
     untitled_ = true;
     readWhole_ = true;
@@ -717,6 +742,64 @@ void Document::applyKindStyle(GlyphKind kind) {
     strovik::applyKindStyle(c, *diagramGlyphs_, kind);
 }
 
+void Document::setControl(SettingsControl control, bool on) {
+    DisplaySettings &s = settings_;
+    const auto set = [&](bool &flag, GlyphKind kind) {
+        if (flag == on)
+            return;
+        flag = on;
+        applyKindStyle(kind);
+    };
+    switch (control) {
+    case SettingsControl::NumHide:
+        return set(s.NumHide, GlyphKind::Numbers);
+    case SettingsControl::NumTransp:
+        return set(s.NumTransp, GlyphKind::Numbers);
+    case SettingsControl::SilaHide:
+        return set(s.SilaHide, GlyphKind::Forces);
+    case SettingsControl::SilaTransp:
+        return set(s.SilaTransp, GlyphKind::Forces);
+    case SettingsControl::ElemsHide:
+        return set(s.ElemsHide, GlyphKind::Elements);
+    case SettingsControl::ElemsTransp:
+        return set(s.ElemsTransp, GlyphKind::Elements);
+    case SettingsControl::OporaHide:
+        return set(s.OporaHide, GlyphKind::Supports);
+    case SettingsControl::OporaTransp:
+        return set(s.OporaTransp, GlyphKind::Supports);
+    case SettingsControl::ZnacHide:
+        return set(s.ZnacHide, GlyphKind::Values);
+    case SettingsControl::ZnacenTransp:
+        return set(s.ZnacenTransp, GlyphKind::Values);
+    case SettingsControl::Stroi:
+        return setMomentConvention(on ? MomentConvention::Stretched : MomentConvention::Compressed);
+    case SettingsControl::SLAU:
+        s.SLAUOff = on;
+        return;
+    case SettingsControl::NoRis:
+        s.Risovat = !on;
+        return;
+    case SettingsControl::PokazMax:
+        s.PokazMax = on;
+        return;
+    }
+}
+
+void Document::setSettings(const DisplaySettings &settings) {
+    settings_ = settings;
+    for (const GlyphKind kind : {GlyphKind::Numbers, GlyphKind::Forces, GlyphKind::Elements,
+                                 GlyphKind::Supports, GlyphKind::Values})
+        applyKindStyle(kind);
+}
+
+std::optional<std::string> Document::setSizeTexts(const std::string &glyphSize,
+                                                  const std::string &diagramHeight) {
+    std::optional<std::string> refusal = applySizeTexts(glyphSize, diagramHeight, settings_);
+    if (!refusal)
+        rebuild();
+    return refusal;
+}
+
 // Reading a settings file acts on the document line by line, as the settings window's controls
 // would: a control whose state changes applies its setting at once.
 class Document::SettingsReader : public SettingsReadTarget {
@@ -726,50 +809,7 @@ public:
     void setGridValue(int row, const std::string &text) override {
         d_.settingsGridTexts_[std::size_t(row - 1)] = QString::fromStdString(text);
     }
-    void setControl(SettingsControl control, bool on) override {
-        DisplaySettings &s = d_.settings_;
-        const auto set = [&](bool &flag, std::optional<GlyphKind> kind) {
-            if (flag == on)
-                return;
-            flag = on;
-            if (kind)
-                d_.applyKindStyle(*kind);
-        };
-        switch (control) {
-        case SettingsControl::NumHide:
-            return set(s.NumHide, GlyphKind::Numbers);
-        case SettingsControl::NumTransp:
-            return set(s.NumTransp, GlyphKind::Numbers);
-        case SettingsControl::SilaHide:
-            return set(s.SilaHide, GlyphKind::Forces);
-        case SettingsControl::SilaTransp:
-            return set(s.SilaTransp, GlyphKind::Forces);
-        case SettingsControl::ElemsHide:
-            return set(s.ElemsHide, GlyphKind::Elements);
-        case SettingsControl::ElemsTransp:
-            return set(s.ElemsTransp, GlyphKind::Elements);
-        case SettingsControl::OporaHide:
-            return set(s.OporaHide, GlyphKind::Supports);
-        case SettingsControl::OporaTransp:
-            return set(s.OporaTransp, GlyphKind::Supports);
-        case SettingsControl::ZnacHide:
-            return set(s.ZnacHide, GlyphKind::Values);
-        case SettingsControl::ZnacenTransp:
-            return set(s.ZnacenTransp, GlyphKind::Values);
-        case SettingsControl::Stroi:
-            return d_.setMomentConvention(on ? MomentConvention::Stretched
-                                             : MomentConvention::Compressed);
-        case SettingsControl::SLAU:
-            s.SLAUOff = on;
-            return;
-        case SettingsControl::NoRis:
-            s.Risovat = !on;
-            return;
-        case SettingsControl::PokazMax:
-            s.PokazMax = on;
-            return;
-        }
-    }
+    void setControl(SettingsControl control, bool on) override { d_.setControl(control, on); }
     // The glyph settings are stored as each control is set.
     void storeGlyphFlags() override {}
     void rebuild() override { d_.rebuild(); }
@@ -835,7 +875,22 @@ bool Document::solve() {
 
 bool Document::solveModel(bool quiet) {
     FrameInput input = frameInputFromModel(model_);
-    FrameResult result = solveRunner_ && !quiet ? solveRunner_(input) : solveFrame(input);
+    FrameResult result = solveFrame(input);
+    return keepSolve(std::move(input), std::move(result), quiet);
+}
+
+FrameInput Document::solveInput() const {
+    return frameInputFromModel(model_);
+}
+
+bool Document::takeSolve(FrameInput input, FrameResult result) {
+    // A solve of a model that has changed since describes no model there is.
+    if (!sameFrameInput(input, frameInputFromModel(model_)))
+        return false;
+    return keepSolve(std::move(input), std::move(result), false);
+}
+
+bool Document::keepSolve(FrameInput input, FrameResult result, bool quiet) {
     solveFailure_.clear();
     switch (result.status) {
     case FrameResult::Status::Cancelled:

@@ -4,12 +4,20 @@
 // settings with the moment convention, the scale, the drawing field, the caption, the last solve
 // and the diagram shown, and the scheme drawn from them (a scene of glyph layers). The windows and
 // the batch commands ask it to do things and show what it reports; it creates no widget and opens
-// no dialog, its messages go through the platform.
+// no dialog.
+//
+// One road for every change: the model and the settings are read-only from outside. The model
+// changes only through commands of the history (edits, whole-model replacements such as the
+// tables of the keyboard entry, a grid fill, a clear) or a read, which begins a history anew;
+// whether the model differs from its file is the history's clean state and nothing else. The
+// settings change through the operations below.
 //
 // Every operation runs to its end before it returns: nothing lets events run inside a build, a
-// scale change or a read, so no request can arrive half-way through one. The one thing that runs
-// beside the document is the solve of a large edited model on a worker, on its own copy of the
-// model's input; its end is posted back and taken as an operation of its own.
+// scale change, a read or a solve, so no request can arrive half-way through one. What an
+// operation has to tell the user is queued, in the order it arose, and taken by the caller with
+// takeMessages() once the operation has returned (messagesWaiting() says that some wait). The one
+// thing that runs beside the document is the solve of a large edited model on a worker, on its
+// own copy of the model's input; its end is posted back and taken as an operation of its own.
 
 #include "analysis/diagram.h"
 #include "analysis/frame.h"
@@ -22,12 +30,10 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -60,20 +66,24 @@ inline constexpr const char *kDrawingOffDiagramMessage =
 // What the user is told when the scale is refused: the text as the user typed it.
 QString scaleRefusedMessage(const QString &text);
 
+class Document;
+// Has what the document's operations say appended to record at once, in the order it is said:
+// the batch commands' way of showing it.
+void recordMessages(Document &document, QStringList &record);
+
 class Document : public QObject {
     Q_OBJECT
 public:
     explicit Document(Platform &platform, QObject *parent = nullptr);
     ~Document() override;
 
-    Model &model() { return model_; }
     const Model &model() const { return model_; }
-    DisplaySettings &settings() { return settings_; }
     const DisplaySettings &settings() const { return settings_; }
     Platform &platform() { return platform_; }
 
-    // The window the messages are shown over (none in the batch commands).
-    void setMessageParent(QWidget *window) { messageParent_ = window; }
+    // What the operations since the last call had to tell the user, in order; the queue is
+    // emptied.
+    QStringList takeMessages();
 
     // The scheme: its scene, the glyph layers and the glyphs of the diagram shown.
     QGraphicsScene &scene() { return *scene_; }
@@ -86,8 +96,7 @@ public:
     double scalePercent() const { return scalePercent_; }
     // The diagram mode of the scheme: 'q' the scheme with its loads, 'M', 'Q', 'N' or 'D'.
     char diagramMode() const { return diagramMode_; }
-    // The project file last read (empty before the first); its title and changed flag are the
-    // model's Zagolovok and Izmeneno.
+    // The project file last read (empty before the first); its title is the model's Zagolovok.
     QString path() const { return path_; }
     // Whether the model is all its file held: false after a read that stopped at an error, whose
     // file a save must not replace with the part read.
@@ -101,9 +110,11 @@ public:
     // Reads the project file as "Открыть" does: the model read (its error reported), the solve
     // forgotten, the scheme built when drawing is on. False when the read failed.
     bool open(const QString &path);
-    // Reads the file the keyboard entry form wrote from its tables, the model before the tables
-    // given: the change is one command of the history, "ввод с клавиатуры", clean at the file.
-    bool openEntered(const QString &path, Model before);
+    // Takes the model of the project file the keyboard entry form has just written to path, from
+    // the bytes written rather than from the file. After saved tables the change is one command
+    // of the history, "ввод с клавиатуры", clean at the file; otherwise the file is taken as an
+    // opened one is. False when the bytes did not read whole.
+    bool enterModel(const QString &path, const std::string &bytes, bool tablesSaved);
     // Builds the scheme anew from the model with the settings in force (also while drawing is
     // off, as the settings window's apply does).
     void rebuild();
@@ -134,9 +145,6 @@ public:
     // empty text on success, otherwise the message naming the file and the reason.
     QString writeProject(const QString &path, const std::string &bytes);
 
-    // Puts the model back as it was kept (the scheme drawn again when drawing is on).
-    void restoreModel(Model model);
-
     // The model's history: every edit, model replacement and reset is a command here, undone and
     // redone through it. Clean where the model was last read, begun or written.
     QUndoStack &undoStack() { return *undoStack_; }
@@ -153,6 +161,8 @@ public:
     // text), as replaceModel does. A text that does not read whole is shown as a read error and
     // changes nothing.
     bool fillModel(const QByteArray &bytes, const QString &name);
+    // The folder the settings dialogs start in (the program's own by default).
+    void setProgramDir(const std::string &dir) { model_.ProgDir = dir; }
     // Begins an empty project that no file holds yet; nothing to undo.
     void newProject();
     // Writes the model to path as a project file, whole or not at all; the file becomes the
@@ -174,9 +184,18 @@ public:
     MomentConvention momentConvention() const { return convention_; }
     void setMomentConvention(MomentConvention convention);
 
-    // A kind's hide or transparency setting has been changed in settings(): the glyphs of the kind
-    // on the scheme (and the diagram's values, for the value labels) take it.
-    void applyKindStyle(GlyphKind kind);
+    // Sets what a control of the settings window sets, as its click does: a hide or transparency
+    // setting is applied at once to the glyphs of its kind on the scheme (and to the diagram's
+    // values, for the value labels); the moment convention rebuilds the scheme.
+    void setControl(SettingsControl control, bool on);
+    // Takes the settings whole: the glyphs of every kind take their hide and transparency settings
+    // at once, the sizes with the next build.
+    void setSettings(const DisplaySettings &settings);
+    // Sets the glyph size and the diagram height from the texts of the settings window's grid and
+    // rebuilds the scheme; the refusal when a text is no size (the glyph size stays set when only
+    // the height's text fails, and nothing is rebuilt).
+    std::optional<std::string> setSizeTexts(const std::string &glyphSize,
+                                            const std::string &diagramHeight);
 
     // Reads a settings file (.nst) as the settings window's "Прочесть из файла" does: what the
     // file sets is applied line by line, the scheme rebuilt; failures are told through the
@@ -191,13 +210,14 @@ public:
         return settingsGridTexts_;
     }
 
-    // How a solve is run; by default in the calling thread. The main window runs large ones on a
-    // worker beside a progress dialog.
-    using SolveRunner = std::function<FrameResult(const FrameInput &)>;
-    void setSolveRunner(SolveRunner runner) { solveRunner_ = std::move(runner); }
-    // Solves the model as it is now and keeps the result for the diagrams; false after a failure,
-    // whose message has been shown.
+    // Solves the model as it is now, in the calling thread, and keeps the result for the
+    // diagrams; false after a failure, whose message is queued.
     bool solve();
+    // The same for a solve made elsewhere (the main window runs large ones on a worker beside a
+    // progress dialog) from solveInput(): the result is kept when the input is still the model's.
+    // A cancelled solve changes nothing and says nothing.
+    FrameInput solveInput() const;
+    bool takeSolve(FrameInput input, FrameResult result);
     // The last solve, if it was made from the model as it is now.
     struct Solved {
         FrameInput input;
@@ -234,6 +254,8 @@ signals:
     void fieldChanged(int width, int height);
     // Settings changed by reading a file: a window showing them shows them anew.
     void settingsRead();
+    // Messages are queued for takeMessages().
+    void messagesWaiting();
     // Whether the model differs from its file changed.
     void modifiedChanged(bool modified);
     // A short note for the status bar (a live solve that failed, a refused edit).
@@ -267,6 +289,9 @@ private:
     bool placeNodes();
     void setProjectCaption(const QString &suffix);
     bool solveModel(bool quiet);
+    bool keepSolve(FrameInput input, FrameResult result, bool quiet);
+    // Applies a kind's hide and transparency settings to its glyphs on the scheme.
+    void applyKindStyle(GlyphKind kind);
     // The context the scheme's layer operations work in.
     SchemeContext schemeContext();
     void setCaption(const QString &caption);
@@ -279,7 +304,7 @@ private:
     void message(const QString &text);
 
     Platform &platform_;
-    QPointer<QWidget> messageParent_;
+    QStringList messages_;
     Model model_;
     DisplaySettings settings_;
     MomentConvention convention_ = MomentConvention::Stretched;
@@ -292,7 +317,6 @@ private:
     QGraphicsScene *scene_ = nullptr;
     std::unique_ptr<SchemeLayers> layers_;
     std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
-    SolveRunner solveRunner_;
     std::shared_ptr<const Solved> solved_;
     QStringList solveFailure_;
     std::optional<DiagramKind> shownDiagram_;

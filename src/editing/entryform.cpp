@@ -18,6 +18,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <utility>
+
 namespace strovik {
 
 namespace {
@@ -56,7 +58,7 @@ void storeCount(const QLineEdit *field, Count &count) {
 
 } // namespace
 
-EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &platform,
+EntryForm::EntryForm(const Model &model, const DisplaySettings &settings, Platform &platform,
                      EntryFormHost &host, QWidget *parent)
     : QDialog(parent), model_(model), settings_(settings), platform_(platform), host_(host) {
     setObjectName(QStringLiteral("frmVvodKlav"));
@@ -76,6 +78,7 @@ EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &pl
     auto *title = new QLabel(QStringLiteral("Заголовок (комментарий)"), this);
     title->setGeometry(kLabelLeft, 4, 300, 16);
     leZagolovok = new QLineEdit(QString::fromUtf8(kInitialTitle), this);
+    leZagolovok->setMaxLength(kLongestTitle);
     leZagolovok->setObjectName(QStringLiteral("leZagolovok"));
     leZagolovok->setGeometry(kLabelLeft, 20, 489, 21);
     colourField(leZagolovok);
@@ -105,13 +108,14 @@ EntryForm::EntryForm(Model &model, const DisplaySettings &settings, Platform &pl
 
     // Each change of a count field stores its count, whoever changed it.
     connect(leNumUzlov, &QLineEdit::textChanged, this,
-            [this] { storeCount(leNumUzlov, model_.NUzl); });
+            [this] { storeCount(leNumUzlov, working_.NUzl); });
     connect(leNumElement, &QLineEdit::textChanged, this,
-            [this] { storeCount(leNumElement, model_.NElem); });
-    connect(leJestk, &QLineEdit::textChanged, this, [this] { storeCount(leJestk, model_.NJestk); });
-    connect(leOpor, &QLineEdit::textChanged, this, [this] { storeCount(leOpor, model_.NOpor); });
+            [this] { storeCount(leNumElement, working_.NElem); });
+    connect(leJestk, &QLineEdit::textChanged, this,
+            [this] { storeCount(leJestk, working_.NJestk); });
+    connect(leOpor, &QLineEdit::textChanged, this, [this] { storeCount(leOpor, working_.NOpor); });
     connect(leRaspred, &QLineEdit::textChanged, this,
-            [this] { storeCount(leRaspred, model_.NRaspr); });
+            [this] { storeCount(leRaspred, working_.NRaspr); });
 
     connect(btnUzli, &QPushButton::clicked, this, &EntryForm::btnUzliClick);
     connect(btnJestk, &QPushButton::clicked, this, &EntryForm::btnJestkClick);
@@ -147,9 +151,9 @@ int EntryForm::showModal() {
 }
 
 void EntryForm::FormActivate() {
-    opened_.reset();
     tablesSaved_ = false;
-    const EntryFormTexts texts = modelFormTexts(model_);
+    working_ = model_;
+    const EntryFormTexts texts = modelFormTexts(working_);
     leZagolovok->setText(QString::fromStdString(texts.leZagolovok));
     leNumUzlov->setText(QString::fromStdString(texts.leNumUzlov));
     leNumElement->setText(QString::fromStdString(texts.leNumElement));
@@ -160,16 +164,11 @@ void EntryForm::FormActivate() {
         tables_->fillFromModel();
     // Before anything can be written: a type whose elements the file gave different sections
     // will be written with one.
-    for (const std::string &message : varyingSectionMessages(model_))
+    for (const std::string &message : varyingSectionMessages(working_))
         platform_.showMessage(this, QString::fromStdString(message));
 }
 
 void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
-    // Nothing changes the model between the activation and the first table button, so the copy
-    // that leaving without a write puts back is taken here: a form opened only to be checked or
-    // written (as the batch commands do) never copies a large model.
-    if (!opened_)
-        opened_ = model_;
     storeCount(field, count);
     if (!tables_ || !tables_->showTable(kind))
         return;
@@ -181,24 +180,23 @@ void EntryForm::runTable(TableKind kind, QLineEdit *field, Count &count) {
             return;
     }
     field->setText(tables_->transfer(kind));
-    model_.Izmeneno = true;
     tablesSaved_ = true;
 }
 
 void EntryForm::btnUzliClick() {
-    runTable(TableKind::Nodes, leNumUzlov, model_.NUzl);
+    runTable(TableKind::Nodes, leNumUzlov, working_.NUzl);
 }
 void EntryForm::btnJestkClick() {
-    runTable(TableKind::Stiffness, leJestk, model_.NJestk);
+    runTable(TableKind::Stiffness, leJestk, working_.NJestk);
 }
 void EntryForm::btnElemClick() {
-    runTable(TableKind::Elements, leNumElement, model_.NElem);
+    runTable(TableKind::Elements, leNumElement, working_.NElem);
 }
 void EntryForm::btnOporaClick() {
-    runTable(TableKind::Supports, leOpor, model_.NOpor);
+    runTable(TableKind::Supports, leOpor, working_.NOpor);
 }
 void EntryForm::btnRasprClick() {
-    runTable(TableKind::Loads, leRaspred, model_.NRaspr);
+    runTable(TableKind::Loads, leRaspred, working_.NRaspr);
 }
 
 bool EntryForm::runCheck(QString &Tekst) {
@@ -206,7 +204,7 @@ bool EntryForm::runCheck(QString &Tekst) {
                                  leNumElement->text().toStdString(), leOpor->text().toStdString()};
     std::string tekst;
     const bool ok = KontrolModeli(
-        model_, counts, {settings_.MinDlina, userDecimalSeparator()},
+        working_, counts, {settings_.MinDlina, userDecimalSeparator()},
         [this](const std::string &text) {
             platform_.showMessage(this, QString::fromStdString(text));
         },
@@ -251,10 +249,9 @@ void EntryForm::reject() {
 
 void EntryForm::ZapisFaila(bool BezZapisi) {
     if (BezZapisi) {
-        if (tablesSaved_ && opened_) {
+        if (tablesSaved_) {
             tablesSaved_ = false;
-            host_.restoreModel(std::move(*opened_));
-            opened_.reset();
+            host_.tablesDiscarded();
         }
         return;
     }
@@ -266,7 +263,7 @@ void EntryForm::writeFile(const std::optional<QString> &target) {
         leZagolovok->text().toStdString(), leNumUzlov->text().toStdString(),
         leJestk->text().toStdString(),     leNumElement->text().toStdString(),
         leOpor->text().toStdString(),      leRaspred->text().toStdString()};
-    const ProjectFileBytes file = projectFileBytes(model_, texts);
+    const ProjectFileBytes file = projectFileBytes(working_, texts);
     if (!file.refusal.empty()) {
         // Like a failed write: the model stays, so the title can be mended and written.
         lastWriteOutcome_ = WriteOutcome::TextRefused;
@@ -300,16 +297,9 @@ void EntryForm::writeFile(const std::optional<QString> &target) {
     }
     lastWriteOutcome_ = WriteOutcome::Written;
     lastWrittenFile_ = path;
-    // The user sees the model as it was saved, read back from the file.
-    std::optional<Model> before;
-    if (tablesSaved_)
-        before.swap(opened_);
-    tablesSaved_ = false;
-    opened_.reset();
-    if (before)
-        host_.openEnteredProject(path, std::move(*before));
-    else
-        host_.openProject(path);
+    // The user sees the model as it was saved, read from the bytes written.
+    const bool tablesSaved = std::exchange(tablesSaved_, false);
+    host_.enterModel(path, file.bytes, tablesSaved);
 }
 
 } // namespace strovik

@@ -20,14 +20,20 @@ struct DisplaySettings;
 // The keyboard entry form: the project's title, the five counts of the model and a button per
 // table window; it checks the model and writes it as a project file. The checks and the file's
 // bytes are made in the model library; this window only ties them to its fields, the dialogs and
-// the main window. Created once and kept. The title field shows the title of the model's file
-// (its own text for a model that has none); after a successful write the written file is opened,
-// and leaving without a write after saved tables puts the model back as the form found it.
+// the main window. Created once and kept. The form and its tables work on a copy of the model,
+// taken at each activation: the model itself changes only when the written file is handed to the
+// host, and leaving without a write lets the copy go. The title field shows the title of the
+// model's file (its own text for a model that has none).
 class EntryForm : public QDialog {
     Q_OBJECT
 public:
-    EntryForm(Model &model, const DisplaySettings &settings, Platform &platform,
+    EntryForm(const Model &model, const DisplaySettings &settings, Platform &platform,
               EntryFormHost &host, QWidget *parent = nullptr);
+
+    // The copy the form and the table windows edit.
+    Model &workingModel() { return working_; }
+    // Whether a table was saved since the activation.
+    bool tablesSaved() const { return tablesSaved_; }
 
     // The table windows; without them (null) the fills are skipped and the table buttons only
     // set their counts.
@@ -90,7 +96,8 @@ private:
                            int y);
     void runTable(TableKind kind, QLineEdit *field, Count &count);
 
-    Model &model_;
+    const Model &model_;
+    Model working_;
     const DisplaySettings &settings_;
     Platform &platform_;
     EntryFormHost &host_;
@@ -99,9 +106,6 @@ private:
     WriteOutcome lastWriteOutcome_ = WriteOutcome::None;
     QString lastWrittenFile_;
     QString lastCheckText_;
-    // The model as it was when the form was activated (copied at the first table button), and
-    // whether a table was saved since.
-    std::optional<Model> opened_;
     bool tablesSaved_ = false;
 };
 

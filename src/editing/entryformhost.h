@@ -15,17 +15,15 @@ class EntryFormHost {
 public:
     virtual ~EntryFormHost() = default;
 
-    // Opens the project file as the main window's "Открыть" does (read, scheme drawn).
-    virtual void openProject(const QString &path) = 0;
-    // Opens the file the form wrote after tables were saved: the change from the model before
-    // them to the model read is one step of the history, which undoes it.
-    virtual void openEnteredProject(const QString &path, Model before) {
-        (void)before;
-        openProject(path);
-    }
-    // Puts the model back as it was (the scheme drawn again): the form's exit without saving
-    // after tables were saved.
-    virtual void restoreModel(Model model) = 0;
+    // Takes the project file the form has just written to path, from the bytes written: after
+    // saved tables the change from the model before them is one step of the history, which undoes
+    // it; otherwise the file is taken as the main window's "Открыть" takes it (read, scheme
+    // drawn).
+    virtual void enterModel(const QString &path, const std::string &bytes, bool tablesSaved) = 0;
+    // The form was left without a write after saved tables: their changes, made on the form's
+    // copy of the model, are let go, and the scheme shows the model as it is again (the glyphs
+    // the element table took off come back).
+    virtual void tablesDiscarded() = 0;
     // Writes a project file's bytes to path, replacing the file whole only once they are all
     // written; an empty text on success, otherwise the message naming the file and the reason.
     virtual QString writeProject(const QString &path, const std::string &bytes) = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The one in-memory description of the plane bar structure being worked on.
+// The one in-memory description of the plane bar structure being worked on. Its names are
+// transliterated Russian words (Uzel node, Jestk stiffness, Opora support, Raspr distributed
+// load, ...): docs/glossary.md gives every one.
 //
 // Numbering: nodes, elements, stiffness types, prescribed displacements and load records are
 // numbered from 1 in files, tables and messages; the arrays here are indexed from 0, so item k
@@ -95,7 +97,6 @@ struct Model {
 
     std::string Proekt;  // file name of the project without its directory
     std::string ProgDir; // directory of the program, no trailing separator
-    bool Izmeneno = false;
 
     bool inNodeRange(std::int64_t k) const {
         return k >= 1 && k <= NUzl && k <= std::int64_t(X.size());
@@ -119,7 +120,7 @@ Real elementLength(const Model &m, std::size_t i, std::size_t j);
 
 // The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
 // arrays (keeping their storage for the next model) and zeroes the counts. NArOpor, the bounding
-// box, the diagram factor, the texts, Izmeneno and the scheme geometry keep their values.
+// box, the diagram factor, the texts and the scheme geometry keep their values.
 void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 
 // The derivations that complete the store after a read and before a build. Numbers that point

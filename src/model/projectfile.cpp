@@ -688,7 +688,6 @@ void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHo
     PostrJestk(m);
     PostrOpor(m);
     PostrRasp(m);
-    m.Izmeneno = false;
 }
 
 bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, ElementReading mode) {

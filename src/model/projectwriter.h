@@ -25,6 +25,8 @@ struct EntryFormTexts {
 };
 
 inline constexpr const char *kInitialTitle = "Комментарий к проекту.";
+// The most characters a project's title keeps (the title field takes no more).
+inline constexpr int kLongestTitle = 32767;
 
 // The fields as the form shows a model when it opens: the model's title (the initial one for a
 // model that has none) and its counts, each after a blank.

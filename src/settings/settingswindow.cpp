@@ -166,24 +166,16 @@ SettingsWindow::SettingsWindow(Document &document, QWidget *parent)
     btnWrite = button("btnWrite", "Сохранить в файле", right, 384, rightWidth);
     btnExit = button("btnExit", "Выход", right, 418, rightWidth);
 
-    // Every check box runs its operation when its state changes, by a click or by the program.
-    const std::pair<QCheckBox *, void (SettingsWindow::*)()> operations[] = {
-        {cbNumHide, &SettingsWindow::cbNumHideClick},
-        {cbNumTransp, &SettingsWindow::cbNumTranspClick},
-        {cbSilaHide, &SettingsWindow::cbSilaHideClick},
-        {cbSilaTransp, &SettingsWindow::cbSilaTranspClick},
-        {cbElemsHide, &SettingsWindow::cbElemsHideClick},
-        {cbElemsTransp, &SettingsWindow::cbElemsTranspClick},
-        {cbOporaHide, &SettingsWindow::cbOporaHideClick},
-        {cbOporaTransp, &SettingsWindow::cbOporaTranspClick},
-        {cbZnacHide, &SettingsWindow::cbZnacHideClick},
-        {cbZnacenTransp, &SettingsWindow::cbZnacenTranspClick},
-        {cbSLAU, &SettingsWindow::cbSLAUClick},
-        {cbNoRis, &SettingsWindow::cbNoRisClick},
-        {cbPokazMax, &SettingsWindow::cbPokazMaxClick},
-    };
-    for (const auto &[box, operation] : operations)
-        connect(box, &QCheckBox::toggled, this, operation);
+    // Every check box has the document set its control when its state changes, by a click or by
+    // the program.
+    for (std::size_t c = 0; c < kSettingsControls; ++c) {
+        const SettingsControl control = SettingsControl(c);
+        if (QCheckBox *box = checkBoxOf(control))
+            connect(box, &QCheckBox::toggled, this, [this, control](bool on) {
+                document_.setControl(control, on);
+                showDocumentMessages();
+            });
+    }
     connect(mepurGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             rg_MepurClick();
@@ -242,21 +234,25 @@ void SettingsWindow::FormShow() {
 
 void SettingsWindow::btnAssignClick() {
     const std::optional<std::string> error =
-        applySizeTexts(gridText(1).toStdString(), gridText(2).toStdString(), settings_);
-    if (error) {
+        document_.setSizeTexts(gridText(1).toStdString(), gridText(2).toStdString());
+    if (error)
         platform_.showMessage(this, QString::fromStdString(*error));
-        return;
-    }
-    Dodo();
+    showDocumentMessages();
 }
 
 void SettingsWindow::Dodo() {
     document_.rebuild();
+    showDocumentMessages();
 }
 
 void SettingsWindow::rg_MepurClick() {
-    document_.setMomentConvention(mepurIndex() == 1 ? MomentConvention::Compressed
-                                                    : MomentConvention::Stretched);
+    document_.setControl(SettingsControl::Stroi, mepurIndex() == 0);
+    showDocumentMessages();
+}
+
+void SettingsWindow::showDocumentMessages() {
+    for (const QString &text : document_.takeMessages())
+        platform_.showMessage(this, text);
 }
 
 void SettingsWindow::btnExitClick() {
@@ -283,76 +279,14 @@ void SettingsWindow::btnHRangeClick() {
     int range = 0;
     if (readRange(edWidth, range))
         document_.setFieldSize(range, document_.fieldHeight());
+    showDocumentMessages();
 }
 
 void SettingsWindow::btnVRangeClick() {
     int range = 0;
     if (readRange(edHight, range))
         document_.setFieldSize(document_.fieldWidth(), range);
-}
-
-void SettingsWindow::cbNoRisClick() {
-    settings_.Risovat = !cbNoRis->isChecked();
-}
-
-void SettingsWindow::cbSLAUClick() {
-    settings_.SLAUOff = cbSLAU->isChecked();
-}
-
-void SettingsWindow::cbPokazMaxClick() {
-    settings_.PokazMax = cbPokazMax->isChecked();
-}
-
-// Each glyph check box stores its setting; the document gives the glyphs of the kind on the
-// screen the kind's settings.
-void SettingsWindow::cbNumHideClick() {
-    settings_.NumHide = cbNumHide->isChecked();
-    document_.applyKindStyle(GlyphKind::Numbers);
-}
-
-void SettingsWindow::cbNumTranspClick() {
-    settings_.NumTransp = cbNumTransp->isChecked();
-    document_.applyKindStyle(GlyphKind::Numbers);
-}
-
-void SettingsWindow::cbSilaHideClick() {
-    settings_.SilaHide = cbSilaHide->isChecked();
-    document_.applyKindStyle(GlyphKind::Forces);
-}
-
-void SettingsWindow::cbSilaTranspClick() {
-    settings_.SilaTransp = cbSilaTransp->isChecked();
-    document_.applyKindStyle(GlyphKind::Forces);
-}
-
-void SettingsWindow::cbElemsHideClick() {
-    settings_.ElemsHide = cbElemsHide->isChecked();
-    document_.applyKindStyle(GlyphKind::Elements);
-}
-
-void SettingsWindow::cbElemsTranspClick() {
-    settings_.ElemsTransp = cbElemsTransp->isChecked();
-    document_.applyKindStyle(GlyphKind::Elements);
-}
-
-void SettingsWindow::cbOporaHideClick() {
-    settings_.OporaHide = cbOporaHide->isChecked();
-    document_.applyKindStyle(GlyphKind::Supports);
-}
-
-void SettingsWindow::cbOporaTranspClick() {
-    settings_.OporaTransp = cbOporaTransp->isChecked();
-    document_.applyKindStyle(GlyphKind::Supports);
-}
-
-void SettingsWindow::cbZnacHideClick() {
-    settings_.ZnacHide = cbZnacHide->isChecked();
-    document_.applyKindStyle(GlyphKind::Values);
-}
-
-void SettingsWindow::cbZnacenTranspClick() {
-    settings_.ZnacenTransp = cbZnacenTransp->isChecked();
-    document_.applyKindStyle(GlyphKind::Values);
+    showDocumentMessages();
 }
 
 QCheckBox *SettingsWindow::checkBoxOf(SettingsControl control) const {
@@ -451,6 +385,7 @@ void SettingsWindow::btnWriteClick() {
         return;
     }
     document_.writeSettingsFile(path, NastroiList);
+    showDocumentMessages();
 }
 
 void SettingsWindow::btnReadClick() {
@@ -465,6 +400,7 @@ void SettingsWindow::btnReadClick() {
         return;
     }
     document_.readSettingsFile(path);
+    showDocumentMessages();
 }
 
 } // namespace strovik

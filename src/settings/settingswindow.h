@@ -87,24 +87,13 @@ public slots:
     void rg_MepurClick();
     // Rebuilds the scheme with the settings in force, also while drawing is off.
     void Dodo();
-    void cbNoRisClick();
-    void cbSLAUClick();
-    void cbPokazMaxClick();
-    void cbNumHideClick();
-    void cbNumTranspClick();
-    void cbSilaHideClick();
-    void cbSilaTranspClick();
-    void cbElemsHideClick();
-    void cbElemsTranspClick();
-    void cbOporaHideClick();
-    void cbOporaTranspClick();
-    void cbZnacHideClick();
-    void cbZnacenTranspClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows what the document's operations had to say, in order, over this window.
+    void showDocumentMessages();
     // The controls show the document's settings after it read a settings file.
     void showReadSettings();
     QCheckBox *checkBoxOf(SettingsControl control) const;
@@ -115,7 +104,7 @@ private:
     bool readRange(QLineEdit *field, int &value);
 
     Document &document_;
-    DisplaySettings &settings_;
+    const DisplaySettings &settings_;
     Platform &platform_;
     QButtonGroup *mepurGroup_ = nullptr;
 };

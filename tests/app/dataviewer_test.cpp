@@ -227,8 +227,8 @@ class DataViewerCommands : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
     DataViewer &viewer = *window.dataViewer();
     QTemporaryDir dir;

@@ -46,8 +46,8 @@ class Diagrams : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
     void SetUp() override { window.show(); }
@@ -288,8 +288,12 @@ TEST_F(Diagrams, TheBandLetsThePointerThroughToTheNodeNumberBeneath) {
 TEST_F(Diagrams, ChangedModelIsSolvedAgainWhenADiagramIsAskedFor) {
     open("cantilever_tip_load.dat");
     ASSERT_TRUE(window.showDiagram(DiagramKind::M));
-    model.Nagr[4] = -20; // Fy of node 2, as an edit would leave it
     window.sxema->trigger();
+    EditOp load;
+    load.kind = EditOp::Kind::SetNodalLoad;
+    load.node = 2;
+    load.load = {model.Nagr[3], -20, model.Nagr[5]};
+    ASSERT_EQ(document.edit(load), QString());
     ASSERT_TRUE(window.showDiagram(DiagramKind::M));
     EXPECT_EQ(valueTexts(), QStringList{"80"});
 }
@@ -315,7 +319,7 @@ TEST_F(Diagrams, MechanismAndNumbersOutOfRangeDrawNothingAndSaySo) {
     // Drawing off: said, not only refused.
     platform.messages.clear();
     open("cantilever_tip_load.dat");
-    settings.Risovat = false;
+    document.setControl(SettingsControl::NoRis, true);
     EXPECT_FALSE(window.showDiagram(DiagramKind::M));
     EXPECT_EQ(platform.messages,
               QStringList{"Рисование схем и эпюр отключено в настройках: эпюра не построена."});

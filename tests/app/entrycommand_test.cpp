@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -194,24 +195,26 @@ private:
     Model &model_;
 };
 
-TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
+// The model itself is never touched: the tables work on the form's copy, which leaving lets go.
+TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndKeepsTheModel) {
     ScriptedPlatform platform;
     Document document(platform);
-    Model &model = document.model();
+    const Model &model = document.model();
     MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const QString caption = window.windowTitle();
-    OneNodeTable tables(model);
+    OneNodeTable tables(window.entryForm()->workingModel());
     window.entryForm()->setTables(&tables);
 
     QString shownCount;
-    std::size_t nodesAfterSave = 0;
+    std::size_t nodesAfterSave = 0, copyNodesAfterSave = 0;
     platform.yesNoAnswers = {false, true};
     platform.modalScripts.push_back([&](QDialog &dialog) {
         auto &form = dynamic_cast<EntryForm &>(dialog);
         shownCount = form.leNumUzlov->text();
         form.btnUzli->click();
         nodesAfterSave = model.X.size();
+        copyNodesAfterSave = form.workingModel().X.size();
         form.btnEsc->click(); // No: the form stays
         form.btnEsc->click(); // Yes
         return form.result();
@@ -220,7 +223,10 @@ TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndPutsTheModelBack) {
 
     EXPECT_EQ(platform.modalWindows, QStringList{"frmVvodKlav"});
     EXPECT_EQ(shownCount, " 4");
-    EXPECT_EQ(nodesAfterSave, 1u);
+    EXPECT_EQ(nodesAfterSave, 4u);
+    EXPECT_EQ(copyNodesAfterSave, 1u);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.undoStack().count(), 0);
     EXPECT_EQ(platform.questions, QStringList(2, kLoseTablesQuestion));
     EXPECT_EQ(window.windowTitle(), caption);
     EXPECT_TRUE(window.smEpur->isEnabled());
@@ -234,7 +240,7 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
     const QString out = dir.filePath(QStringLiteral("rama2.dat"));
     ScriptedPlatform platform;
     Document document(platform);
-    Model &model = document.model();
+    const Model &model = document.model();
     MainWindow window(document);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const Model original = readModel(kExamples + "rama.dat");

@@ -83,8 +83,8 @@ class HelpTest : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
     void SetUp() override { window.show(); }

@@ -31,8 +31,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
     void SetUp() override { window.show(); }
@@ -150,8 +150,8 @@ TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
     openThroughDialog(kFixtures + QStringLiteral("decimal_comma_in_node_line.dat"));
 
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Ошибка при чтении исходных данных")});
-    // The caption is set after the message, as after a complete read.
-    EXPECT_EQ(captionWhileMessageShown, kCaptionStart);
+    // The message is shown once the read is over: the caption names the file by then.
+    EXPECT_EQ(captionWhileMessageShown, window.windowTitle());
     EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix +
                                         QStringLiteral("decimal_comma_in_node_line.dat") +
                                         kCaptionSchemeSuffix);
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, MissingFileIsAReadError) {
 }
 
 TEST_F(MainWindowTest, DrawingOffStillShowsWindow) {
-    settings.Risovat = false;
+    document.setControl(SettingsControl::NoRis, true);
     openThroughDialog(kExamples + QStringLiteral("ferma.dat"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + QStringLiteral("ferma.dat"));
@@ -228,9 +228,11 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
 TEST(DumpNumbers, RealsKeepTheirEightyBitValueAndNonFiniteAreStrings) {
     ScriptedPlatform platform;
     Document document(platform);
-    Model &model = document.model();
+    Model model;
     model.NUzl = 3;
     model.X = {0.1L, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()};
+    document.setControl(SettingsControl::NoRis, true);
+    document.replaceModel(model, QStringLiteral("x"));
     std::ostringstream out;
     writeDump(out, document, {});
     const std::string text = out.str();

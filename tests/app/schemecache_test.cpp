@@ -41,8 +41,8 @@ class SchemeCache : public ::testing::Test {
 public:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
     QTemporaryDir dir;
 

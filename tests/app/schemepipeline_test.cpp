@@ -34,8 +34,8 @@ class SchemePipeline : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
     void SetUp() override { window.show(); }
@@ -91,7 +91,7 @@ TEST_F(SchemePipeline, MenuBuildRunsOnlyWithDrawingOn) {
     window.sxema->trigger();
     EXPECT_EQ(elem(1).GrabX, 0);
 
-    settings.Risovat = false;
+    document.setControl(SettingsControl::NoRis, true);
     elem(1).GrabX = kMark;
     window.setWindowTitle(QStringLiteral("x"));
     window.sxema->trigger();

@@ -33,8 +33,8 @@ class SettingsMenu : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
     void SetUp() override { window.show(); }
@@ -102,7 +102,9 @@ TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
 int supportWidthAtGlyphSize(std::int32_t size) {
     ScriptedPlatform platform;
     Document document(platform);
-    document.settings().RazmerUzla = size;
+    DisplaySettings settings;
+    settings.RazmerUzla = size;
+    document.setSettings(settings);
     EXPECT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
     return document.layers().arOpora.at(0)->Width();
 }

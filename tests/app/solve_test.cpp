@@ -30,8 +30,8 @@ const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 struct SolveWindow : ::testing::Test {
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
     QString page() const { return window.dataViewer()->RE1->toPlainText(); }
 };
@@ -68,11 +68,11 @@ TEST_F(SolveWindow, MenuItemUnderDiagramsSolvesAndShowsTheResultsPage) {
 
 TEST_F(SolveWindow, AccuracySettingsShapeTheControlSection) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-    settings.PokazMax = false;
+    document.setControl(SettingsControl::PokazMax, false);
     window.Raschet->trigger();
     EXPECT_TRUE(page().contains(QStringLiteral(" Узел    Невязка\n    1"))) << page().toStdString();
 
-    settings.SLAUOff = true;
+    document.setControl(SettingsControl::SLAU, true);
     window.Raschet->trigger();
     EXPECT_FALSE(page().contains(QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ")));
     EXPECT_FALSE(page().contains(QStringLiteral("Невязка")));

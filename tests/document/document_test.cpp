@@ -31,6 +31,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     int schemeChanges = 0;
+    const bool recorded = (recordMessages(document, platform.messages), true);
     QStringList captions;
 
     void SetUp() override {
@@ -104,24 +105,20 @@ TEST_F(DocumentTest, ScaleRefusalsLeaveTheSchemeWhereItWas) {
 // the value labels'; with drawing off only the setting is kept.
 TEST_F(DocumentTest, KindStyleFollowsTheSettingsOfTheKind) {
     openRama();
-    DisplaySettings &s = document.settings();
-    s.ElemsTransp = false;
-    s.ElemsHide = true;
-    document.applyKindStyle(GlyphKind::Elements);
+    document.setControl(SettingsControl::ElemsTransp, false);
+    document.setControl(SettingsControl::ElemsHide, true);
     for (const TElem *g : document.layers().arElem) {
         EXPECT_FALSE(g->isVisible());
         EXPECT_FALSE(g->Transp);
     }
     ASSERT_TRUE(document.showDiagram(DiagramKind::Q));
-    s.ZnacHide = true;
-    document.applyKindStyle(GlyphKind::Values);
+    document.setControl(SettingsControl::ZnacHide, true);
     ASSERT_FALSE(document.diagramGlyphs().arEpurZnac.empty());
     for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
         EXPECT_FALSE(g->isVisible());
 
-    s.Risovat = false;
-    s.ZnacHide = false;
-    document.applyKindStyle(GlyphKind::Values);
+    document.setControl(SettingsControl::NoRis, true);
+    document.setControl(SettingsControl::ZnacHide, false);
     for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
         EXPECT_FALSE(g->isVisible());
 }
@@ -165,21 +162,6 @@ TEST_F(DocumentTest, ProjectWriteReplacesTheFileWholeOrNotAtAll) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.dat"});
-}
-
-// A model put back (leaving the entry form without a write) is drawn again and forgets the solve
-// of the model it replaces.
-TEST_F(DocumentTest, RestoredModelIsDrawnAndTheSolveForgotten) {
-    openRama();
-    const Model kept = document.model();
-    ASSERT_TRUE(document.solve());
-    document.model().X[2] += 1;
-    EXPECT_FALSE(document.solveIsCurrent());
-    document.restoreModel(kept);
-    EXPECT_EQ(document.solved(), nullptr);
-    EXPECT_FALSE(document.shownDiagram());
-    EXPECT_EQ(document.layers().arElem.size(), 3u);
-    EXPECT_EQ(document.model().X, kept.X);
 }
 
 } // namespace

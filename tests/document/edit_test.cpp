@@ -51,6 +51,7 @@ class EditDocument : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
+    const bool recorded = (recordMessages(document, platform.messages), true);
     QTemporaryDir dir;
     QStringList notes;
 
@@ -284,17 +285,18 @@ TEST_F(EditDocument, AMoveReplacesTheGlyphsAsABuildWould) {
     EXPECT_EQ(shown(), undone);
 }
 
-// The file the keyboard entry form wrote from its tables is one command of the history: undone,
-// the model is the one before the tables, edits and all.
+// The file the keyboard entry form wrote from its tables is one command of the history, taken
+// from the bytes written: undone, the model is the one before the tables, edits and all.
 TEST_F(EditDocument, TablesWrittenAreOneCommandOfTheHistory) {
     ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
     run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
     ASSERT_TRUE(document.saveAs(file("before.dat")));
-    Model before = document.model();
-    const QString entered = kExamples + QStringLiteral("balka.dat");
-    ASSERT_TRUE(document.openEntered(entered, before));
+    const QString written = kExamples + QStringLiteral("balka.dat");
+    // The file is not read: it need not even be there.
+    const QString entered = file("entered.dat");
+    ASSERT_TRUE(document.enterModel(entered, fileBytes(written).toStdString(), true));
     Model read;
-    ASSERT_TRUE(ChtenieDat(read, QFile::encodeName(entered).toStdString()));
+    ASSERT_TRUE(ChtenieDat(read, QFile::encodeName(written).toStdString()));
     EXPECT_EQ(document.model().X, read.X);
     EXPECT_FALSE(document.isModified());
     EXPECT_EQ(document.path(), entered);

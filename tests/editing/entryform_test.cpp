@@ -26,14 +26,11 @@ class RecordingHost : public EntryFormHost {
 public:
     explicit RecordingHost(Model &m) : model_(m) {}
     QStringList calls;
-    void openProject(const QString &path) override {
-        calls << "open " + path;
-        ChtenieDat(model_, QFile::encodeName(path).toStdString());
+    void enterModel(const QString &path, const std::string &bytes, bool tablesSaved) override {
+        calls << (tablesSaved ? "enter tables " : "enter ") + path;
+        ChtenieDatFromBytes(model_, bytes);
     }
-    void restoreModel(Model model) override {
-        calls << "restore";
-        model_ = std::move(model);
-    }
+    void tablesDiscarded() override { calls << "discard"; }
     // The answer of the next write when it is to fail; otherwise the bytes are written.
     QString writeFailure;
     QString writeProject(const QString &path, const std::string &bytes) override {
@@ -41,8 +38,8 @@ public:
         if (!writeFailure.isEmpty())
             return writeFailure;
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) !=
-                                                     qint64(bytes.size()))
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
             return QStringLiteral("not written");
         return {};
     }
@@ -99,7 +96,6 @@ void loadFrame(Model &m) {
     m.NPer = 2;
     m.NZ = {1, 2};
     m.PER = {0, 0};
-    m.Izmeneno = false;
 }
 
 // Public, so that the cases of a table can reach it from their lambdas.
@@ -145,7 +141,7 @@ TEST_F(EntryFormTest, TableButtonsTransferOnlyAfterOk) {
     tables.answers.push_back(false);
     form.btnElemClick();
     EXPECT_EQ(tables.calls, (QStringList{"fill", "show"}));
-    EXPECT_FALSE(model.Izmeneno);
+    EXPECT_FALSE(form.tablesSaved());
 
     // OK: the transfer's count text goes into the field, whose change stores the count.
     tables.answers.push_back(true);
@@ -155,8 +151,10 @@ TEST_F(EntryFormTest, TableButtonsTransferOnlyAfterOk) {
     };
     form.btnOporaClick();
     EXPECT_EQ(form.leOpor->text(), "2");
-    EXPECT_EQ(model.NOpor, 2);
-    EXPECT_TRUE(model.Izmeneno);
+    // On the form's copy: the model itself changes only when a file is written.
+    EXPECT_EQ(form.workingModel().NOpor, 2);
+    EXPECT_EQ(model.NOpor, 0);
+    EXPECT_TRUE(form.tablesSaved());
 }
 
 TEST_F(EntryFormTest, LoadsAreTransferredOnlyWhenTheirSecondCheckPasses) {
@@ -167,18 +165,18 @@ TEST_F(EntryFormTest, LoadsAreTransferredOnlyWhenTheirSecondCheckPasses) {
     form.btnRasprClick();
     EXPECT_EQ(tables.calls, (QStringList{"fill", "show", "check loads"}));
     EXPECT_EQ(form.leRaspred->text(), " 4");
-    EXPECT_EQ(model.NRaspr, 4);
-    EXPECT_FALSE(model.Izmeneno);
+    EXPECT_EQ(form.workingModel().NRaspr, 4);
+    EXPECT_FALSE(form.tablesSaved());
 
     tables.loadsPass = true;
     form.btnRasprClick();
     EXPECT_EQ(tables.calls.mid(3), (QStringList{"show", "check loads", "transfer"}));
-    EXPECT_TRUE(model.Izmeneno);
+    EXPECT_TRUE(form.tablesSaved());
 }
 
 TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
-    // What the model holds after each way out: the saved table's change, the model as the form
-    // found it, or the file as written.
+    // What is left after each way out: the saved table's change on the form's copy, the model
+    // as the form found it, or the file as written.
     enum class Left { Changed, AsOpened, AsWritten };
     struct Case {
         const char *name;
@@ -195,29 +193,49 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
              t.platform.yesNoAnswers = {true};
              t.form.btnEsc->click();
          },
-         QDialog::Rejected, {"restore"}, asked, Left::AsOpened},
+         QDialog::Rejected,
+         {"discard"},
+         asked,
+         Left::AsOpened},
         {"Escape, confirmed",
          [](EntryFormTest &t) {
              t.platform.yesNoAnswers = {true};
              t.form.reject();
          },
-         QDialog::Rejected, {"restore"}, asked, Left::AsOpened},
-        {"without saving, declined", [](EntryFormTest &t) { t.form.btnEsc->click(); }, -1, {},
-         asked, Left::Changed},
+         QDialog::Rejected,
+         {"discard"},
+         asked,
+         Left::AsOpened},
+        {"without saving, declined",
+         [](EntryFormTest &t) { t.form.btnEsc->click(); },
+         -1,
+         {},
+         asked,
+         Left::Changed},
         {"written",
          [](EntryFormTest &t) {
              t.platform.fileAnswers.push_back(t.path("written.dat"));
              t.form.btnWrite->click();
          },
-         QDialog::Accepted, {"write %1", "open %1"}, {}, Left::AsWritten},
-        {"save dialog cancelled", [](EntryFormTest &t) { t.form.btnWrite->click(); }, -1, {}, {},
+         QDialog::Accepted,
+         {"write %1", "enter tables %1"},
+         {},
+         Left::AsWritten},
+        {"save dialog cancelled",
+         [](EntryFormTest &t) { t.form.btnWrite->click(); },
+         -1,
+         {},
+         {},
          Left::Changed},
         {"check failed",
          [](EntryFormTest &t) {
-             t.model.NI[0] = 7;
+             t.form.workingModel().NI[0] = 7;
              t.form.btnWrite->click();
          },
-         -1, {}, {}, Left::Changed},
+         -1,
+         {},
+         {},
+         Left::Changed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +246,7 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
         form.FormActivate();
         tables.answers.push_back(true);
         tables.onTransfer = [this](TableKind) {
-            model.X[2] = 5; // the node table moved node 3
+            form.workingModel().X[2] = 5; // the node table moved node 3
             return QStringLiteral("3");
         };
         form.btnUzliClick();
@@ -238,7 +256,9 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
         EXPECT_EQ(host.calls, calls.replaceInStrings("%1", path("written.dat")));
         EXPECT_EQ(platform.questions, c.questions);
         EXPECT_EQ(model.NUzl, 3);
-        EXPECT_EQ(model.X[2], c.left == Left::AsOpened ? 4 : 5);
+        EXPECT_EQ(model.X[2], c.left == Left::AsWritten ? 5 : 4);
+        if (c.left == Left::Changed)
+            EXPECT_EQ(form.workingModel().X[2], 5);
     }
 }
 
@@ -288,9 +308,10 @@ TEST_F(EntryFormTest, WritesALoadedModelThatReadsBackAndOpensIt) {
     // The dialog offers the name chosen last.
     EXPECT_EQ(platform.fileDialogs[1].options.proposedName, path("rama"));
     EXPECT_TRUE(platform.messages.isEmpty());
-    // Each written file is opened, as the main window's open command would.
-    EXPECT_EQ(host.calls, (QStringList{"write " + path("rama.dat"), "open " + path("rama.dat"),
-                                       "write " + path("copy.txt"), "open " + path("copy.txt")}));
+    // Each written file is taken from the bytes written, as the main window's open command would
+    // take the file.
+    EXPECT_EQ(host.calls, (QStringList{"write " + path("rama.dat"), "enter " + path("rama.dat"),
+                                       "write " + path("copy.txt"), "enter " + path("copy.txt")}));
     EXPECT_FALSE(QFile::exists(path("copy.txt.dat")));
 
     QFile written(path("rama.dat"));

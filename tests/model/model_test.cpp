@@ -99,7 +99,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     m.KoefEpur = 35;
     m.Proekt = "rama.dat";
     m.ProgDir = "/opt/strovik";
-    m.Izmeneno = true;
     m.PixLeft = 70;
     m.MastabTek = 12.5L;
     int freed = 0;
@@ -129,7 +128,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     EXPECT_EQ(m.KoefEpur, 35);
     EXPECT_EQ(m.Proekt, "rama.dat");
     EXPECT_EQ(m.ProgDir, "/opt/strovik");
-    EXPECT_TRUE(m.Izmeneno);
     EXPECT_EQ(m.PixLeft, 70);
     EXPECT_EQ(m.MastabTek, 12.5L);
 }

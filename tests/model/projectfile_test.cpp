@@ -145,12 +145,10 @@ struct Read {
 
 Read readBytes(const std::string &bytes) {
     Read r;
-    r.model.Izmeneno = true;
     ReadHooks hooks;
     hooks.reportError = [&r] { r.reported = true; };
     r.ok = ChtenieDatFromBytes(r.model, bytes, hooks);
     EXPECT_EQ(r.ok, !r.reported);
-    EXPECT_FALSE(r.model.Izmeneno);
     return r;
 }
 
@@ -167,7 +165,6 @@ void expectRasp(const Model &m, const std::vector<ZapRaspr> &expected) {
 
 TEST(ChtenieDat, ReadsAConformingFileIntoTheModel) {
     Model m;
-    m.Izmeneno = true;
     HookLog log;
     ASSERT_TRUE(ChtenieDat(m, std::string(STROVIK_FIXTURES) + "/two_bar_frame.dat", log.hooks()));
 
@@ -215,7 +212,6 @@ TEST(ChtenieDat, ReadsAConformingFileIntoTheModel) {
     EXPECT_EQ(m.arOpor[1].PerY, 0.01L);
     EXPECT_EQ(m.arOpor[1].PerUgol, kNotPrescribed);
     expectRasp(m, {{2, 0, -10}});
-    EXPECT_FALSE(m.Izmeneno);
     EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "reportError"), 0);
 
     // The same bytes from memory read the same.
@@ -250,7 +246,6 @@ TEST(ChtenieDat, FileThatCannotBeReadLeavesAnEmptyModel) {
         SCOPED_TRACE(c.name);
         Model m;
         ASSERT_TRUE(ChtenieDatFromBytes(m, fixtureBytes("two_bar_frame.dat")));
-        m.Izmeneno = true;
         HookLog log;
 
         EXPECT_FALSE(ChtenieDat(m, c.path, log.hooks()));
@@ -264,7 +259,6 @@ TEST(ChtenieDat, FileThatCannotBeReadLeavesAnEmptyModel) {
         EXPECT_EQ(m.NRaspr, 0);
         EXPECT_EQ(m.NArOpor, 0);
         EXPECT_TRUE(m.X.empty() && m.NI.empty() && m.NZ.empty() && m.arOpor.empty());
-        EXPECT_FALSE(m.Izmeneno);
     }
     std::remove(huge.c_str());
     rmdir(dir);

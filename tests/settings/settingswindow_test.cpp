@@ -59,8 +59,8 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     SchemeLayers &layers = document.layers();
     SettingsWindow window{document};
     QTemporaryDir dir;
@@ -71,9 +71,9 @@ protected:
         QLocale::setDefault(QLocale::c());
         const QString project = projectDir.filePath(QStringLiteral("fixture.dat"));
         writeFile(project, kFixture);
-        settings.Risovat = false;
+        document.setControl(SettingsControl::NoRis, true);
         ASSERT_TRUE(document.open(project));
-        settings.Risovat = true;
+        document.setControl(SettingsControl::NoRis, false);
         ASSERT_TRUE(platform.messages.isEmpty());
         QObject::connect(&document, &Document::schemeChanged, [this] { ++builds; });
     }
@@ -222,19 +222,22 @@ TEST_F(SettingsWindowTest, HiddenNodeNumbersComeBackOnlyWithTheNextBuild) {
     EXPECT_EQ(glyphsOf(kNumGlyphType).size(), 3u);
 }
 
-// The transparency box leaves the glyph of a load that is now zero as it was; the hide box hides
-// the forces as a whole, that glyph with them.
+// A load made zero goes through the document, which draws the scheme again: its slot is empty at
+// once, and the boxes act on the forces that remain.
 TEST_F(SettingsWindowTest, ForceBoxesLeaveASlotWhoseLoadIsNowZero) {
     build();
-    TSila *force = layers.arSila.at(3);
-    ASSERT_NE(force, nullptr);
-    model.Nagr[3] = 0;
+    ASSERT_NE(layers.arSila.at(3), nullptr);
+    EditOp zero;
+    zero.kind = EditOp::Kind::SetNodalLoad;
+    zero.node = 2;
+    zero.load = {0, model.Nagr[4], model.Nagr[5]};
+    ASSERT_EQ(document.edit(zero), QString());
+    EXPECT_EQ(layers.arSila.at(3), nullptr);
     window.cbSilaTransp->click();
+    EXPECT_EQ(layers.arSila.at(3), nullptr);
+    EXPECT_FALSE(layers.arSila.at(5)->Transp); // transparent by default: the click made it opaque
     window.cbSilaHide->click();
-    EXPECT_TRUE(force->Transp);
-    EXPECT_FALSE(force->isVisible());
-    EXPECT_FALSE(layers.arSila.at(5)->Transp);
-    EXPECT_FALSE(layers.arSila.at(5)->isVisible());
+    EXPECT_FALSE(layers.kindShown(SchemeLayers::kindOfType(kSilaGlyphType)));
 }
 
 TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
@@ -268,7 +271,7 @@ TEST_F(SettingsWindowTest, ApplyRebuildsWithTheGridSizesOrNamesTheBadText) {
 }
 
 TEST_F(SettingsWindowTest, WritingAfterStartGivesTheSixteenLinesInTheProgramFolder) {
-    model.ProgDir = dir.path().toStdString();
+    document.setProgramDir(dir.path().toStdString());
     window.show();
     platform.fileAnswers.push_back(path("a.nst"));
     window.btnWrite->click();
@@ -332,7 +335,7 @@ TEST_F(SettingsWindowTest, AWriteThatRunsOutOfRoomNamesTheCauseAndKeepsTheOldFil
 }
 
 TEST_F(SettingsWindowTest, ReadingSixteenOrMoreLinesSetsEveryControlAndRebuilds) {
-    model.ProgDir = dir.path().toStdString();
+    document.setProgramDir(dir.path().toStdString());
     build();
     // Every glyph setting turned round, "мех", solution boxes turned round, drawing on; four
     // lines more, which are ignored.
@@ -547,14 +550,13 @@ TEST_F(SettingsWindowTest, GridSizesTakeWhatTheRuleReadsAndBuildAndPaintEvenAtTh
     for (int row = 1; row <= 2; ++row) {
         for (const HostileSize &h : kHostileSizes) {
             SCOPED_TRACE(std::to_string(row) + ", " + h.name);
-            settings.RazmerUzla = 5;
-            settings.VysotaEpur = 70;
+            ASSERT_FALSE(document.setSizeTexts(" 5", " 70"));
             platform.messages.clear();
             const int buildsBefore = builds;
             window.setGridText(1, row == 1 ? h.text : QStringLiteral(" 5"));
             window.setGridText(2, row == 2 ? h.text : QStringLiteral(" 70"));
             window.btnAssign->click();
-            std::int32_t &size = row == 1 ? settings.RazmerUzla : settings.VysotaEpur;
+            const std::int32_t &size = row == 1 ? settings.RazmerUzla : settings.VysotaEpur;
             if (h.means) {
                 EXPECT_TRUE(platform.messages.isEmpty());
                 EXPECT_EQ(size, *h.means);

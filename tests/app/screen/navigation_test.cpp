@@ -31,7 +31,7 @@ class Navigation : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
+    const Model &model = document.model();
     MainWindow window{document};
     QTemporaryDir dir;
 
@@ -234,11 +234,9 @@ TEST_F(Navigation, CrowdedLabelsAreVeiledInTheWindowUntilTheyCanBeRead) {
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
 
     // The settings window's check box still hides them.
-    document.settings().NumHide = true;
-    document.applyKindStyle(GlyphKind::Numbers);
+    document.setControl(SettingsControl::NumHide, true);
     EXPECT_FALSE(layers.kindShown(numbers));
-    document.settings().NumHide = false;
-    document.applyKindStyle(GlyphKind::Numbers);
+    document.setControl(SettingsControl::NumHide, false);
 
     // Without the menu item, everything as the settings say, at any scale.
     ASSERT_TRUE(document.setScale(50));

@@ -40,7 +40,7 @@ class SchemeEditing : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
+    const Model &model = document.model();
     MainWindow window{document};
     QTemporaryDir dir;
 

@@ -48,8 +48,8 @@ class ScreenShows : public ::testing::Test {
 public:
     ScriptedPlatform platform;
     Document document{platform};
-    Model &model = document.model();
-    DisplaySettings &settings = document.settings();
+    const Model &model = document.model();
+    const DisplaySettings &settings = document.settings();
     MainWindow window{document};
     QTemporaryDir dir;
 
@@ -248,9 +248,14 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
         {"moment diagram shown, then a value of it dragged",
          [](ScreenShows &t) {
              // The generated grid has no loads: a horizontal force at its last node.
-             std::vector<Real> &loads = t.model.Nagr;
-             if (std::all_of(loads.begin(), loads.end(), [](Real v) { return v == 0; }))
-                 loads.at(loads.size() - 3) = 10;
+             const std::vector<Real> &loads = t.model.Nagr;
+             if (std::all_of(loads.begin(), loads.end(), [](Real v) { return v == 0; })) {
+                 EditOp force;
+                 force.kind = EditOp::Kind::SetNodalLoad;
+                 force.node = t.model.NUzl;
+                 force.load = {10, 0, 0};
+                 ASSERT_EQ(t.document.edit(force), QString());
+             }
              t.window.Raschet->trigger();
              t.window.EpurM->trigger();
              settleEvents();
@@ -304,7 +309,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
             const std::string name = action.name + (" on " + file.section('/', -1).toStdString());
             SCOPED_TRACE(name);
             settingsWindow().hide();
-            settings = DisplaySettings();
+            document.setSettings(DisplaySettings());
             open(file);
             expectScreenIsFresh(name + ", before");
             action.act(*this);
