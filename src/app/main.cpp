@@ -1,10 +1,5 @@
+#include "app/batchcommand.h"
 #include "app/commandline.h"
-#include "app/editcommand.h"
-#include "app/entrycommand.h"
-#include "app/meshcommand.h"
-#include "app/reportcommand.h"
-#include "app/schemecommand.h"
-#include "app/solvecommand.h"
 #include "app/translations.h"
 #include "app/windowcommand.h"
 
@@ -73,26 +68,9 @@ int main(int argc, char **argv) {
         return printHelp();
     case CommandLine::Mode::Version:
         return printVersion();
-    case CommandLine::Mode::Dump:
-        return runDumpCommand(cl, std::cout);
-    case CommandLine::Mode::Render:
-        return runRenderCommand(cl, std::cerr);
-    case CommandLine::Mode::Mesh:
-        return runMeshCommand(cl.mesh, cl.output, std::cerr);
-    case CommandLine::Mode::Check:
-    case CommandLine::Mode::Write:
-        return runEntryCommand(cl, std::cout, std::cerr);
-    case CommandLine::Mode::Solve:
-        return runSolveCommand(cl.file, std::cout);
-    case CommandLine::Mode::ExportCcx:
-        return runExportCcxCommand(cl.file, cl.output, std::cerr);
-    case CommandLine::Mode::Edit:
-        return runEditCommand(cl, std::cout, std::cerr);
-    case CommandLine::Mode::Report:
-        return runReportCommand(cl, std::cerr);
     case CommandLine::Mode::Window:
-        break;
+        return runMainWindow(cl.file);
+    default:
+        return runBatchCommand(cl, std::cout, std::cerr);
     }
-
-    return runMainWindow(cl.file);
 }

@@ -1,6 +1,8 @@
 #include "document/document.h"
 
+#include "mesh/gridtext.h"
 #include "model/projectfile.h"
+#include "model/projectwriter.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
 #include "scheme/elementglyph.h"
@@ -15,6 +17,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace strovik;
 
@@ -405,3 +409,117 @@ TEST(EditScript, ReadsUpToTheFirstBadOperation) {
 }
 
 } // namespace
+
+namespace {
+
+std::string projectBytes(const Model &m) {
+    return projectFileBytes(m, modelFormTexts(m)).bytes;
+}
+
+// One random change of the model by one of the roads a user has: an edit on the scheme, the
+// keyboard entry's tables written, a generated grid put in, the model cleared, an undo, a redo,
+// a save. Returns what it did, for the trace.
+std::string randomChange(Document &document, std::mt19937 &random, const QTemporaryDir &dir) {
+    const Model &m = document.model();
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    const auto node = [&] { return std::int64_t(pick(1, std::max<int>(1, m.NUzl))); };
+    const auto element = [&] { return std::int64_t(pick(1, std::max<int>(1, m.NElem))); };
+    EditOp op;
+    switch (pick(0, 13)) {
+    case 0:
+        op.kind = EditOp::Kind::AddNode;
+        op.x = pick(-5, 15);
+        op.y = pick(-5, 15);
+        break;
+    case 1:
+        op.kind = EditOp::Kind::MoveNode;
+        op.node = node();
+        op.x = pick(-50, 150) / 10.0L;
+        op.y = pick(-50, 150) / 10.0L;
+        break;
+    case 2:
+        op.kind = EditOp::Kind::AddElement;
+        op.i = node();
+        op.j = node();
+        op.type = pick(1, 3);
+        break;
+    case 3:
+        op.kind = EditOp::Kind::DeleteElement;
+        op.element = element();
+        break;
+    case 4:
+        op.kind = EditOp::Kind::SplitElement;
+        op.element = element();
+        break;
+    case 5:
+        op.kind = EditOp::Kind::SetNodalLoad;
+        op.node = node();
+        op.load = {Real(pick(-20, 20)), Real(pick(-20, 20)), 0};
+        break;
+    case 6:
+        op.kind = EditOp::Kind::DeleteNode;
+        op.node = node();
+        break;
+    case 7: {
+        // The tables of the keyboard entry written: every node moved up by one.
+        Model entered = m;
+        for (Real &y : entered.Y)
+            y += 1;
+        const std::string bytes = projectBytes(entered);
+        const QString path = dir.filePath(QStringLiteral("entered.dat"));
+        EXPECT_EQ(document.writeProject(path, bytes), QString());
+        document.enterModel(path, bytes, true);
+        return "tables";
+    }
+    case 8: {
+        SetkaParameters p;
+        p.NX = pick(2, 4);
+        p.NY = pick(2, 3);
+        EXPECT_TRUE(document.fillModel(QByteArray::fromStdString(joinLines(setkaLines(p), "\r\n")),
+                                       QStringLiteral("заполнение сеткой")));
+        return "grid";
+    }
+    case 9:
+        document.replaceModel(Model{}, QStringLiteral("очистить модель"));
+        return "clear";
+    case 10:
+    case 11:
+        document.undoStack().undo();
+        return "undo";
+    case 12:
+        document.undoStack().redo();
+        return "redo";
+    case 13:
+        EXPECT_TRUE(document.saveAs(dir.filePath(QStringLiteral("saved.dat"))));
+        return "save";
+    }
+    document.edit(op);
+    return editOpName(op.kind);
+}
+
+} // namespace
+
+// Every road that changes the model goes through the history: whatever came in whatever order,
+// undoing all of it gives the file read byte for byte, and at every step the caption's "*" says
+// what the history's clean state says.
+TEST_F(EditDocument, EveryRoadUndoesToTheFileReadAndTheCaptionFollowsTheCleanState) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+        const std::string read = projectBytes(document.model());
+        std::mt19937 random(seed);
+        for (int k = 0; k < 60; ++k) {
+            const std::string did = randomChange(document, random, dir);
+            SCOPED_TRACE(std::to_string(k) + ": " + did);
+            ASSERT_EQ(document.caption().contains(QLatin1Char('*')), document.isModified());
+            ASSERT_EQ(document.isModified(), !document.undoStack().isClean());
+        }
+        while (document.undoStack().canUndo()) {
+            document.undoStack().undo();
+            ASSERT_EQ(document.caption().contains(QLatin1Char('*')), document.isModified());
+        }
+        EXPECT_EQ(projectBytes(document.model()), read);
+    }
+}
