@@ -7,8 +7,8 @@
 // repaint in the tens of milliseconds.
 
 #include "analysis/diagram.h"
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "mesh/gridtext.h"
 #include "model/projectfile.h"

@@ -2,10 +2,10 @@
 // made, encoded and written as a bitmap under 0.1 s; a long results page (10 000 lines, mostly
 // Cyrillic) turned into RTF and written under 0.3 s.
 
-#include "app/export.h"
-#include "app/mainwindow.h"
-#include "app/picturefile.h"
-#include "app/rtfwriter.h"
+#include "output/export.h"
+#include "windows/mainwindow.h"
+#include "output/picturefile.h"
+#include "output/rtfwriter.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 

@@ -5,7 +5,7 @@
 // bars) under 10 s, the whole process's peak memory under 400 MiB (run it alone for that figure:
 // --benchmark_filter=BM_Report/148).
 
-#include "app/report.h"
+#include "output/report.h"
 #include "document/document.h"
 #include "mesh/gridtext.h"
 #include "platform/scriptedplatform.h"

@@ -13,8 +13,8 @@
 // at ratio 2; a scale change with its repaint under 0.3 s at ratio 1; peak memory no higher than
 // 341 MiB; moving a node in the edit mode, and undoing the move, with the repaint under 50 ms.
 
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "model/model.h"
 #include "model/modeledit.h"

@@ -10,7 +10,7 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/strovik.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/strovik-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME strovik.xml)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/app/help/
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/windows/help/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,7 +1,7 @@
-#include "app/batchcommand.h"
-#include "app/commandline.h"
+#include "batch/batchcommand.h"
+#include "batch/commandline.h"
 #include "app/translations.h"
-#include "app/windowcommand.h"
+#include "windows/windowcommand.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/batchcommand.h"
+#include "batch/batchcommand.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/commandline.h"
+#include "batch/commandline.h"
 
 #include <gtest/gtest.h>
 

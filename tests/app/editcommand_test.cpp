@@ -1,5 +1,5 @@
-#include "app/commandline.h"
-#include "app/editcommand.h"
+#include "batch/commandline.h"
+#include "batch/editcommand.h"
 #include "model/projectfile.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "app/drawingsurface.h"
-#include "app/export.h"
-#include "app/mainwindow.h"
+#include "windows/drawingsurface.h"
+#include "output/export.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 

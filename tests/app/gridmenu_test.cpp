@@ -1,4 +1,4 @@
-#include "app/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"

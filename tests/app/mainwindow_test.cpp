@@ -1,8 +1,8 @@
-#include "app/commandline.h"
-#include "app/dataviewer.h"
-#include "app/drawingsurface.h"
-#include "app/dump.h"
-#include "app/mainwindow.h"
+#include "batch/commandline.h"
+#include "windows/dataviewer.h"
+#include "windows/drawingsurface.h"
+#include "output/dump.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 

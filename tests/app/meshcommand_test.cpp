@@ -1,5 +1,5 @@
-#include "app/commandline.h"
-#include "app/meshcommand.h"
+#include "batch/commandline.h"
+#include "batch/meshcommand.h"
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"
 

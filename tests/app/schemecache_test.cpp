@@ -1,5 +1,5 @@
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"

@@ -1,6 +1,6 @@
-#include "app/schemecommand.h"
+#include "batch/schemecommand.h"
 
-#include "app/commandline.h"
+#include "batch/commandline.h"
 
 #include <nlohmann/json.hpp>
 

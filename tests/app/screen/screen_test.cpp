@@ -1,8 +1,8 @@
 // What reaches the screen after the user's own actions: real input events go to the windows, and
 // the picture each window flushed is compared with a fresh paint. The suite runs twice, at Qt's
 // scale factors 1 and 2 (tests/app/CMakeLists.txt).
-#include "app/drawingsurface.h"
-#include "app/mainwindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"

@@ -1,4 +1,4 @@
-#include "app/rtfwriter.h"
+#include "output/rtfwriter.h"
 
 #include "model/codepage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/diagram.h"
-#include "app/picturefile.h"
+#include "output/picturefile.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
 

@@ -1,6 +1,6 @@
-#include "app/editcommand.h"
+#include "batch/editcommand.h"
 
-#include "app/batchdocument.h"
+#include "batch/batchdocument.h"
 #include "document/document.h"
 #include "document/editscript.h"
 #include "model/projectfile.h"

@@ -1,4 +1,4 @@
-#include "app/export.h"
+#include "output/export.h"
 
 #include "platform/savefile.h"
 

@@ -1,4 +1,4 @@
-#include "app/picturefile.h"
+#include "output/picturefile.h"
 
 #include "document/document.h"
 #include "platform/savefile.h"

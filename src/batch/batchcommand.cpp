@@ -1,11 +1,11 @@
-#include "app/batchcommand.h"
+#include "batch/batchcommand.h"
 
-#include "app/editcommand.h"
-#include "app/entrycommand.h"
-#include "app/meshcommand.h"
-#include "app/reportcommand.h"
-#include "app/schemecommand.h"
-#include "app/solvecommand.h"
+#include "batch/editcommand.h"
+#include "batch/entrycommand.h"
+#include "batch/meshcommand.h"
+#include "batch/reportcommand.h"
+#include "batch/schemecommand.h"
+#include "batch/solvecommand.h"
 
 namespace strovik {
 

@@ -1,7 +1,7 @@
-#include "app/dataviewer.h"
+#include "windows/dataviewer.h"
 
-#include "app/export.h"
-#include "app/rtfwriter.h"
+#include "output/export.h"
+#include "output/rtfwriter.h"
 #include "model/model.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"

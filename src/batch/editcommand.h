@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/commandline.h"
+#include "batch/commandline.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "app/helpviewer.h"
+#include "windows/helpviewer.h"
 
 #include "platform/helpcontext.h"
 

@@ -1,6 +1,6 @@
-#include "app/entrycommand.h"
+#include "batch/entrycommand.h"
 
-#include "app/batchdocument.h"
+#include "batch/batchdocument.h"
 #include "document/document.h"
 #include "editing/projectsave.h"
 #include "editing/stiffnesstable.h"

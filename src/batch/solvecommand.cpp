@@ -1,7 +1,7 @@
-#include "app/solvecommand.h"
+#include "batch/solvecommand.h"
 
 #include "analysis/ccxexport.h"
-#include "app/batchdocument.h"
+#include "batch/batchdocument.h"
 #include "model/projectfile.h"
 #include "platform/savefile.h"
 

@@ -1,4 +1,4 @@
-#include "app/entrytablesfactory.h"
+#include "windows/entrytablesfactory.h"
 
 #include "editing/tablewindows.h"
 

@@ -1,7 +1,7 @@
-#include "app/report.h"
+#include "output/report.h"
 
-#include "app/picturefile.h"
-#include "app/solverun.h"
+#include "output/picturefile.h"
+#include "output/solverun.h"
 #include "document/document.h"
 #include "editing/elementtable.h"
 #include "editing/loadtable.h"

@@ -1,4 +1,4 @@
-#include "app/valuesdialog.h"
+#include "windows/valuesdialog.h"
 
 #include "model/numbertext.h"
 #include "model/typedtext.h"

@@ -1,7 +1,7 @@
-#include "app/schemeeditor.h"
+#include "windows/schemeeditor.h"
 
-#include "app/drawingsurface.h"
-#include "app/valuesdialog.h"
+#include "windows/drawingsurface.h"
+#include "windows/valuesdialog.h"
 #include "document/document.h"
 #include "model/modeledit.h"
 #include "model/numbertext.h"

@@ -1,4 +1,4 @@
-#include "app/meshcommand.h"
+#include "batch/meshcommand.h"
 
 #include "mesh/gridfile.h"
 

@@ -1,9 +1,9 @@
-#include "app/schemecommand.h"
+#include "batch/schemecommand.h"
 
-#include "app/batchdocument.h"
-#include "app/commandline.h"
-#include "app/dump.h"
-#include "app/picturefile.h"
+#include "batch/batchdocument.h"
+#include "batch/commandline.h"
+#include "output/dump.h"
+#include "output/picturefile.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 

@@ -1,8 +1,8 @@
-#include "app/reportcommand.h"
+#include "batch/reportcommand.h"
 
-#include "app/batchdocument.h"
-#include "app/commandline.h"
-#include "app/report.h"
+#include "batch/batchdocument.h"
+#include "batch/commandline.h"
+#include "output/report.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 

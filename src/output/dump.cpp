@@ -1,4 +1,4 @@
-#include "app/dump.h"
+#include "output/dump.h"
 
 #include "document/document.h"
 #include "scheme/glyph.h"

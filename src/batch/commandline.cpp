@@ -1,6 +1,6 @@
-#include "app/commandline.h"
+#include "batch/commandline.h"
 
-#include "app/picturefile.h"
+#include "output/picturefile.h"
 #include "model/typedtext.h"
 
 #include <QCommandLineParser>

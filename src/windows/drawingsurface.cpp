@@ -1,6 +1,6 @@
-#include "app/drawingsurface.h"
+#include "windows/drawingsurface.h"
 
-#include "app/schemeeditor.h"
+#include "windows/schemeeditor.h"
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
 
