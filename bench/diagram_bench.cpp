@@ -7,14 +7,14 @@
 // repaint in the tens of milliseconds.
 
 #include "analysis/diagram.h"
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "mesh/gridtext.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
 #include "scheme/layers.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -168,7 +168,7 @@ void BM_Repaint(benchmark::State &state) {
     Grid &g = grid();
     if (state.range(0) == 3) {
         state.SetLabel("scheme");
-        g.window->sxema->trigger();
+        g.window->part("sxema")->trigger();
     } else {
         state.SetLabel(kNames[state.range(0)]);
         g.window->showDiagram(kKinds[state.range(0)]);

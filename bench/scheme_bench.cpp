@@ -13,8 +13,6 @@
 // at ratio 2; a scale change with its repaint under 0.3 s at ratio 1; peak memory no higher than
 // 341 MiB; moving a node in the edit mode, and undoing the move, with the repaint under 50 ms.
 
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "model/model.h"
 #include "model/modeledit.h"
@@ -29,6 +27,8 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "settings/settingswindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -137,7 +137,7 @@ struct Scheme {
         document.setControl(SettingsControl::NoRis, false);
         window = std::make_unique<MainWindow>(document);
         // Every glyph drawn, crowded or not: the drawing's figures are for the whole scheme.
-        window->HideCrowded->setChecked(false);
+        window->part("HideCrowded")->setChecked(false);
         window->show();
     }
 };
@@ -400,10 +400,10 @@ public:
     explicit VeiledScheme(bool veil) : s(scheme()) {
         if (s.window->layers().arElem.empty())
             s.window->Zapusk();
-        s.window->HideCrowded->setChecked(veil);
+        s.window->part("HideCrowded")->setChecked(veil);
     }
     ~VeiledScheme() {
-        s.window->HideCrowded->setChecked(false);
+        s.window->part("HideCrowded")->setChecked(false);
         s.document.setScale(50);
     }
     Scheme &s;
@@ -620,7 +620,7 @@ void BM_OpenFile(benchmark::State &state) {
         ScriptedPlatform platform;
         auto document = std::make_unique<Document>(platform);
         auto window = std::make_unique<MainWindow>(*document);
-        window->HideCrowded->setChecked(false);
+        window->part("HideCrowded")->setChecked(false);
         window->show();
         state.ResumeTiming();
         if (!window->openProject(QString::fromStdString(path)))

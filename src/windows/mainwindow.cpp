@@ -1,22 +1,15 @@
 #include "windows/mainwindow.h"
 
-#include "windows/dataviewer.h"
-#include "windows/drawingsurface.h"
-#include "windows/entrytablesfactory.h"
-#include "output/export.h"
-#include "windows/helpviewer.h"
-#include "output/picturefile.h"
-#include "output/report.h"
-#include "windows/schemeeditor.h"
-#include "output/solverun.h"
-#include "windows/solveprogress.h"
-#include "windows/windowcommand.h"
 #include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/entryformhost.h"
 #include "editing/entrytables.h"
 #include "editing/projectsave.h"
 #include "mesh/gridwindow.h"
+#include "output/export.h"
+#include "output/picturefile.h"
+#include "output/report.h"
+#include "output/solverun.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/qtplatform.h"
@@ -26,6 +19,13 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "settings/settingswindow.h"
+#include "windows/dataviewer.h"
+#include "windows/drawingsurface.h"
+#include "windows/entrytablesfactory.h"
+#include "windows/helpviewer.h"
+#include "windows/schemeeditor.h"
+#include "windows/solveprogress.h"
+#include "windows/windowcommand.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -691,6 +691,7 @@ void MainWindow::createEditing() {
     QMenu *steps = smPravka->addMenu(QStringLiteral("&Шаг сетки"));
     steps->setObjectName(QStringLiteral("smSnap"));
     SnapSteps = new QActionGroup(this);
+    SnapSteps->setObjectName(QStringLiteral("SnapSteps"));
     for (const double step : kSnapSteps) {
         QAction *choice = steps->addAction(
             step > 0 ? QString::number(step).replace(QLatin1Char('.'), QLatin1Char(',')) +

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analysis/diagram.h"
-#include "output/picturefile.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
+#include "output/picturefile.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -98,49 +98,11 @@ public:
     // go; false when the user cancelled (or the write failed).
     bool settleChanges();
 
-    // Menu items, named as their commands refer to them.
-    QMenu *File1 = nullptr;
-    QAction *VvodKlav = nullptr;
-    QAction *VvodData = nullptr;
-    QAction *mmiSetka = nullptr;
-    QAction *Smotr = nullptr;
-    QAction *frmClear = nullptr;
-    QAction *NewProject = nullptr;
-    QAction *SaveProject = nullptr;
-    QAction *SaveProjectAs = nullptr;
-    QAction *PrintScheme = nullptr;
-    QAction *WriteReport = nullptr;
-    QMenu *smPravka = nullptr;
-    QAction *UndoAction = nullptr;
-    QAction *RedoAction = nullptr;
-    QAction *History = nullptr;
-    QAction *EditMode = nullptr;
-    QAction *DeleteSelected = nullptr;
-    QAction *CancelSelection = nullptr;
-    QAction *ClearModel = nullptr;
-    QAction *WriteScript = nullptr;
-    QActionGroup *SnapSteps = nullptr;
-    QToolBar *editBar = nullptr;
-    QComboBox *elementTypeBox = nullptr;
-    QSpinBox *stiffnessTypeBox = nullptr;
-    QMenu *smEpur = nullptr;
-    QAction *sxema = nullptr;
-    QAction *mmiWrite = nullptr;
-    QAction *mmiCopy = nullptr;
-    QAction *Raschet = nullptr;
-    QAction *EpurM = nullptr;
-    QAction *EpurQ = nullptr;
-    QAction *EpurN = nullptr;
-    QAction *Deform = nullptr;
-    QMenu *smMastab = nullptr;
-    QAction *Mastab = nullptr;
-    QAction *ZoomIn = nullptr;
-    QAction *ZoomOut = nullptr;
-    QAction *FitView = nullptr;
-    QAction *HideCrowded = nullptr;
-    QAction *Nastroi2 = nullptr;
-    QAction *mmiHelp = nullptr;
-    QAction *quit = nullptr;
+    // A menu item, menu, action group or control of the window by the name its command refers
+    // to (its object name): what the tests press as a user would.
+    template <typename T = QAction> T *part(const char *name) const {
+        return findChild<T *>(QLatin1String(name));
+    }
 
 public slots:
     void VvodKlavClick();
@@ -186,6 +148,50 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Menu items, named as their commands refer to them; each has its name as object name.
+    QMenu *File1 = nullptr;
+    QAction *VvodKlav = nullptr;
+    QAction *VvodData = nullptr;
+    QAction *mmiSetka = nullptr;
+    QAction *Smotr = nullptr;
+    QAction *frmClear = nullptr;
+    QAction *NewProject = nullptr;
+    QAction *SaveProject = nullptr;
+    QAction *SaveProjectAs = nullptr;
+    QAction *PrintScheme = nullptr;
+    QAction *WriteReport = nullptr;
+    QMenu *smPravka = nullptr;
+    QAction *UndoAction = nullptr;
+    QAction *RedoAction = nullptr;
+    QAction *History = nullptr;
+    QAction *EditMode = nullptr;
+    QAction *DeleteSelected = nullptr;
+    QAction *CancelSelection = nullptr;
+    QAction *ClearModel = nullptr;
+    QAction *WriteScript = nullptr;
+    QActionGroup *SnapSteps = nullptr;
+    QToolBar *editBar = nullptr;
+    QComboBox *elementTypeBox = nullptr;
+    QSpinBox *stiffnessTypeBox = nullptr;
+    QMenu *smEpur = nullptr;
+    QAction *sxema = nullptr;
+    QAction *mmiWrite = nullptr;
+    QAction *mmiCopy = nullptr;
+    QAction *Raschet = nullptr;
+    QAction *EpurM = nullptr;
+    QAction *EpurQ = nullptr;
+    QAction *EpurN = nullptr;
+    QAction *Deform = nullptr;
+    QMenu *smMastab = nullptr;
+    QAction *Mastab = nullptr;
+    QAction *ZoomIn = nullptr;
+    QAction *ZoomOut = nullptr;
+    QAction *FitView = nullptr;
+    QAction *HideCrowded = nullptr;
+    QAction *Nastroi2 = nullptr;
+    QAction *mmiHelp = nullptr;
+    QAction *quit = nullptr;
+
     void createMenu();
     void createEditing();
     // The solve kept or forgotten: the results page and the diagram items follow.

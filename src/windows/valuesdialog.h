@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -20,6 +21,8 @@ class ValuesDialog : public QDialog {
     Q_OBJECT
 public:
     struct Row {
+        Row(QString label, Real value, std::optional<bool> checked = std::nullopt)
+            : label(std::move(label)), value(value), checked(checked) {}
         QString label;
         Real value = 0;
         std::optional<bool> checked; // a check box before the number, checked or not

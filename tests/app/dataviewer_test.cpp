@@ -1,9 +1,9 @@
-#include "windows/dataviewer.h"
-#include "windows/mainwindow.h"
-#include "output/rtfwriter.h"
 #include "document/document.h"
+#include "output/rtfwriter.h"
 #include "platform/scriptedplatform.h"
 #include "platform/windowfont.h"
+#include "windows/dataviewer.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -251,7 +251,7 @@ TEST_F(DataViewerCommands, MenuShowsViewerModallyWithItsCaption) {
         caption = dialog.windowTitle();
         return QDialog::Accepted;
     });
-    window.Smotr->trigger();
+    window.part("Smotr")->trigger();
     EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("frmShowData")});
     EXPECT_EQ(caption, QStringLiteral("  Просмотр исходных данных и результатов. Справка - F1"));
 }
@@ -276,7 +276,7 @@ TEST_F(DataViewerCommands, WriteSavesPageAsRtfWithCyrillicText) {
         viewer.btnOK->click();
         return QDialog::Accepted;
     });
-    window.Smotr->trigger();
+    window.part("Smotr")->trigger();
 
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     const FileDialogOptions &asked = platform.fileDialogs[0].options;

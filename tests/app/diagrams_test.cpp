@@ -1,7 +1,4 @@
 #include "batch/commandline.h"
-#include "windows/drawingsurface.h"
-#include "windows/helpviewer.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/decimalseparator.h"
 #include "platform/helpcontext.h"
@@ -12,6 +9,9 @@
 #include "scheme/numberglyph.h"
 #include "settings/settingswindow.h"
 #include "support/viewmouse.h"
+#include "windows/drawingsurface.h"
+#include "windows/helpviewer.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,27 +90,28 @@ protected:
 };
 
 TEST_F(Diagrams, MenuItemsFollowTheSolveAndAreEnabledOnlyWithResults) {
-    const QList<QAction *> items = window.smEpur->actions();
-    const QList<QAction *> diagrams = {window.EpurM, window.EpurQ, window.EpurN, window.Deform};
-    ASSERT_EQ(items.mid(items.indexOf(window.Raschet) + 1), diagrams);
-    EXPECT_EQ(items.indexOf(window.sxema), 0);
+    const QList<QAction *> items = window.part<QMenu>("smEpur")->actions();
+    const QList<QAction *> diagrams = {window.part("EpurM"), window.part("EpurQ"),
+                                       window.part("EpurN"), window.part("Deform")};
+    ASSERT_EQ(items.mid(items.indexOf(window.part("Raschet")) + 1), diagrams);
+    EXPECT_EQ(items.indexOf(window.part("sxema")), 0);
     const QStringList captions = {"Эпюра M", "Эпюра Q", "Эпюра N", "Деформированная схема"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(diagrams[i]->text(), captions[i]);
         EXPECT_FALSE(diagrams[i]->isEnabled());
     }
     open("cantilever_tip_load.dat");
-    EXPECT_FALSE(window.EpurM->isEnabled()) << "opening a file does not solve it";
-    window.Raschet->trigger();
+    EXPECT_FALSE(window.part("EpurM")->isEnabled()) << "opening a file does not solve it";
+    window.part("Raschet")->trigger();
     for (QAction *item : diagrams)
         EXPECT_TRUE(item->isEnabled());
-    window.EpurM->trigger();
+    window.part("EpurM")->trigger();
     EXPECT_EQ(window.shownDiagram(), DiagramKind::M);
     EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(". Эпюра M")));
 
     // Another file: no results, no diagram.
     open("simple_beam_uniform_load.dat");
-    EXPECT_FALSE(window.EpurM->isEnabled());
+    EXPECT_FALSE(window.part("EpurM")->isEnabled());
     EXPECT_FALSE(window.shownDiagram());
     EXPECT_TRUE(glyphs().arEpur.empty());
     EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(". Схема")));
@@ -157,7 +158,7 @@ TEST_F(Diagrams, SimpleBeamMomentIsAParabolaWithQLSquaredOverEightAtMidSpan) {
     EXPECT_TRUE(window.layers().arZnacenie.empty() ||
                 std::all_of(window.layers().arZnacenie.begin(), window.layers().arZnacenie.end(),
                             [](auto *g) { return g == nullptr; }));
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EXPECT_TRUE(glyphs().arEpur.empty());
     EXPECT_TRUE(glyphs().arEpurZnac.empty());
     EXPECT_NE(window.layers().arZnacenie.at(0), nullptr);
@@ -248,7 +249,7 @@ TEST_F(Diagrams, ValuesFollowTheValueLabelSettingsAndCanBeDragged) {
 
     // A scale change moves the diagram with the nodes and keeps the drag.
     platform.inputAnswers.push_back(QStringLiteral("25"));
-    window.Mastab->trigger();
+    window.part("Mastab")->trigger();
     ASSERT_TRUE(platform.messages.isEmpty());
     const int mid = (nodeX(1) + nodeX(2)) / 2;
     EXPECT_NEAR(reachAt(mid).first, kVysota / 2, 2);
@@ -288,7 +289,7 @@ TEST_F(Diagrams, TheBandLetsThePointerThroughToTheNodeNumberBeneath) {
 TEST_F(Diagrams, ChangedModelIsSolvedAgainWhenADiagramIsAskedFor) {
     open("cantilever_tip_load.dat");
     ASSERT_TRUE(window.showDiagram(DiagramKind::M));
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EditOp load;
     load.kind = EditOp::Kind::SetNodalLoad;
     load.node = 2;
@@ -326,7 +327,8 @@ TEST_F(Diagrams, MechanismAndNumbersOutOfRangeDrawNothingAndSaySo) {
 }
 
 TEST_F(Diagrams, F1OnADiagramItemOpensTheDiagramsPage) {
-    EXPECT_EQ(helpTopicForContext(helpContextOf(window.EpurN)), QStringLiteral("IDH_epury"));
+    EXPECT_EQ(helpTopicForContext(helpContextOf(window.part("EpurN"))),
+              QStringLiteral("IDH_epury"));
     window.showHelpContext(helpcontext::kDiagrams);
     EXPECT_EQ(window.helpViewer()->currentTopic(), QStringLiteral("IDH_epury"));
 }

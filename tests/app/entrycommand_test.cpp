@@ -1,7 +1,6 @@
 #include "analysis/frame.h"
 #include "batch/commandline.h"
 #include "batch/entrycommand.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "editing/elementwindow.h"
 #include "editing/entryform.h"
@@ -11,6 +10,7 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
+#include "windows/mainwindow.h"
 
 #include <nlohmann/json.hpp>
 
@@ -219,7 +219,7 @@ TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndKeepsTheModel) {
         form.btnEsc->click(); // Yes
         return form.result();
     });
-    window.VvodKlav->trigger();
+    window.part("VvodKlav")->trigger();
 
     EXPECT_EQ(platform.modalWindows, QStringList{"frmVvodKlav"});
     EXPECT_EQ(shownCount, " 4");
@@ -229,7 +229,7 @@ TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndKeepsTheModel) {
     EXPECT_EQ(document.undoStack().count(), 0);
     EXPECT_EQ(platform.questions, QStringList(2, kLoseTablesQuestion));
     EXPECT_EQ(window.windowTitle(), caption);
-    EXPECT_TRUE(window.smEpur->isEnabled());
+    EXPECT_TRUE(window.part<QMenu>("smEpur")->isEnabled());
     EXPECT_EQ(model.NUzl, 4);
     EXPECT_EQ(model.X.size(), 4u);
     EXPECT_EQ(window.layers().arElem.size(), 3u); // the scheme drawn again
@@ -258,7 +258,7 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
         dialog.findChild<QPushButton *>(QStringLiteral("btnAssign"))->click();
         return nodes.result();
     });
-    window.VvodKlav->trigger();
+    window.part("VvodKlav")->trigger();
 
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
     const Model copy = readModel(out);
@@ -273,7 +273,7 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
     EXPECT_EQ(model.Proekt, "rama2.dat");
     // The tables written are one step of the history, clean at the file written.
     EXPECT_FALSE(document.isModified());
-    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить ввод с клавиатуры"));
+    EXPECT_EQ(window.part("UndoAction")->text(), QStringLiteral("Отменить ввод с клавиатуры"));
 }
 
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {
@@ -300,7 +300,7 @@ TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) 
         elements.btnAssign2->click();
         return elements.result();
     });
-    window.VvodKlav->trigger();
+    window.part("VvodKlav")->trigger();
 
     EXPECT_EQ(platform.modalWindows, (QStringList{"frmVvodKlav", "frmElem"}));
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();

@@ -1,8 +1,8 @@
-#include "windows/drawingsurface.h"
-#include "output/export.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
+#include "output/export.h"
 #include "platform/scriptedplatform.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -72,7 +72,7 @@ protected:
     QString saveThroughDialog(const QString &name) {
         const QString path = dir.filePath(name);
         platform.fileAnswers.push_back(path);
-        window.mmiWrite->trigger();
+        window.part("mmiWrite")->trigger();
         return path;
     }
 };
@@ -96,7 +96,7 @@ TEST_F(PictureExport, ResizedWindowGivesPictureOfNewClientSize) {
 }
 
 TEST_F(PictureExport, ClearedFormStillExportsTheSchemeAndStaysWipedOnScreen) {
-    window.frmClear->trigger();
+    window.part("frmClear")->trigger();
     EXPECT_EQ(window.windowPicture().pixelColor(110, 60), QColor(Qt::red));
     EXPECT_TRUE(window.surface()->wipePending());
 }
@@ -232,7 +232,7 @@ TEST_F(PictureExport, CancelledDialogWritesNothing) {
     file.write("old");
     file.close();
 
-    window.mmiWrite->trigger(); // no answer queued: the user cancels
+    window.part("mmiWrite")->trigger(); // no answer queued: the user cancels
 
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_TRUE(platform.messages.isEmpty());
@@ -251,7 +251,7 @@ TEST_F(PictureExport, UnwritableTargetIsReportedWithNameAndReason) {
         SCOPED_TRACE(target.toStdString());
         platform.messages.clear();
         platform.fileAnswers.push_back(target);
-        window.mmiWrite->trigger();
+        window.part("mmiWrite")->trigger();
         ASSERT_EQ(platform.messages.size(), 1);
         const QString prefix = QStringLiteral("Не удалось записать файл ") +
                                QDir::toNativeSeparators(target) + QStringLiteral(": ");
@@ -263,7 +263,7 @@ TEST_F(PictureExport, UnwritableTargetIsReportedWithNameAndReason) {
 
 TEST_F(PictureExport, CopyPutsPictureOnClipboard) {
     scrollTo(100, 40);
-    window.mmiCopy->trigger();
+    window.part("mmiCopy")->trigger();
     ASSERT_EQ(platform.clipboard.size(), QSize(800, 400));
     EXPECT_EQ(platform.clipboard.pixelColor(10, 20), QColor(Qt::red));
     EXPECT_EQ(platform.clipboard.pixelColor(110, 60), QColor(Qt::white));

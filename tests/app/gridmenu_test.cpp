@@ -1,7 +1,7 @@
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -35,8 +35,8 @@ TEST_F(GridMenuTest, MenuRunsTheOneGeneratorWindowModallyAndLeavesModelAlone) {
     });
     platform.modalScripts.push_back([](QDialog &) { return int(QDialog::Rejected); });
 
-    window.mmiSetka->trigger();
-    window.mmiSetka->trigger();
+    window.part("mmiSetka")->trigger();
+    window.part("mmiSetka")->trigger();
 
     EXPECT_EQ(platform.modalWindows, (QStringList{"frmSetka", "frmSetka"}));
     ASSERT_NE(seen, nullptr);
@@ -59,14 +59,14 @@ TEST_F(GridMenuTest, TheGridGoesIntoTheModelAsOneCommand) {
         grid.btnModel->click();
         return dialog.result();
     });
-    window.mmiSetka->trigger();
+    window.part("mmiSetka")->trigger();
     EXPECT_EQ(model.NUzl, 6u);
-    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить заполнение сеткой"));
+    EXPECT_EQ(window.part("UndoAction")->text(), QStringLiteral("Отменить заполнение сеткой"));
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("rama.dat*")));
-    window.UndoAction->trigger();
+    window.part("UndoAction")->trigger();
     EXPECT_EQ(model.X, ramaX);
     EXPECT_FALSE(document.isModified());
-    window.RedoAction->trigger();
+    window.part("RedoAction")->trigger();
     EXPECT_EQ(model.NUzl, 6u);
 }
 

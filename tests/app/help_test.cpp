@@ -1,12 +1,12 @@
-#include "windows/dataviewer.h"
-#include "windows/drawingsurface.h"
-#include "windows/helpviewer.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "editing/entryform.h"
 #include "editing/tablewindow.h"
 #include "platform/helpcontext.h"
 #include "platform/scriptedplatform.h"
+#include "windows/dataviewer.h"
+#include "windows/drawingsurface.h"
+#include "windows/helpviewer.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,7 +117,7 @@ TEST_F(HelpTest, EachHelpContextOpensItsTopic) {
 }
 
 TEST_F(HelpTest, HelpMenuAndUnknownContextOpenStartTopic) {
-    window.mmiHelp->trigger();
+    window.part("mmiHelp")->trigger();
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_begin"));
     EXPECT_TRUE(platform.modalWindows.isEmpty()); // the help window does not block
 
@@ -180,22 +180,22 @@ TEST_F(HelpTest, F1InEachTableOpensThatTablesPage) {
 }
 
 TEST_F(HelpTest, F1InOpenMenuUsesHighlightedItemOrItsWindow) {
-    window.smEpur->setEnabled(true);
-    window.smEpur->menuAction()->setEnabled(true);
+    window.part<QMenu>("smEpur")->setEnabled(true);
+    window.part<QMenu>("smEpur")->menuAction()->setEnabled(true);
 
-    window.smEpur->popup(QPoint(10, 10));
-    window.smEpur->setActiveAction(window.mmiWrite);
-    pressF1(window.smEpur);
+    window.part<QMenu>("smEpur")->popup(QPoint(10, 10));
+    window.part<QMenu>("smEpur")->setActiveAction(window.part("mmiWrite"));
+    pressF1(window.part<QMenu>("smEpur"));
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_epur"));
-    window.smEpur->hide();
+    window.part<QMenu>("smEpur")->hide();
 
-    window.File1->popup(QPoint(10, 10));
-    window.File1->setActiveAction(window.VvodData);
-    pressF1(window.File1);
+    window.part<QMenu>("File1")->popup(QPoint(10, 10));
+    window.part<QMenu>("File1")->setActiveAction(window.part("VvodData"));
+    pressF1(window.part<QMenu>("File1"));
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_main"));
-    window.File1->hide();
+    window.part<QMenu>("File1")->hide();
 
-    window.menuBar()->setActiveAction(window.smEpur->menuAction());
+    window.menuBar()->setActiveAction(window.part<QMenu>("smEpur")->menuAction());
     EXPECT_EQ(HelpKeyFilter::contextFor(window.menuBar()), helpcontext::kEpurMenu);
 }
 
@@ -234,7 +234,7 @@ TEST_F(HelpTest, HelpOverModalWindowBelongsToIt) {
     EXPECT_TRUE(window.helpViewer()->isVisible());
 
     entryForm->hide();
-    window.mmiHelp->trigger();
+    window.part("mmiHelp")->trigger();
     EXPECT_EQ(window.helpViewer()->parentWidget(), &window);
     EXPECT_EQ(shownTopic(), QStringLiteral("IDH_begin"));
 

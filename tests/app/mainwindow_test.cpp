@@ -1,10 +1,10 @@
 #include "batch/commandline.h"
+#include "document/document.h"
+#include "output/dump.h"
+#include "platform/scriptedplatform.h"
 #include "windows/dataviewer.h"
 #include "windows/drawingsurface.h"
-#include "output/dump.h"
 #include "windows/mainwindow.h"
-#include "document/document.h"
-#include "platform/scriptedplatform.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ protected:
 
     void openThroughDialog(const QString &answer) {
         platform.fileAnswers.push_back(answer);
-        window.VvodData->trigger();
+        window.part("VvodData")->trigger();
     }
 };
 
@@ -56,25 +56,25 @@ TEST_F(MainWindowTest, StartsWithCaptionMenuAndDrawingSurface) {
         bool enabled;
     };
     const std::vector<Item> items = {
-        {window.File1->menuAction(), "&Файлы", true},
-        {window.VvodKlav, "Ввод и правка данных с &клавиатуры", true},
-        {window.VvodData, "Ввод данных из &текст файла", true},
-        {window.mmiSetka, "Генерировать сетку", true},
-        {window.Smotr, "Просмотр данных и &результатов", false},
-        {window.frmClear, "&Очистить форму", true},
-        {window.smEpur->menuAction(), "&Просмотр эпюр", false},
-        {window.sxema, "Расчетная схема", true},
-        {window.mmiWrite, "Записать в файл", true},
-        {window.mmiCopy, "Копировать в буфер", true},
-        {window.smMastab->menuAction(), "Мас&штаб", true},
-        {window.Mastab, "&Задать масштаб…", true},
-        {window.ZoomIn, "&Увеличить", true},
-        {window.ZoomOut, "У&меньшить", true},
-        {window.FitView, "&Вписать в окно", true},
-        {window.HideCrowded, "Скрывать слитные надписи", true},
-        {window.Nastroi2, "&Настройка", true},
-        {window.mmiHelp, "&Справка (F1)", true},
-        {window.quit, "&Выход", true},
+        {window.part<QMenu>("File1")->menuAction(), "&Файлы", true},
+        {window.part("VvodKlav"), "Ввод и правка данных с &клавиатуры", true},
+        {window.part("VvodData"), "Ввод данных из &текст файла", true},
+        {window.part("mmiSetka"), "Генерировать сетку", true},
+        {window.part("Smotr"), "Просмотр данных и &результатов", false},
+        {window.part("frmClear"), "&Очистить форму", true},
+        {window.part<QMenu>("smEpur")->menuAction(), "&Просмотр эпюр", false},
+        {window.part("sxema"), "Расчетная схема", true},
+        {window.part("mmiWrite"), "Записать в файл", true},
+        {window.part("mmiCopy"), "Копировать в буфер", true},
+        {window.part<QMenu>("smMastab")->menuAction(), "Мас&штаб", true},
+        {window.part("Mastab"), "&Задать масштаб…", true},
+        {window.part("ZoomIn"), "&Увеличить", true},
+        {window.part("ZoomOut"), "У&меньшить", true},
+        {window.part("FitView"), "&Вписать в окно", true},
+        {window.part("HideCrowded"), "Скрывать слитные надписи", true},
+        {window.part("Nastroi2"), "&Настройка", true},
+        {window.part("mmiHelp"), "&Справка (F1)", true},
+        {window.part("quit"), "&Выход", true},
     };
     for (const Item &item : items) {
         SCOPED_TRACE(item.caption);
@@ -121,8 +121,8 @@ TEST_F(MainWindowTest, OpenCommandReadsFileAndNamesItInCaption) {
     EXPECT_EQ(model.Proekt, "rama.dat");
     EXPECT_EQ(model.NUzl, 4);
     EXPECT_EQ(model.NElem, 3);
-    EXPECT_TRUE(window.Smotr->isEnabled());
-    EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
+    EXPECT_TRUE(window.part("Smotr")->isEnabled());
+    EXPECT_TRUE(window.part<QMenu>("smEpur")->menuAction()->isEnabled());
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.dataViewer()->RE1->toPlainText().isEmpty());
 }
@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing) {
 TEST_F(MainWindowTest, CancelledFirstOpenKeepsMenusDisabled) {
     openThroughDialog(QString());
     EXPECT_EQ(window.windowTitle(), kCaptionStart);
-    EXPECT_FALSE(window.Smotr->isEnabled());
-    EXPECT_FALSE(window.smEpur->menuAction()->isEnabled());
+    EXPECT_FALSE(window.part("Smotr")->isEnabled());
+    EXPECT_FALSE(window.part<QMenu>("smEpur")->menuAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
@@ -155,8 +155,8 @@ TEST_F(MainWindowTest, ReadErrorIsReportedAndOpenGoesOn) {
     EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix +
                                         QStringLiteral("decimal_comma_in_node_line.dat") +
                                         kCaptionSchemeSuffix);
-    EXPECT_TRUE(window.Smotr->isEnabled());
-    EXPECT_TRUE(window.smEpur->menuAction()->isEnabled());
+    EXPECT_TRUE(window.part("Smotr")->isEnabled());
+    EXPECT_TRUE(window.part<QMenu>("smEpur")->menuAction()->isEnabled());
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, ClearFormWipesOnceAndKeepsModel) {
     openThroughDialog(kExamples + QStringLiteral("rama.dat"));
     // The build hid and showed the window again; it paints once the platform has exposed it.
     QCoreApplication::processEvents();
-    window.frmClear->trigger();
+    window.part("frmClear")->trigger();
     EXPECT_TRUE(window.surface()->wipePending());
     EXPECT_EQ(model.NUzl, 4);
     window.surface()->viewport()->repaint();

@@ -1,11 +1,11 @@
-#include "windows/mainwindow.h"
-#include "output/report.h"
-#include "output/solverun.h"
 #include "document/document.h"
 #include "model/numbertext.h"
+#include "output/report.h"
+#include "output/solverun.h"
 #include "platform/decimalseparator.h"
 #include "platform/scriptedplatform.h"
 #include "support/generatedgrid.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -184,7 +184,7 @@ TEST(ReportMenu, WritesTheReportUnderTheNameChosen) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("ferma.dat")));
     const QString target = dir.filePath(QStringLiteral("отчет.pdf"));
     platform.fileAnswers.push_back(target);
-    window.WriteReport->trigger();
+    window.part("WriteReport")->trigger();
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_EQ(platform.fileDialogs[0].options.proposedName, QStringLiteral("ferma.pdf"));
     const int pages = pageCountOf(target);
@@ -210,7 +210,7 @@ TEST(PrintPreview, ShowsTheSchemeOnOnePage) {
         }
         return int(QDialog::Rejected);
     });
-    window.PrintScheme->trigger();
+    window.part("PrintScheme")->trigger();
     EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("PrintPreview")});
     EXPECT_EQ(pages, 1);
 }

@@ -1,5 +1,3 @@
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/forceglyph.h"
@@ -8,6 +6,8 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "support/viewmouse.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ protected:
 
     void scale(const QString &answer) {
         platform.inputAnswers.push_back(answer);
-        window.Mastab->trigger();
+        window.part("Mastab")->trigger();
     }
 
     void mouse(QEvent::Type type, QPoint scenePoint, Qt::MouseButton button,
@@ -124,7 +124,7 @@ TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTh
     EXPECT_EQ(xSupport->Opora(), stRighto);
     EXPECT_EQ(QPoint(xSupport->Left(), xSupport->Top()), node(4) + QPoint(-5, -7));
 
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     ASSERT_EQ(layers().arOpora.size(), 5u);
     EXPECT_EQ(layers().arOpora[3]->Opora(), stLefto);
     EXPECT_EQ(model.KodOpor[3], 5 * 4 - 4);

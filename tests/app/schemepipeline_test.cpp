@@ -1,8 +1,6 @@
-#include "windows/drawingsurface.h"
-#include "output/dump.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "model/commalocale.h"
+#include "output/dump.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/forceglyph.h"
@@ -12,6 +10,8 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "support/viewmouse.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QLocale>
@@ -44,7 +44,7 @@ protected:
 
     void scale(std::optional<QString> answer) {
         platform.inputAnswers.push_back(std::move(answer));
-        window.Mastab->trigger();
+        window.part("Mastab")->trigger();
     }
 
     TElem &elem(std::size_t k) { return *window.layers().arElem.at(k - 1); }
@@ -66,7 +66,7 @@ TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
     openRama();
     EXPECT_EQ(window.windowTitle(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
-    EXPECT_TRUE(window.Smotr->isEnabled());
+    EXPECT_TRUE(window.part("Smotr")->isEnabled());
     EXPECT_EQ(document.diagramMode(), 'q');
     // At the default 50 %: 102.5 pixels per unit from the field corner (90, 90).
     EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
@@ -88,13 +88,13 @@ TEST_F(SchemePipeline, MenuBuildRunsOnlyWithDrawingOn) {
     // successor may well take its memory).
     constexpr std::int32_t kMark = 4242;
     elem(1).GrabX = kMark;
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EXPECT_EQ(elem(1).GrabX, 0);
 
     document.setControl(SettingsControl::NoRis, true);
     elem(1).GrabX = kMark;
     window.setWindowTitle(QStringLiteral("x"));
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EXPECT_EQ(elem(1).GrabX, kMark);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("x"));
 }
@@ -118,7 +118,7 @@ TEST_F(SchemePipeline, ScaleCommandAsksAndReplacesTheGlyphs) {
     EXPECT_TRUE(window.isVisible());
 
     // A build puts every glyph back on its nodes.
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EXPECT_EQ(elem(1).Left(), 20);
 }
 

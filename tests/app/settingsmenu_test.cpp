@@ -1,12 +1,12 @@
-#include "windows/drawingsurface.h"
-#include "output/dump.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
+#include "output/dump.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
 #include "scheme/supportglyph.h"
 #include "settings/settingswindow.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QEvent>
@@ -54,7 +54,7 @@ QByteArray settingsWithLineOn(int line) {
 
 TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-    window.Nastroi2->trigger();
+    window.part("Nastroi2")->trigger();
     SettingsWindow *w = window.settingsWindow();
     ASSERT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
@@ -64,14 +64,14 @@ TEST_F(SettingsMenu, OpensWithoutBlockingAndExitLeavesTheMenuUsable) {
     // The main window's commands work while it is open: the build makes the glyphs anew, without
     // the mark left in the old one.
     window.layers().arElem.at(0)->GrabX = 4242;
-    window.sxema->trigger();
+    window.part("sxema")->trigger();
     EXPECT_EQ(window.layers().arElem.at(0)->GrabX, 0);
     EXPECT_TRUE(w->isVisible());
 
     w->btnExit->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(window.isVisible());
-    window.Nastroi2->trigger();
+    window.part("Nastroi2")->trigger();
     EXPECT_TRUE(w->isVisible());
 
     // The range field shows the surface's range, and its button sets it for the next build.
@@ -94,7 +94,7 @@ TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
     // A field of 0 x 0 pixels: its right edge lies 20 + 70 pixels left of the origin.
     EXPECT_EQ(model.PixRight, -90);
-    window.Nastroi2->trigger();
+    window.part("Nastroi2")->trigger();
     EXPECT_EQ(w->edWidth->text(), QStringLiteral("0"));
 }
 

@@ -1,12 +1,12 @@
 #include "batch/commandline.h"
-#include "windows/dataviewer.h"
 #include "batch/entrycommand.h"
-#include "windows/mainwindow.h"
 #include "batch/schemecommand.h"
 #include "batch/solvecommand.h"
 #include "document/document.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
+#include "windows/dataviewer.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -61,7 +61,7 @@ TEST_F(ShortFile, IsToldAfterEveryReadAndTheExitCodesStay) {
         ASSERT_TRUE(window.openProject(path));
         EXPECT_EQ(platform.messages, QStringList{QString::fromStdString(note)});
         platform.modalScripts.push_back([](QDialog &) { return int(QDialog::Accepted); });
-        window.Raschet->trigger();
+        window.part("Raschet")->trigger();
         const QString page = window.dataViewer()->RE1->toPlainText();
         EXPECT_TRUE(page.contains(QString::fromStdString(note))) << page.toStdString();
     }

@@ -1,11 +1,11 @@
-#include "windows/dataviewer.h"
-#include "windows/mainwindow.h"
 #include "batch/solvecommand.h"
-#include "output/solverun.h"
-#include "windows/solveprogress.h"
 #include "document/document.h"
+#include "output/solverun.h"
 #include "platform/scriptedplatform.h"
 #include "support/filesizelimit.h"
+#include "windows/dataviewer.h"
+#include "windows/mainwindow.h"
+#include "windows/solveprogress.h"
 
 #include <QAction>
 #include <QDialog>
@@ -38,17 +38,17 @@ struct SolveWindow : ::testing::Test {
 };
 
 TEST_F(SolveWindow, MenuItemUnderDiagramsSolvesAndShowsTheResultsPage) {
-    ASSERT_TRUE(window.smEpur->actions().contains(window.Raschet));
-    EXPECT_EQ(window.Raschet->text(), QStringLiteral("Расчет"));
+    ASSERT_TRUE(window.part<QMenu>("smEpur")->actions().contains(window.part("Raschet")));
+    EXPECT_EQ(window.part("Raschet")->text(), QStringLiteral("Расчет"));
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("ferma.dat")));
     EXPECT_TRUE(page().isEmpty()) << "opening a file does not solve it";
     platform.modalWindows.clear();
 
-    window.Raschet->trigger();
+    window.part("Raschet")->trigger();
 
     EXPECT_EQ(platform.modalWindows, QStringList{QStringLiteral("frmShowData")});
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
-    EXPECT_TRUE(window.Smotr->isEnabled());
+    EXPECT_TRUE(window.part("Smotr")->isEnabled());
     const QString text = page();
     EXPECT_TRUE(text.contains(QStringLiteral("Узлов: 6   Элементов: 9"))) << text.toStdString();
     // The truss carries 2 x 20 on a symmetric span: each support takes 20.
@@ -70,11 +70,11 @@ TEST_F(SolveWindow, MenuItemUnderDiagramsSolvesAndShowsTheResultsPage) {
 TEST_F(SolveWindow, AccuracySettingsShapeTheControlSection) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
     document.setControl(SettingsControl::PokazMax, false);
-    window.Raschet->trigger();
+    window.part("Raschet")->trigger();
     EXPECT_TRUE(page().contains(QStringLiteral(" Узел    Невязка\n    1"))) << page().toStdString();
 
     document.setControl(SettingsControl::SLAU, true);
-    window.Raschet->trigger();
+    window.part("Raschet")->trigger();
     EXPECT_FALSE(page().contains(QStringLiteral("КОНТРОЛЬ ТОЧНОСТИ РЕШЕНИЯ")));
     EXPECT_FALSE(page().contains(QStringLiteral("Невязка")));
 }
@@ -82,7 +82,7 @@ TEST_F(SolveWindow, AccuracySettingsShapeTheControlSection) {
 TEST_F(SolveWindow, MechanismIsToldInAMessageAndGivesNoResults) {
     ASSERT_TRUE(window.openProject(kFixtures + QStringLiteral("hinged_chain_mechanism.dat")));
     platform.modalWindows.clear();
-    window.Raschet->trigger();
+    window.part("Raschet")->trigger();
     EXPECT_EQ(platform.messages,
               QStringList{QStringLiteral(
                   "Система геометрически изменяема: узел 2 свободен в направлении Y.")});

@@ -1,11 +1,11 @@
-#include "windows/drawingsurface.h"
-#include "output/dump.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
+#include "output/dump.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "support/generatedgrid.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QLabel>
 #include <QNativeGestureEvent>
@@ -179,7 +179,7 @@ TEST_F(Navigation, KeysZoomAboutTheCentreAndTheFitShowsEveryGlyph) {
         QTest::keyClick(&window, Qt::Key_Minus);
         EXPECT_DOUBLE_EQ(document.scalePercent(), 50);
 
-        for (const QKeySequence &fit : window.FitView->shortcuts()) {
+        for (const QKeySequence &fit : window.part("FitView")->shortcuts()) {
             SCOPED_TRACE(fit.toString().toStdString());
             ASSERT_TRUE(document.setScale(grid ? 400 : 20));
             QTest::keySequence(&window, fit);
@@ -241,7 +241,7 @@ TEST_F(Navigation, CrowdedLabelsAreVeiledInTheWindowUntilTheyCanBeRead) {
     // Without the menu item, everything as the settings say, at any scale.
     ASSERT_TRUE(document.setScale(50));
     EXPECT_FALSE(layers.kindShown(numbers));
-    window.HideCrowded->trigger();
+    window.part("HideCrowded")->trigger();
     EXPECT_TRUE(layers.kindShown(numbers));
 
     // The batch commands draw every glyph: a document without a window veils nothing.

@@ -1,7 +1,3 @@
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
-#include "windows/schemeeditor.h"
-#include "windows/solveprogress.h"
 #include "document/document.h"
 #include "model/projectfile.h"
 #include "platform/scriptedplatform.h"
@@ -10,6 +6,10 @@
 #include "scheme/layers.h"
 #include "support/flushedscreen.h"
 #include "support/generatedgrid.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
+#include "windows/schemeeditor.h"
+#include "windows/solveprogress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -48,7 +48,7 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-        window.EditMode->setChecked(true);
+        window.part("EditMode")->setChecked(true);
         settleEvents();
     }
 
@@ -95,7 +95,7 @@ TEST_F(SchemeEditing, AClickAddsASnappedNodeAndCtrlZTakesItBack) {
     EXPECT_EQ(model.X[4], 2);
     EXPECT_EQ(model.Y[4], 1);
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("rama.dat*")));
-    EXPECT_EQ(window.UndoAction->text(), QStringLiteral("Отменить добавить узел 5"));
+    EXPECT_EQ(window.part("UndoAction")->text(), QStringLiteral("Отменить добавить узел 5"));
     expectScreenShowsIt("a node added");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.NUzl, 4);
@@ -108,8 +108,8 @@ TEST_F(SchemeEditing, AClickAddsASnappedNodeAndCtrlZTakesItBack) {
 }
 
 TEST_F(SchemeEditing, ADragDrawsABarOfTheChosenTypesAsOneCommand) {
-    window.elementTypeBox->setCurrentIndex(2);
-    window.stiffnessTypeBox->setValue(2);
+    window.part<QComboBox>("elementTypeBox")->setCurrentIndex(2);
+    window.part<QSpinBox>("stiffnessTypeBox")->setValue(2);
     const int commands = document.undoStack().count();
     drag(at(3, 2), nodeAt(1));
     ASSERT_EQ(model.NUzl, 5);
@@ -285,13 +285,13 @@ TEST_F(SchemeEditing, UnsavedChangesAreWrittenOrAskedAbout) {
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(3, 1));
     platform.saveAnswers = {Platform::SaveAnswer::Cancel};
-    window.NewProject->trigger();
+    window.part("NewProject")->trigger();
     EXPECT_EQ(platform.saveQuestions.size(), 1);
     EXPECT_EQ(model.NUzl, 6); // cancelled: nothing lost
     EXPECT_FALSE(window.close());
     EXPECT_EQ(platform.saveQuestions.size(), 2);
     platform.saveAnswers = {Platform::SaveAnswer::Discard};
-    window.NewProject->trigger();
+    window.part("NewProject")->trigger();
     EXPECT_EQ(model.NUzl, 0);
     EXPECT_EQ(window.windowTitle(), kCaptionProjectPrefix + kNewProjectName + kCaptionSchemeSuffix);
     // A frame begun in the empty project, then written under a name asked for.

@@ -1,8 +1,6 @@
 // What reaches the screen after the user's own actions: real input events go to the windows, and
 // the picture each window flushed is compared with a fresh paint. The suite runs twice, at Qt's
 // scale factors 1 and 2 (tests/app/CMakeLists.txt).
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/diagramglyph.h"
@@ -15,6 +13,8 @@
 #include "settings/settingswindow.h"
 #include "support/flushedscreen.h"
 #include "support/generatedgrid.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,7 +180,7 @@ struct Action {
 TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
     const auto box = [](QCheckBox *SettingsWindow::*member) {
         return [member](ScreenShows &t) {
-            t.window.Nastroi2->trigger();
+            t.window.part("Nastroi2")->trigger();
             settleEvents();
             t.clickInSettings(t.settingsWindow().*member);
         };
@@ -238,7 +238,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
         {"values opaque", box(&SettingsWindow::cbZnacenTransp)},
         {"settings read from a file",
          [](ScreenShows &t) {
-             t.window.Nastroi2->trigger();
+             t.window.part("Nastroi2")->trigger();
              settleEvents();
              t.platform.fileAnswers.push_back(kFixtures +
                                               QStringLiteral("node_numbers_hidden_moment_meh.nst"));
@@ -256,8 +256,8 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
                  force.load = {10, 0, 0};
                  ASSERT_EQ(t.document.edit(force), QString());
              }
-             t.window.Raschet->trigger();
-             t.window.EpurM->trigger();
+             t.window.part("Raschet")->trigger();
+             t.window.part("EpurM")->trigger();
              settleEvents();
              t.expectScreenIsFresh("diagram shown");
              const std::vector<TEpurZnac *> &values = t.window.diagramGlyphs().arEpurZnac;
@@ -265,11 +265,11 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
              ASSERT_GT(values.size(), 1u);
              t.dragGlyph(*values.back(), {30, 25});
          }},
-        {"build from the menu", [](ScreenShows &t) { t.window.sxema->trigger(); }},
+        {"build from the menu", [](ScreenShows &t) { t.window.part("sxema")->trigger(); }},
         {"scale change",
          [](ScreenShows &t) {
              t.platform.inputAnswers.push_back(QStringLiteral("73"));
-             t.window.Mastab->trigger();
+             t.window.part("Mastab")->trigger();
          }},
         {"zoom with Ctrl and the wheel",
          [](ScreenShows &t) {
@@ -298,7 +298,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
          [](ScreenShows &t) {
              t.document.setScale(10);
              settleEvents();
-             t.window.HideCrowded->trigger();
+             t.window.part("HideCrowded")->trigger();
          }},
     };
     const QStringList files = {kExamples + QStringLiteral("rama.dat"), generatedModel()};
@@ -322,7 +322,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
 TEST_F(ScreenShows, ClearedFormIsWhiteAtTheNextIdle) {
     open(kExamples + QStringLiteral("rama.dat"));
     expectScreenIsFresh("before");
-    window.frmClear->trigger();
+    window.part("frmClear")->trigger();
     settleEvents();
     const QImage screen = flushedPicture(viewport());
     QImage white(screen.size(), QImage::Format_RGB32);
@@ -335,7 +335,7 @@ TEST_F(ScreenShows, ClearedFormIsWhiteAtTheNextIdle) {
 TEST_F(ScreenShows, SettingsWindowShowsItsStateAndKeepsTheFocus) {
     open(kExamples + QStringLiteral("rama.dat"));
     SettingsWindow &w = settingsWindow();
-    window.Nastroi2->trigger();
+    window.part("Nastroi2")->trigger();
     settleEvents();
     EXPECT_EQ(w.windowType(), Qt::Tool);
     EXPECT_EQ(w.parentWidget(), &window);
