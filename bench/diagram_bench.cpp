@@ -64,6 +64,7 @@ struct Grid {
         window->show();
         window->Zapusk();
         placed = model;
+        placedMapping = document.mapping();
         placedSettings = settings;
         input = frameInputFromModel(model);
         result = solveFrame(input);
@@ -77,9 +78,10 @@ struct Grid {
 
     // The diagram layer's build, timed apart from the document, on a copy of the model as placed.
     Model placed;
+    SchemeMapping placedMapping;
     DisplaySettings placedSettings;
     SchemeContext context() {
-        return SchemeContext{placed, placedSettings, window->layers(), platform};
+        return SchemeContext{placed, placedSettings, window->layers(), platform, placedMapping};
     }
 };
 

@@ -111,8 +111,6 @@ void WriteStoreOnly(benchmark::State &state) {
         m.X.assign(n, 1);
         m.Y.assign(n, 1);
         m.Nagr.assign(3 * n, 1);
-        m.XPix.assign(n, 1);
-        m.YPix.assign(n, 1);
         m.SvobUzel.assign(n, 1);
         m.NZ.assign(n, 1);
         m.PER.assign(n, 1);

@@ -76,8 +76,6 @@ void fillLargestModel(Model &m) {
     m.X.resize(kItems);
     m.Y.resize(kItems);
     m.Nagr.resize(3 * std::size_t(kItems));
-    m.XPix.assign(kItems, 0);
-    m.YPix.assign(kItems, 0);
     for (int k = 0; k < kItems; ++k) {
         m.X[std::size_t(k)] = k % kColumns;
         m.Y[std::size_t(k)] = k / kColumns;

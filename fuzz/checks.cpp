@@ -51,9 +51,8 @@ bool sameModel(const Model &a, const Model &b) {
            a.NI == b.NI && a.NJ == b.NJ && a.TipElem == b.TipElem && a.TipJestk == b.TipJestk &&
            sameReals(a.Dlina, b.Dlina) && sameReals(a.Qx, b.Qx) && sameReals(a.Qy, b.Qy) &&
            a.NZ == b.NZ && sameReals(a.PER, b.PER) && a.KodOpor == b.KodOpor &&
-           a.SvobUzel == b.SvobUzel && a.XPix == b.XPix && a.YPix == b.YPix &&
-           sameJestk(a.arJestk, b.arJestk) && sameJestk(a.ElemJestk, b.ElemJestk) &&
-           a.arOpor.size() == b.arOpor.size() &&
+           a.SvobUzel == b.SvobUzel && sameJestk(a.arJestk, b.arJestk) &&
+           sameJestk(a.ElemJestk, b.ElemJestk) && a.arOpor.size() == b.arOpor.size() &&
            std::equal(a.arOpor.begin(), a.arOpor.end(), b.arOpor.begin(),
                       [](const ZapOpor &x, const ZapOpor &y) {
                           return x.Uzel == y.Uzel && sameReal(x.PerX, y.PerX) &&
@@ -79,8 +78,6 @@ std::string lengthProblems(const Model &m) {
     expect("Y", m.Y.size(), m.NUzl);
     expect("Nagr", m.Nagr.size(), 3 * std::size_t(m.NUzl));
     expect("SvobUzel", m.SvobUzel.size(), m.NUzl);
-    expect("XPix", m.XPix.size(), m.NUzl);
-    expect("YPix", m.YPix.size(), m.NUzl);
     expect("NI", m.NI.size(), m.NElem);
     expect("NJ", m.NJ.size(), m.NElem);
     expect("TipElem", m.TipElem.size(), m.NElem);

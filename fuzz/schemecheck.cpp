@@ -23,11 +23,14 @@ std::string checkSchemeBuild(std::string_view bytes) {
     QGraphicsScene scene(0, 0, settings.HRange, settings.VRange);
     {
         SchemeLayers layers(scene);
-        SchemeContext c{m, settings, layers, platform};
+        SchemeMapping g;
+        g.XPix.assign(m.NUzl, 0);
+        g.YPix.assign(m.NUzl, 0);
+        SchemeContext c{m, settings, layers, platform, g};
         // The build's steps, in its order, with its fall-backs for a scale that cannot be used.
-        PostrMastab(m, settings.HRange, settings.VRange, settings.VysotaEpur);
-        if (!PostrPix(m, 50.0))
-            placeNodesAtFieldCorner(m);
+        PostrMastab(m, g, settings.HRange, settings.VRange, settings.VysotaEpur);
+        if (!PostrPix(m, g, 50.0))
+            placeNodesAtFieldCorner(m, g);
         SozdatElem(c, 'q');
         SozdatNum(c);
         SozdatSila(c);

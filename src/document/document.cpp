@@ -134,7 +134,7 @@ bool Document::diagramFaded() const {
 }
 
 SchemeContext Document::schemeContext() {
-    return SchemeContext{model_, settings_, *layers_, platform_};
+    return SchemeContext{model_, settings_, *layers_, platform_, mapping_};
 }
 
 void Document::message(const QString &text) {
@@ -186,6 +186,7 @@ bool Document::read(const QString &path, bool keepHistory) {
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
+    unplaceNodes();
     if (const std::string note = shortFileMessage(model_); !note.empty())
         message(QString::fromStdString(note));
     readWhole_ = readOk;
@@ -251,7 +252,7 @@ void Document::rebuild() {
 bool Document::placedAtMapping() const {
     // A mapping too coarse for the points of a single spot is no mapping to edit with.
     constexpr Real kMostPixelsPerUnit = 1e7L;
-    return model_.MastabTek != 0 && std::fabs(model_.MastabTek) < kMostPixelsPerUnit;
+    return mapping_.MastabTek != 0 && std::fabs(mapping_.MastabTek) < kMostPixelsPerUnit;
 }
 
 bool Document::placeNodes() {
@@ -259,36 +260,36 @@ bool Document::placeNodes() {
         // The scheme stays where it is while it is edited; a mapping that would put a node beyond
         // the pixel range gives way to the fit, and a model without extent gets a mapping of its
         // own.
-        if (placedAtMapping() && placeWithMapping(model_))
+        if (placedAtMapping() && placeWithMapping(model_, mapping_))
             return true;
-        PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+        PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
         const bool extent =
             model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
-        if (!extent || !PostrPix(model_, scalePercent_)) {
+        if (!extent || !PostrPix(model_, mapping_, scalePercent_)) {
             // A unit of the model 100 pixels long at 100 %, the lowest, leftmost node at the
             // field's bottom-left corner.
             const Real tek = Real(scalePercent_);
             const Real x0 = model_.NUzl > 0 ? model_.Xmin : 0,
                        y0 = model_.NUzl > 0 ? model_.Ymin : 0;
-            model_.MastabTek = tek;
-            model_.SdvigX = model_.PixLeft - tek * x0;
-            model_.SdvigY = model_.PixBottom + tek * y0;
-            if (placeWithMapping(model_))
+            mapping_.MastabTek = tek;
+            mapping_.SdvigX = mapping_.PixLeft - tek * x0;
+            mapping_.SdvigY = mapping_.PixBottom + tek * y0;
+            if (placeWithMapping(model_, mapping_))
                 return true;
         } else {
             return true;
         }
     }
-    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    if (PostrPix(model_, scalePercent_))
+    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    if (PostrPix(model_, mapping_, scalePercent_))
         return true;
     // A percentage the scale accepted can put nodes beyond 32-bit pixels once the field has
     // grown; the build falls back to the default scale, as a refused scale does.
     scalePercent_ = 50.0;
-    if (PostrPix(model_, scalePercent_))
+    if (PostrPix(model_, mapping_, scalePercent_))
         return true;
     // Not even the default scale maps the model: its extent is too small for the fit.
-    placeNodesAtFieldCorner(model_);
+    placeNodesAtFieldCorner(model_, mapping_);
     return false;
 }
 
@@ -306,11 +307,11 @@ bool Document::placeAtScale(double percent, bool &fits) {
     if (!(std::fabs(percent) <= std::numeric_limits<double>::max()))
         return false;
     scalePercent_ = percent;
-    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    if (!PostrPix(model_, scalePercent_)) {
-        if (fitsAtScale(model_, 50.0))
+    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    if (!PostrPix(model_, mapping_, scalePercent_)) {
+        if (fitsAtScale(model_, mapping_, 50.0))
             return false; // the percentage is to blame
-        placeNodesAtFieldCorner(model_);
+        placeNodesAtFieldCorner(model_, mapping_);
         fits = false;
     }
     SchemeContext c = schemeContext();
@@ -346,8 +347,8 @@ QRect Document::sceneArea() const {
 
 bool Document::scaleFits(double percent) {
     // The fit scale as the field in force gives it, which placeAtScale works from.
-    PostrMastab(model_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    return fitsAtScale(model_, percent);
+    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
+    return fitsAtScale(model_, mapping_, percent);
 }
 
 std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemePoint) {
@@ -360,16 +361,16 @@ std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemeP
         return std::nullopt;
     // The model point under the scheme point: scheme x = tek X + SdvigX, scheme y = -tek Y +
     // SdvigY.
-    const Real tek = model_.MastabTek;
+    const Real tek = mapping_.MastabTek;
     const bool mapped = tek != 0;
-    const Real x = mapped ? (Real(schemePoint.x()) - model_.SdvigX) / tek : 0;
-    const Real y = mapped ? (model_.SdvigY - Real(schemePoint.y())) / tek : 0;
+    const Real x = mapped ? (Real(schemePoint.x()) - mapping_.SdvigX) / tek : 0;
+    const Real y = mapped ? (mapping_.SdvigY - Real(schemePoint.y())) / tek : 0;
     if (!setScale(percent))
         return std::nullopt;
-    if (!mapped || model_.MastabTek == 0)
+    if (!mapped || mapping_.MastabTek == 0)
         return schemePoint;
-    return QPointF(double(model_.MastabTek * x + model_.SdvigX),
-                   double(model_.SdvigY - model_.MastabTek * y));
+    return QPointF(double(mapping_.MastabTek * x + mapping_.SdvigX),
+                   double(mapping_.SdvigY - mapping_.MastabTek * y));
 }
 
 std::optional<QRect> Document::fitInView(const QSize &view) {
@@ -386,7 +387,7 @@ std::optional<QRect> Document::fitInView(const QSize &view) {
         const QRect extent = layers_->extent();
         if (extent.isEmpty())
             return std::nullopt;
-        const Real tek = std::fabs(model_.MastabTek);
+        const Real tek = std::fabs(mapping_.MastabTek);
         if (!(tek > 0) || (spanX <= 0 && spanY <= 0))
             return extent;
         const bool fits = fitting(extent);
@@ -520,6 +521,7 @@ bool Document::enterModel(const QString &path, const std::string &bytes, bool ta
         liveDiagram_.reset();
         freeGlyphs();
         model_ = std::move(entered);
+        unplaceNodes();
         setProjectCaption(QString());
         forgetSolve();
         if (settings_.Risovat)
@@ -597,6 +599,7 @@ void Document::newProject() {
     editRecord_.clear();
     freeGlyphs();
     Sbros(model_);
+    unplaceNodes();
     model_.Proekt.clear();
     path_.clear();
     untitled_ = true;
@@ -604,7 +607,7 @@ void Document::newProject() {
     liveDiagram_.reset();
     forgetSolve();
     heldMapping_ = true;
-    model_.MastabTek = 0;
+    mapping_.MastabTek = 0;
     if (settings_.Risovat)
         rebuild();
     else
@@ -634,15 +637,15 @@ bool Document::saveAs(const QString &path) {
 
 std::pair<Real, Real> Document::modelPoint(const QPointF &schemePoint) {
     const bool extent = model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
-    if (!heldMapping_ && (!extent || model_.MastabTek == 0)) {
+    if (!heldMapping_ && (!extent || mapping_.MastabTek == 0)) {
         heldMapping_ = true;
         rebuild();
     }
-    const Real tek = model_.MastabTek;
+    const Real tek = mapping_.MastabTek;
     if (tek == 0)
         return {0, 0};
-    return {(Real(schemePoint.x()) - model_.SdvigX) / tek,
-            (model_.SdvigY - Real(schemePoint.y())) / tek};
+    return {(Real(schemePoint.x()) - mapping_.SdvigX) / tek,
+            (mapping_.SdvigY - Real(schemePoint.y())) / tek};
 }
 
 void Document::refit() {
@@ -650,7 +653,15 @@ void Document::refit() {
     rebuild();
 }
 
+void Document::unplaceNodes() {
+    mapping_.XPix.assign(model_.NUzl, 0);
+    mapping_.YPix.assign(model_.NUzl, 0);
+}
+
 void Document::modelEdited(const ModelChange *change) {
+    // A scheme point for every node; those of nodes added or renumbered are placed below.
+    mapping_.XPix.resize(model_.NUzl);
+    mapping_.YPix.resize(model_.NUzl);
     // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
     // while the model could not be solved, is solved again: at once on a small model, on the
     // worker on a large one, whose diagram before the edit stays meanwhile.
@@ -695,7 +706,7 @@ bool Document::placeMovedNode(std::size_t k) {
     // The scheme must be the model's: one glyph slot per node and element.
     if (layers.arNum.size() != m.NUzl || layers.arElem.size() != m.NElem ||
         layers.arSila.size() != 3 * std::size_t(m.NUzl) || k >= m.NUzl ||
-        !placeNodeWithMapping(model_, k))
+        !placeNodeWithMapping(model_, mapping_, k))
         return false;
     // Each glyph reports the few pixels it leaves and takes: holding the repaints would report
     // each kind's whole extent instead.

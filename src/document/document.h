@@ -25,6 +25,7 @@
 #include "document/settingslist.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
+#include "scheme/geometry.h"
 #include "scheme/kindstyle.h"
 
 #include <QByteArray>
@@ -94,6 +95,8 @@ public:
     QString caption() const { return caption_; }
     // The scale in per cent of the fit scale.
     double scalePercent() const { return scalePercent_; }
+    // Where the scheme puts the model: the field, the scale, each node's scheme point.
+    const SchemeMapping &mapping() const { return mapping_; }
     // The diagram mode of the scheme: 'q' the scheme with its loads, 'M', 'Q', 'N' or 'D'.
     char diagramMode() const { return diagramMode_; }
     // The project file last read (empty before the first); its title is the model's Zagolovok.
@@ -276,6 +279,8 @@ private:
     // Draws the model after a command changed it: the nodes kept where the mapping puts them, a
     // diagram shown solved again.
     void modelEdited(const ModelChange *change = nullptr);
+    // Gives every node of a model just read the scheme point (0, 0) until it is placed.
+    void unplaceNodes();
     // Puts a moved node and what stands on it where the mapping now places them; false when the
     // scheme must be built anew instead. A speed-up of the build for the moves of a drag: the
     // glyphs of the node, of its supports and forces, of its bars and their value labels are
@@ -306,6 +311,7 @@ private:
     Platform &platform_;
     QStringList messages_;
     Model model_;
+    SchemeMapping mapping_;
     DisplaySettings settings_;
     MomentConvention convention_ = MomentConvention::Stretched;
     double scalePercent_ = 50.0;

@@ -37,8 +37,6 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     if (freeGlyphs)
         freeGlyphs();
 
-    emptyKeepingStorage(m.XPix);
-    emptyKeepingStorage(m.YPix);
     emptyKeepingStorage(m.arJestk);
     emptyKeepingStorage(m.ElemJestk);
     emptyKeepingStorage(m.arOpor);

@@ -56,7 +56,6 @@ struct Model {
     // Nodes (length NUzl; Nagr 3 * NUzl: Fx, Fy, M of each node).
     std::vector<Real> X, Y, Nagr;
     std::vector<std::uint8_t> SvobUzel; // Boolean; bytes so that the vector stays a plain array
-    std::vector<std::int32_t> XPix, YPix;
 
     // Elements (length NElem).
     std::vector<std::int32_t> NI, NJ;
@@ -82,11 +81,6 @@ struct Model {
     Real Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
     Real MaxQy = 0;
     Real KoefEpur = 0;
-
-    // Scheme geometry: the drawing field, the fit and the mapping of the last build or scale
-    // change.
-    std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
-    Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
 
     // The title line of the file the model was read from (UTF-8); none for a model that was not
     // read, such as a new one.
@@ -120,7 +114,7 @@ Real elementLength(const Model &m, std::size_t i, std::size_t j);
 
 // The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
 // arrays (keeping their storage for the next model) and zeroes the counts. NArOpor, the bounding
-// box, the diagram factor, the texts and the scheme geometry keep their values.
+// box, the diagram factor and the texts keep their values.
 void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 
 // The derivations that complete the store after a read and before a build. Numbers that point

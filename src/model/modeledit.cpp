@@ -51,8 +51,6 @@ void applyInsertNode(Model &m, std::size_t k, const ModelChange::NodeData &d) {
     insertAt(m.Y, k, d.y);
     m.Nagr.insert(m.Nagr.begin() + std::ptrdiff_t(3 * k), d.load.begin(), d.load.end());
     insertAt(m.SvobUzel, k, std::uint8_t(1));
-    insertAt(m.XPix, k, 0);
-    insertAt(m.YPix, k, 0);
     ++m.NUzl;
 }
 
@@ -62,8 +60,6 @@ void applyRemoveNode(Model &m, std::size_t k) {
     m.Nagr.erase(m.Nagr.begin() + std::ptrdiff_t(3 * k),
                  m.Nagr.begin() + std::ptrdiff_t(3 * k + 3));
     eraseAt(m.SvobUzel, k);
-    eraseAt(m.XPix, k);
-    eraseAt(m.YPix, k);
     --m.NUzl;
     renumberNodes(m, std::int64_t(k) + 2, -1);
 }
@@ -509,21 +505,9 @@ ModelChange::ElementData elementData(const Model &m, std::size_t e) {
 
 void replaceModelData(Model &target, const Model &source) {
     std::string proekt = std::move(target.Proekt), progDir = std::move(target.ProgDir);
-    const auto left = target.PixLeft, right = target.PixRight, top = target.PixTop,
-               bottom = target.PixBottom;
-    const Real fit = target.MastabFit, tek = target.MastabTek, sx = target.SdvigX,
-               sy = target.SdvigY;
     target = source;
     target.Proekt = std::move(proekt);
     target.ProgDir = std::move(progDir);
-    target.PixLeft = left;
-    target.PixRight = right;
-    target.PixTop = top;
-    target.PixBottom = bottom;
-    target.MastabFit = fit;
-    target.MastabTek = tek;
-    target.SdvigX = sx;
-    target.SdvigY = sy;
 }
 
 namespace {

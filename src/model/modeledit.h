@@ -131,7 +131,8 @@ public:
     void insertDof(Model &m, std::size_t i, std::int32_t code, Real value);
     void removeDof(Model &m, std::size_t i);
     void setStiffnessTable(Model &m, std::vector<ZapJestk> table);
-    // The model replaced by another, its file and scheme values kept (see replaceModelData).
+    // The model replaced by another, its file name and program folder kept (see
+    // replaceModelData).
     void replaceModel(Model &m, Model replacement);
     // The same for a replacement made already (a file read): from before to the model now.
     void recordReplacement(Model before, const Model &now);
@@ -157,7 +158,7 @@ ModelChange::NodeData nodeData(const Model &m, std::size_t k);
 ModelChange::ElementData elementData(const Model &m, std::size_t e);
 
 // Makes target hold the model data of source (nodes, elements, stiffness types, supports, loads,
-// title and changed flag) while it keeps its own file name, program directory and scheme values.
+// title) while it keeps its own file name and program directory.
 void replaceModelData(Model &target, const Model &source);
 
 } // namespace strovik

@@ -565,8 +565,6 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
     m.X.reserve(nUzl);
     m.Y.reserve(nUzl);
     m.Nagr.reserve(3 * nUzl);
-    m.XPix.assign(nUzl, 0);
-    m.YPix.assign(nUzl, 0);
     progress.arraysSized = true;
 
     // Block 5: a real that writers set to 1 and nothing uses.

@@ -227,24 +227,26 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
         w.real(value);
     }
 
-    const std::pair<const char *, Real> scheme[] = {{"MastabFit", m.MastabFit},
-                                                    {"MastabTek", m.MastabTek},
-                                                    {"SdvigX", m.SdvigX},
-                                                    {"SdvigY", m.SdvigY}};
+    // Where the scheme puts the model.
+    const SchemeMapping &g = document.mapping();
+    const std::pair<const char *, Real> scheme[] = {{"MastabFit", g.MastabFit},
+                                                    {"MastabTek", g.MastabTek},
+                                                    {"SdvigX", g.SdvigX},
+                                                    {"SdvigY", g.SdvigY}};
     for (const auto &[name, value] : scheme) {
         w.key(name);
         w.real(value);
     }
-    const std::pair<const char *, std::int32_t> field[] = {{"PixLeft", m.PixLeft},
-                                                           {"PixRight", m.PixRight},
-                                                           {"PixTop", m.PixTop},
-                                                           {"PixBottom", m.PixBottom}};
+    const std::pair<const char *, std::int32_t> field[] = {{"PixLeft", g.PixLeft},
+                                                           {"PixRight", g.PixRight},
+                                                           {"PixTop", g.PixTop},
+                                                           {"PixBottom", g.PixBottom}};
     for (const auto &[name, value] : field) {
         w.key(name);
         w.integer(value);
     }
-    w.integers("XPix", m.XPix);
-    w.integers("YPix", m.YPix);
+    w.integers("XPix", g.XPix);
+    w.integers("YPix", g.YPix);
     w.key("KoefEpur");
     w.real(m.KoefEpur);
     w.key("MaxQy");

@@ -88,9 +88,9 @@ int px(double v) {
 }
 } // namespace
 
-bool barOnScheme(const Model &m, const DiagramBar &bar, BarOnScheme &out) {
-    const std::optional<QPoint> pi = nodePoint(m, bar.NI);
-    const std::optional<QPoint> pj = nodePoint(m, bar.NJ);
+bool barOnScheme(const Model &m, const SchemeMapping &g, const DiagramBar &bar, BarOnScheme &out) {
+    const std::optional<QPoint> pi = nodePoint(m, g, bar.NI);
+    const std::optional<QPoint> pj = nodePoint(m, g, bar.NJ);
     if (!pi || !pj)
         return false;
     out.xi = pi->x();
@@ -99,22 +99,22 @@ bool barOnScheme(const Model &m, const DiagramBar &bar, BarOnScheme &out) {
     out.yj = pj->y();
     out.length = std::hypot(out.xj - out.xi, out.yj - out.yi);
     // Model y is upward and scheme y downward; a negative scale turns the picture over.
-    const double flip = m.MastabTek < 0 ? -1 : 1;
+    const double flip = g.MastabTek < 0 ? -1 : 1;
     out.nx = -flip * bar.s;
     out.ny = -flip * bar.c;
     return true;
 }
 
-TEpur::TEpur(const Model &model, const DisplaySettings &settings, int element,
-             const DiagramBar &bar, double o0, double o1, double o2)
-    : Glyph(model, settings, element, true, false), bar_(bar), o0_(o0), o1_(o1), o2_(o2) {
+TEpur::TEpur(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+             int element, const DiagramBar &bar, double o0, double o1, double o2)
+    : Glyph(model, mapping, settings, element, true, false), bar_(bar), o0_(o0), o1_(o1), o2_(o2) {
     margin_ = marginFor(parabolaLargest(o0_, o1_, o2_));
     placeOnNodes();
 }
 
 void TEpur::placeOnNodes() {
     BarOnScheme bar;
-    placed_ = barOnScheme(model(), bar_, bar);
+    placed_ = barOnScheme(model(), mapping(), bar_, bar);
     if (!placed_) {
         setSize(0, 0);
         return;
@@ -163,10 +163,10 @@ void TEpur::paintGlyph(GlyphCanvas &canvas) {
     }
 }
 
-TDeform::TDeform(const Model &model, const DisplaySettings &settings,
+TDeform::TDeform(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
                  const BarDeflection &deflection, const DiagramBar &bar, double pixelsPerUnit)
-    : Glyph(model, settings, deflection.element, true, false), deflection_(deflection), bar_(bar),
-      pixelsPerUnit_(pixelsPerUnit) {
+    : Glyph(model, mapping, settings, deflection.element, true, false), deflection_(deflection),
+      bar_(bar), pixelsPerUnit_(pixelsPerUnit) {
     double largest = 0;
     for (int k = 0; k <= kDeflectionSamples; ++k) {
         const BarDeflection::Point p = deflection_.at(double(k) / kDeflectionSamples);
@@ -178,12 +178,12 @@ TDeform::TDeform(const Model &model, const DisplaySettings &settings,
 
 void TDeform::placeOnNodes() {
     BarOnScheme bar;
-    placed_ = barOnScheme(model(), bar_, bar);
+    placed_ = barOnScheme(model(), mapping(), bar_, bar);
     if (!placed_) {
         setSize(0, 0);
         return;
     }
-    flip_ = model().MastabTek < 0 ? -1 : 1;
+    flip_ = mapping().MastabTek < 0 ? -1 : 1;
     placeAroundBar(*this, bar, margin_, at_);
 }
 
@@ -210,18 +210,18 @@ void TDeform::paintGlyph(GlyphCanvas &canvas) {
     }
 }
 
-TEpurZnac::TEpurZnac(const Model &model, const DisplaySettings &settings, int element,
-                     const DiagramBar &bar, double t, double ordinatePixels, double value,
-                     bool transp, char decimalSeparator)
-    : Glyph(model, settings, element, transp, true), bar_(bar), t_(t), ordinate_(ordinatePixels),
-      value_(value), decimalSeparator_(decimalSeparator) {
+TEpurZnac::TEpurZnac(const Model &model, const SchemeMapping &mapping,
+                     const DisplaySettings &settings, int element, const DiagramBar &bar, double t,
+                     double ordinatePixels, double value, bool transp, char decimalSeparator)
+    : Glyph(model, mapping, settings, element, transp, true), bar_(bar), t_(t),
+      ordinate_(ordinatePixels), value_(value), decimalSeparator_(decimalSeparator) {
     setSize(glyphTextWidth(numberText()), std::max(15, GlyphCanvas::textHeight(QString())));
     placeOnBar();
 }
 
-TEpurZnac::TEpurZnac(const Model &model, const DisplaySettings &settings, const QString &title,
-                     bool transp)
-    : Glyph(model, settings, 0, transp, true), title_(title) {
+TEpurZnac::TEpurZnac(const Model &model, const SchemeMapping &mapping,
+                     const DisplaySettings &settings, const QString &title, bool transp)
+    : Glyph(model, mapping, settings, 0, transp, true), title_(title) {
     setSize(GlyphCanvas::textWidth(title_), std::max(15, GlyphCanvas::textHeight(title_)));
     placeOnBar();
 }
@@ -243,7 +243,7 @@ void TEpurZnac::placeOnBar() {
         return;
     }
     BarOnScheme bar;
-    if (!barOnScheme(model(), bar_, bar))
+    if (!barOnScheme(model(), mapping(), bar_, bar))
         return;
     const double w = Width(), h = Height();
     // Along the bar, from I to J; a bar shorter than a pixel keeps its model direction.
@@ -334,9 +334,9 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
                                                               : DiagramOutcome::AllZero;
     };
     auto addTitle = [&](DiagramOutcome outcome, double largest) {
-        auto *title =
-            new TEpurZnac(m, s, diagramTitle(kind, convention, outcome, pixels, largest, separator),
-                          s.ZnacenTransp);
+        auto *title = new TEpurZnac(
+            m, c.mapping, s, diagramTitle(kind, convention, outcome, pixels, largest, separator),
+            s.ZnacenTransp);
         title->setVisible(!s.ZnacHide);
         c.layers.addGlyph(title);
         glyphs.arEpurZnac.push_back(title);
@@ -349,7 +349,8 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
             const double perUnit = pixels / set.largest;
             glyphs.arDeform.reserve(set.bars.size());
             for (std::size_t e = 0; e < set.bars.size(); ++e) {
-                auto *glyph = new TDeform(m, s, set.bars[e], diagramBar(input, e), perUnit);
+                auto *glyph =
+                    new TDeform(m, c.mapping, s, set.bars[e], diagramBar(input, e), perUnit);
                 c.layers.addGlyph(glyph);
                 glyphs.arDeform.push_back(glyph);
             }
@@ -371,7 +372,7 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
             // from infinities.
             if (!std::isfinite(o0) || !std::isfinite(o1) || !std::isfinite(o2))
                 continue;
-            auto *glyph = new TEpur(m, s, d.element, diagramBar(input, e), o0, o1, o2);
+            auto *glyph = new TEpur(m, c.mapping, s, d.element, diagramBar(input, e), o0, o1, o2);
             c.layers.addGlyph(glyph);
             glyphs.arEpur.push_back(glyph);
         }
@@ -389,7 +390,7 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
             if (set.negligible(v))
                 return;
             auto *label =
-                new TEpurZnac(m, s, d.element, bar, t, v * perUnit,
+                new TEpurZnac(m, c.mapping, s, d.element, bar, t, v * perUnit,
                               set.signedValues ? v : std::abs(v), s.ZnacenTransp, separator);
             label->setVisible(!s.ZnacHide);
             c.layers.addGlyph(label);

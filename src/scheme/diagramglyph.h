@@ -42,7 +42,7 @@ struct BarOnScheme {
     double nx = 0, ny = -1; // local +y
     double length = 0;      // in pixels
 };
-bool barOnScheme(const Model &m, const DiagramBar &bar, BarOnScheme &out);
+bool barOnScheme(const Model &m, const SchemeMapping &g, const DiagramBar &bar, BarOnScheme &out);
 
 // The hatched diagram of one bar. Tag is the element number.
 class TEpur : public Glyph {
@@ -52,8 +52,8 @@ public:
     static constexpr int ShagShtrih = 10; // pixels between hatch lines, as in the load diagrams
 
     // o0, o1, o2: the ordinate along local +y in pixels, o(t) = o0 + o1 t + o2 t^2.
-    TEpur(const Model &model, const DisplaySettings &settings, int element, const DiagramBar &bar,
-          double o0, double o1, double o2);
+    TEpur(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+          int element, const DiagramBar &bar, double o0, double o1, double o2);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TEpur"; }
@@ -81,8 +81,8 @@ public:
     enum { Type = kDeformGlyphType };
 
     // pixelsPerUnit: how many pixels one unit of displacement takes.
-    TDeform(const Model &model, const DisplaySettings &settings, const BarDeflection &deflection,
-            const DiagramBar &bar, double pixelsPerUnit);
+    TDeform(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+            const BarDeflection &deflection, const DiagramBar &bar, double pixelsPerUnit);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TDeform"; }
@@ -114,11 +114,11 @@ class TEpurZnac : public Glyph {
 public:
     enum { Type = kEpurZnacGlyphType };
 
-    TEpurZnac(const Model &model, const DisplaySettings &settings, int element,
-              const DiagramBar &bar, double t, double ordinatePixels, double value, bool transp,
-              char decimalSeparator);
-    TEpurZnac(const Model &model, const DisplaySettings &settings, const QString &title,
-              bool transp);
+    TEpurZnac(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+              int element, const DiagramBar &bar, double t, double ordinatePixels, double value,
+              bool transp, char decimalSeparator);
+    TEpurZnac(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+              const QString &title, bool transp);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TEpurZnac"; }

@@ -33,9 +33,9 @@ std::int32_t clamp32(std::int64_t v) {
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
-bool nodeHasPixels(const Model &m, std::int32_t node) {
-    return m.inNodeRange(node) && std::size_t(node) <= m.XPix.size() &&
-           std::size_t(node) <= m.YPix.size();
+bool nodeHasPixels(const Model &m, const SchemeMapping &g, std::int32_t node) {
+    return m.inNodeRange(node) && std::size_t(node) <= g.XPix.size() &&
+           std::size_t(node) <= g.YPix.size();
 }
 
 // The range of hatch indices m whose line, from base + m * step with the far end offset by
@@ -59,13 +59,14 @@ void limitHatchRange(Real base, Real step, Real reach, Real lo, Real hi, Real &f
 }
 } // namespace
 
-TElem::TElem(const Model &model, const DisplaySettings &settings, int elemType, char mode, int k,
-             bool transp)
-    : Glyph(model, settings, k, transp, true), Elem(std::uint8_t(elemType)), TypEpur(mode) {
+TElem::TElem(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+             int elemType, char mode, int k, bool transp)
+    : Glyph(model, mapping, settings, k, transp, true), Elem(std::uint8_t(elemType)),
+      TypEpur(mode) {
     if (model.inElemRange(k)) {
         const std::int32_t i = model.NI[std::size_t(k - 1)];
         const std::int32_t j = model.NJ[std::size_t(k - 1)];
-        if (nodeHasPixels(model, i) && nodeHasPixels(model, j)) {
+        if (nodeHasPixels(model, mapping, i) && nodeHasPixels(model, mapping, j)) {
             I_ = i;
             J_ = j;
         }
@@ -110,9 +111,9 @@ void TElem::placeOnNodes() {
         XI = YI = XJ = YJ = 0;
         return;
     }
-    const Model &m = model();
-    const std::int64_t xi = m.XPix[std::size_t(I_ - 1)], xj = m.XPix[std::size_t(J_ - 1)];
-    const std::int64_t yi = m.YPix[std::size_t(I_ - 1)], yj = m.YPix[std::size_t(J_ - 1)];
+    const SchemeMapping &g = mapping();
+    const std::int64_t xi = g.XPix[std::size_t(I_ - 1)], xj = g.XPix[std::size_t(J_ - 1)];
+    const std::int64_t yi = g.YPix[std::size_t(I_ - 1)], yj = g.YPix[std::size_t(J_ - 1)];
     // The ends are ordered again at every placing, not only at creation: a negative scale swaps
     // them, and a glyph anchored at the old left end would stand beside its bar.
     LeftNumb = xi <= xj ? I_ : J_;
@@ -202,7 +203,7 @@ void TElem::paintGlyph(GlyphCanvas &canvas) {
         // loop zero times, which leaves the closing line alone.
         // rint rounds as nearbyint does (half to even, the mode never changes) in one
         // instruction; nearbyint saves and restores the floating-point environment around it.
-        Real n = std::rint(m.MastabTek * dlina / ShagShtrih);
+        Real n = std::rint(mapping().MastabTek * dlina / ShagShtrih);
         if (n == 0 || std::isnan(n))
             n = 1;
         // No more hatches than the bar is pixels long: closer ones fall on each other anyway,
@@ -259,7 +260,7 @@ void SozdatElem(SchemeContext &c, char mode) {
     c.layers.arElem.assign(m.NElem, nullptr);
     for (std::size_t k = 1; k <= m.NElem; ++k) {
         const int type = k <= m.TipElem.size() ? m.TipElem[k - 1] : 0;
-        auto *glyph = new TElem(m, s, type, mode, int(k), s.ElemsTransp);
+        auto *glyph = new TElem(m, c.mapping, s, type, mode, int(k), s.ElemsTransp);
         glyph->setVisible(s.Risovat);
         c.layers.addGlyph(glyph);
         c.layers.arElem[k - 1] = glyph;

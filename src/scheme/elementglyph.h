@@ -18,8 +18,8 @@ public:
     // Pixel spacing of the diagram's hatch lines.
     static constexpr int ShagShtrih = 10;
 
-    TElem(const Model &model, const DisplaySettings &settings, int elemType, char mode, int k,
-          bool transp);
+    TElem(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+          int elemType, char mode, int k, bool transp);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TElem"; }

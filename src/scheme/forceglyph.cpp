@@ -19,9 +19,10 @@ const QColor kForceBackground(240, 240, 102);
 constexpr int kForceSize = 20;
 } // namespace
 
-TSila::TSila(const Model &model, const DisplaySettings &settings, float value, int e, bool transp,
-             char decimalSeparator)
-    : Glyph(model, settings, e, transp, true), val2_(value), decimalSeparator_(decimalSeparator) {
+TSila::TSila(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+             float value, int e, bool transp, char decimalSeparator)
+    : Glyph(model, mapping, settings, e, transp, true), val2_(value),
+      decimalSeparator_(decimalSeparator) {
     const std::string written = text();
     label_.assign(written);
     const int tw = glyphTextWidth(written);
@@ -57,7 +58,7 @@ QString TSila::glyphText() const {
 }
 
 bool TSila::placeAtNode() {
-    const std::optional<QPoint> anchor = nodePoint(model(), node());
+    const std::optional<QPoint> anchor = nodePoint(model(), mapping(), node());
     if (!anchor)
         return false;
     placeAt(clampPixel(std::int64_t(anchor->x()) + smsX),
@@ -147,9 +148,10 @@ void SozdatSila(SchemeContext &c) {
         if (e >= m.Nagr.size() || m.Nagr[e] == 0)
             continue;
         // A load of a node without a scheme point has nowhere to stand; its slot stays empty.
-        if (!nodePoint(m, std::int64_t(e / 3) + 1))
+        if (!nodePoint(m, c.mapping, std::int64_t(e / 3) + 1))
             continue;
-        auto *glyph = new TSila(m, s, toSingle(m.Nagr[e]), int(e), s.SilaTransp, separator);
+        auto *glyph =
+            new TSila(m, c.mapping, s, toSingle(m.Nagr[e]), int(e), s.SilaTransp, separator);
         c.layers.addGlyph(glyph);
         glyphs[e] = glyph;
     }

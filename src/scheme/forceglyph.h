@@ -18,8 +18,8 @@ class TSila : public Glyph {
 public:
     enum { Type = kSilaGlyphType };
 
-    TSila(const Model &model, const DisplaySettings &settings, float value, int e, bool transp,
-          char decimalSeparator);
+    TSila(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+          float value, int e, bool transp, char decimalSeparator);
 
     int type() const override { return Type; }
     bool looksRepeat() const override { return true; }

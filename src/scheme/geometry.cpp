@@ -47,29 +47,30 @@ std::int32_t roundPixel(Real v) {
     return std::int32_t(r);
 }
 
-void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEpur) {
+void PostrMastab(const Model &m, SchemeMapping &g, std::int32_t H, std::int32_t V,
+                 std::int32_t VysotaEpur) {
     // 64-bit sums so that extreme settings cannot overflow; the field edges are clamped to 32 bits.
     if (H > V)
-        m.PixLeft = clampToInt32(std::int64_t(VysotaEpur) + 20);
-    m.PixRight = clampToInt32(std::int64_t(H) - 20 - VysotaEpur);
-    m.PixTop = m.PixLeft;
-    m.PixBottom = clampToInt32(std::int64_t(V) - 20 - VysotaEpur);
+        g.PixLeft = clampToInt32(std::int64_t(VysotaEpur) + 20);
+    g.PixRight = clampToInt32(std::int64_t(H) - 20 - VysotaEpur);
+    g.PixTop = g.PixLeft;
+    g.PixBottom = clampToInt32(std::int64_t(V) - 20 - VysotaEpur);
 
     const Real spanX = m.Xmax - m.Xmin;
     const Real spanY = m.Ymax - m.Ymin;
     // After extreme settings the field's edges lie far apart: their difference takes 64 bits.
-    const Real fitX = spanX == 0 ? kNoSpanFit : Real(std::int64_t(m.PixRight) - m.PixLeft) / spanX;
-    const Real fitY = spanY == 0 ? kNoSpanFit : Real(std::int64_t(m.PixBottom) - m.PixTop) / spanY;
+    const Real fitX = spanX == 0 ? kNoSpanFit : Real(std::int64_t(g.PixRight) - g.PixLeft) / spanX;
+    const Real fitY = spanY == 0 ? kNoSpanFit : Real(std::int64_t(g.PixBottom) - g.PixTop) / spanY;
     // The smaller fit wins, a tie going to |FitY|; FitX and a fit that is the only one available
     // keep their sign.
     if (fitY == kNoSpanFit)
-        m.MastabFit = fitX;
+        g.MastabFit = fitX;
     else if (fitX == kNoSpanFit)
-        m.MastabFit = fitY;
+        g.MastabFit = fitY;
     else if (std::fabs(fitY) > std::fabs(fitX))
-        m.MastabFit = fitX;
+        g.MastabFit = fitX;
     else
-        m.MastabFit = std::fabs(fitY);
+        g.MastabFit = std::fabs(fitY);
 }
 
 namespace {
@@ -79,10 +80,10 @@ struct Mapping {
 };
 
 // PostrPix's arithmetic without its effects; false when a node leaves the 32-bit range.
-bool computeMapping(const Model &m, double MastabProc, Mapping &out) {
-    const Real tek = m.MastabFit * Real(MastabProc) / 100;
-    const Real sdvigX = m.PixLeft - tek * m.Xmin;
-    const Real sdvigY = m.PixTop + tek * m.Ymax;
+bool computeMapping(const Model &m, const SchemeMapping &g, double MastabProc, Mapping &out) {
+    const Real tek = g.MastabFit * Real(MastabProc) / 100;
+    const Real sdvigX = g.PixLeft - tek * m.Xmin;
+    const Real sdvigY = g.PixTop + tek * m.Ymax;
     const bool onePoint = m.Xmax == m.Xmin && m.Ymax == m.Ymin;
 
     const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
@@ -91,8 +92,8 @@ bool computeMapping(const Model &m, double MastabProc, Mapping &out) {
     for (std::size_t k = 0; k < n; ++k) {
         // With no extent at all the scale is kNoSpanFit-sized and the field offset in SdvigX and
         // SdvigY is lost in rounding; measuring from the box corner keeps it.
-        const Real x = onePoint ? m.PixLeft + tek * (m.X[k] - m.Xmin) : tek * m.X[k] + sdvigX;
-        const Real y = onePoint ? m.PixTop - tek * (m.Y[k] - m.Ymax) : -tek * m.Y[k] + sdvigY;
+        const Real x = onePoint ? g.PixLeft + tek * (m.X[k] - m.Xmin) : tek * m.X[k] + sdvigX;
+        const Real y = onePoint ? g.PixTop - tek * (m.Y[k] - m.Ymax) : -tek * m.Y[k] + sdvigY;
         const std::optional<std::int32_t> px = roundToPixel(x);
         const std::optional<std::int32_t> py = roundToPixel(y);
         if (!px || !py)
@@ -107,36 +108,37 @@ bool computeMapping(const Model &m, double MastabProc, Mapping &out) {
 }
 } // namespace
 
-bool PostrPix(Model &m, double MastabProc) {
+bool PostrPix(const Model &m, SchemeMapping &g, double MastabProc) {
     Mapping mapping;
-    if (!computeMapping(m, MastabProc, mapping))
+    if (!computeMapping(m, g, MastabProc, mapping))
         return false;
-    m.MastabTek = mapping.tek;
-    m.SdvigX = mapping.sdvigX;
-    m.SdvigY = mapping.sdvigY;
+    g.MastabTek = mapping.tek;
+    g.SdvigX = mapping.sdvigX;
+    g.SdvigY = mapping.sdvigY;
     const std::size_t n = mapping.xs.size();
-    if (m.XPix.size() < n)
-        m.XPix.resize(n);
-    if (m.YPix.size() < n)
-        m.YPix.resize(n);
-    std::copy(mapping.xs.begin(), mapping.xs.end(), m.XPix.begin());
-    std::copy(mapping.ys.begin(), mapping.ys.end(), m.YPix.begin());
+    if (g.XPix.size() < n)
+        g.XPix.resize(n);
+    if (g.YPix.size() < n)
+        g.YPix.resize(n);
+    std::copy(mapping.xs.begin(), mapping.xs.end(), g.XPix.begin());
+    std::copy(mapping.ys.begin(), mapping.ys.end(), g.YPix.begin());
     return true;
 }
 
-bool fitsAtScale(const Model &m, double MastabProc) {
+bool fitsAtScale(const Model &m, const SchemeMapping &g, double MastabProc) {
     Mapping mapping;
-    return computeMapping(m, MastabProc, mapping);
+    return computeMapping(m, g, MastabProc, mapping);
 }
 
 namespace {
 // Node k's scheme point by the mapping in force; false when there is none or it leaves 32 bits.
-bool mappedPoint(const Model &m, std::size_t k, std::int32_t &x, std::int32_t &y) {
-    const Real tek = m.MastabTek;
+bool mappedPoint(const Model &m, const SchemeMapping &g, std::size_t k, std::int32_t &x,
+                 std::int32_t &y) {
+    const Real tek = g.MastabTek;
     if (!(tek != 0) || !std::isfinite(tek))
         return false;
-    const std::optional<std::int32_t> px = roundToPixel(tek * m.X[k] + m.SdvigX);
-    const std::optional<std::int32_t> py = roundToPixel(-tek * m.Y[k] + m.SdvigY);
+    const std::optional<std::int32_t> px = roundToPixel(tek * m.X[k] + g.SdvigX);
+    const std::optional<std::int32_t> py = roundToPixel(-tek * m.Y[k] + g.SdvigY);
     if (!px || !py)
         return false;
     x = *px;
@@ -145,40 +147,40 @@ bool mappedPoint(const Model &m, std::size_t k, std::int32_t &x, std::int32_t &y
 }
 } // namespace
 
-bool placeNodeWithMapping(Model &m, std::size_t k) {
+bool placeNodeWithMapping(const Model &m, SchemeMapping &g, std::size_t k) {
     std::int32_t x = 0, y = 0;
-    if (k >= m.XPix.size() || k >= m.YPix.size() || k >= m.X.size() || k >= m.Y.size() ||
-        !mappedPoint(m, k, x, y))
+    if (k >= g.XPix.size() || k >= g.YPix.size() || k >= m.X.size() || k >= m.Y.size() ||
+        !mappedPoint(m, g, k, x, y))
         return false;
-    m.XPix[k] = x;
-    m.YPix[k] = y;
+    g.XPix[k] = x;
+    g.YPix[k] = y;
     return true;
 }
 
-bool placeWithMapping(Model &m) {
-    if (!(m.MastabTek != 0) || !std::isfinite(m.MastabTek))
+bool placeWithMapping(const Model &m, SchemeMapping &g) {
+    if (!(g.MastabTek != 0) || !std::isfinite(g.MastabTek))
         return false;
     const std::size_t n = std::min<std::size_t>({m.NUzl, m.X.size(), m.Y.size()});
     std::vector<std::int32_t> xs(n), ys(n);
     for (std::size_t k = 0; k < n; ++k)
-        if (!mappedPoint(m, k, xs[k], ys[k]))
+        if (!mappedPoint(m, g, k, xs[k], ys[k]))
             return false;
-    m.XPix.resize(std::max(m.XPix.size(), n));
-    m.YPix.resize(std::max(m.YPix.size(), n));
-    std::copy(xs.begin(), xs.end(), m.XPix.begin());
-    std::copy(ys.begin(), ys.end(), m.YPix.begin());
+    g.XPix.resize(std::max(g.XPix.size(), n));
+    g.YPix.resize(std::max(g.YPix.size(), n));
+    std::copy(xs.begin(), xs.end(), g.XPix.begin());
+    std::copy(ys.begin(), ys.end(), g.YPix.begin());
     return true;
 }
 
-void placeNodesAtFieldCorner(Model &m) {
-    m.MastabTek = 0;
-    m.SdvigX = m.PixLeft;
-    m.SdvigY = m.PixTop;
+void placeNodesAtFieldCorner(const Model &m, SchemeMapping &g) {
+    g.MastabTek = 0;
+    g.SdvigX = g.PixLeft;
+    g.SdvigY = g.PixTop;
     const std::size_t n = m.NUzl;
-    m.XPix.resize(std::max(m.XPix.size(), n));
-    m.YPix.resize(std::max(m.YPix.size(), n));
-    std::fill_n(m.XPix.begin(), n, m.PixLeft);
-    std::fill_n(m.YPix.begin(), n, m.PixTop);
+    g.XPix.resize(std::max(g.XPix.size(), n));
+    g.YPix.resize(std::max(g.YPix.size(), n));
+    std::fill_n(g.XPix.begin(), n, g.PixLeft);
+    std::fill_n(g.YPix.begin(), n, g.PixTop);
 }
 
 } // namespace strovik

@@ -8,8 +8,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace strovik {
+
+// Where the scheme puts the model: the drawing field, the fit scale and the scale in force with
+// its shift, and each node's scheme point. Kept beside the model by whoever draws it; the model
+// itself knows nothing of pixels. Scheme x = MastabTek X + SdvigX, scheme y = -MastabTek Y +
+// SdvigY; the field runs from (PixLeft, PixTop) to (PixRight, PixBottom).
+struct SchemeMapping {
+    // The scheme point of node k at index k - 1; as long as the model has nodes once a build or
+    // a read has sized it.
+    std::vector<std::int32_t> XPix, YPix;
+    std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
+    Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
+};
 
 // Fit used for a direction in which the model has no extent.
 inline constexpr Real kNoSpanFit = 1e100L;
@@ -25,30 +38,31 @@ std::int32_t roundPixel(Real v);
 // Chooses the drawing field inside a surface of H x V pixels, leaving VysotaEpur + 20 pixels free,
 // and the scale MastabFit at which the model's bounding box fits it. PixLeft is only set when the
 // surface is wider than high; otherwise it keeps its last value.
-void PostrMastab(Model &m, std::int32_t H, std::int32_t V, std::int32_t VysotaEpur);
+void PostrMastab(const Model &m, SchemeMapping &g, std::int32_t H, std::int32_t V,
+                 std::int32_t VysotaEpur);
 
 // Applies the scale MastabProc (per cent of MastabFit) and computes every node's scheme point.
 // Returns false, changing nothing, when a node would land outside the 32-bit range (an enormous
 // percentage) or the scale is not a number. A model whose nodes all share one point (no extent in
 // either direction) is put at the field's top-left corner: there the fit is kNoSpanFit, against
 // which the field offset would be lost.
-bool PostrPix(Model &m, double MastabProc);
+bool PostrPix(const Model &m, SchemeMapping &g, double MastabProc);
 
 // Whether PostrPix would succeed at the percentage; changes nothing.
-bool fitsAtScale(const Model &m, double MastabProc);
+bool fitsAtScale(const Model &m, const SchemeMapping &g, double MastabProc);
 
 // Where the nodes go when PostrPix fails even at the default scale: the model's extent is so small
 // against its distance from the origin (or against the field) that the fit scale overflows or
 // the nodes leave the 32-bit range. Every node is put at the field's top-left corner, as for a
 // model without extent, with a zero scale.
-void placeNodesAtFieldCorner(Model &m);
+void placeNodesAtFieldCorner(const Model &m, SchemeMapping &g);
 
 // Places every node with the mapping in force (MastabTek, SdvigX, SdvigY), as an edited model is
 // drawn so that what the user did not touch stays where it was. False, changing nothing, when
 // there is no mapping (a zero scale) or a node would leave the 32-bit range.
-bool placeWithMapping(Model &m);
+bool placeWithMapping(const Model &m, SchemeMapping &g);
 // The same for node k (0-based) alone, as a moved node is placed.
-bool placeNodeWithMapping(Model &m, std::size_t k);
+bool placeNodeWithMapping(const Model &m, SchemeMapping &g, std::size_t k);
 
 // What the user is told, once, when the nodes had to be put at the corner.
 inline constexpr const char *kSchemeDoesNotFitMessage =

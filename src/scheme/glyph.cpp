@@ -441,9 +441,10 @@ void Glyph::operator delete(void *glyph, std::size_t size) {
     glyphheap::release(glyph, size);
 }
 
-Glyph::Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,
-             bool draggable)
-    : Tag(tag), Transp(transp), model_(&model), settings_(&settings), draggable_(draggable) {}
+Glyph::Glyph(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+             int tag, bool transp, bool draggable)
+    : Tag(tag), Transp(transp), model_(&model), mapping_(&mapping), settings_(&settings),
+      draggable_(draggable) {}
 
 Glyph::~Glyph() {
     if (layer_)

@@ -57,6 +57,7 @@ namespace strovik {
 struct DisplaySettings;
 class GlyphLayerItem;
 struct Model;
+struct SchemeMapping;
 
 enum GlyphTypes {
     kElemGlyphType = QGraphicsItem::UserType + 1,
@@ -148,8 +149,8 @@ private:
 
 class Glyph {
 public:
-    Glyph(const Model &model, const DisplaySettings &settings, int tag, bool transp,
-          bool draggable);
+    Glyph(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+          int tag, bool transp, bool draggable);
     virtual ~Glyph();
 
     Glyph(const Glyph &) = delete;
@@ -231,6 +232,7 @@ protected:
     virtual void paintGlyph(GlyphCanvas &canvas) = 0;
 
     const Model &model() const { return *model_; }
+    const SchemeMapping &mapping() const { return *mapping_; }
     const DisplaySettings &settings() const { return *settings_; }
 
     virtual void mousePressEvent(QGraphicsSceneMouseEvent *event);
@@ -252,6 +254,7 @@ private:
     void repaintArea(const QRectF &schemeArea);
 
     const Model *model_;
+    const SchemeMapping *mapping_;
     const DisplaySettings *settings_;
     GlyphLayerItem *layer_ = nullptr;
     std::uint32_t slot_ = 0; // index in the layer item's list

@@ -14,10 +14,10 @@
 
 namespace strovik {
 
-std::optional<QPoint> nodePoint(const Model &m, std::int64_t k) {
-    if (!m.inNodeRange(k) || k > std::int64_t(m.XPix.size()) || k > std::int64_t(m.YPix.size()))
+std::optional<QPoint> nodePoint(const Model &m, const SchemeMapping &g, std::int64_t k) {
+    if (!m.inNodeRange(k) || k > std::int64_t(g.XPix.size()) || k > std::int64_t(g.YPix.size()))
         return std::nullopt;
-    return QPoint(m.XPix[std::size_t(k - 1)], m.YPix[std::size_t(k - 1)]);
+    return QPoint(g.XPix[std::size_t(k - 1)], g.YPix[std::size_t(k - 1)]);
 }
 
 std::int32_t glyphSize(std::int32_t setting) {

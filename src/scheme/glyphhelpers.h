@@ -6,6 +6,7 @@
 
 #include "model/model.h"
 #include "platform/decimalseparator.h"
+#include "scheme/geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,7 @@ namespace strovik {
 
 // The scheme point of node k (1-based); nothing when k lies outside the model or the node has no
 // pixel position yet.
-std::optional<QPoint> nodePoint(const Model &m, std::int64_t k);
+std::optional<QPoint> nodePoint(const Model &m, const SchemeMapping &g, std::int64_t k);
 
 // Pixel arithmetic is done in 64 bits and brought back into the 32-bit range, so that enormous
 // node positions or size settings end in a clamped position rather than an overflow.
@@ -49,7 +50,9 @@ public:
             std::copy(text.begin(), text.end(), chars_.begin());
     }
     bool kept() const { return size_ != kNone; }
-    std::string_view view() const { return kept() ? std::string_view(chars_.data(), size_) : std::string_view(); }
+    std::string_view view() const {
+        return kept() ? std::string_view(chars_.data(), size_) : std::string_view();
+    }
 
 private:
     static constexpr std::uint8_t kNone = 0xff;

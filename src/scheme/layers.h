@@ -7,6 +7,7 @@
 
 #include "model/displaysettings.h"
 #include "model/model.h"
+#include "scheme/geometry.h"
 
 #include <QRectF>
 
@@ -179,6 +180,8 @@ struct SchemeContext {
     DisplaySettings &settings;
     SchemeLayers &layers;
     Platform &platform;
+    // Where the model stands on the scheme; the build and the re-placings write it.
+    SchemeMapping &mapping;
 };
 
 // Calls place(glyph) for every glyph present in a layer array.

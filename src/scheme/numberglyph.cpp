@@ -15,8 +15,9 @@ namespace {
 const QColor kNumberBackground(153, 221, 153);
 } // namespace
 
-TNum::TNum(const Model &model, const DisplaySettings &settings, int i, bool transp)
-    : Glyph(model, settings, i, transp, true) {
+TNum::TNum(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings, int i,
+           bool transp)
+    : Glyph(model, mapping, settings, i, transp, true) {
     setSize(glyphTextWidth(text()), kHeight);
     smsX = 8;
     smsY = 8;
@@ -24,7 +25,7 @@ TNum::TNum(const Model &model, const DisplaySettings &settings, int i, bool tran
 }
 
 bool TNum::placeAtNode() {
-    const std::optional<QPoint> anchor = nodePoint(model(), std::int64_t(Tag) + 1);
+    const std::optional<QPoint> anchor = nodePoint(model(), mapping(), std::int64_t(Tag) + 1);
     if (!anchor)
         return false;
     placeAt(clampPixel(std::int64_t(anchor->x()) + smsX),
@@ -56,9 +57,9 @@ void SozdatNum(SchemeContext &c) {
     glyphs.assign(m.NUzl, nullptr);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         // A node without a scheme point gets no number; its slot stays empty.
-        if (!nodePoint(m, std::int64_t(i) + 1))
+        if (!nodePoint(m, c.mapping, std::int64_t(i) + 1))
             continue;
-        auto *glyph = new TNum(m, s, int(i), s.NumTransp);
+        auto *glyph = new TNum(m, c.mapping, s, int(i), s.NumTransp);
         c.layers.addGlyph(glyph);
         glyphs[i] = glyph;
     }

@@ -16,7 +16,8 @@ public:
 
     static constexpr int kHeight = 12;
 
-    TNum(const Model &model, const DisplaySettings &settings, int i, bool transp);
+    TNum(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings, int i,
+         bool transp);
 
     int type() const override { return Type; }
     const char *kindName() const override { return "TNum"; }

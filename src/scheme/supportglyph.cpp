@@ -91,10 +91,10 @@ std::int64_t nodeOfSupportCode(std::int32_t code) {
     return (std::int64_t(code) + 4) / 5;
 }
 
-TOpora::TOpora(Model &model, const DisplaySettings &settings, Platform &platform, int n, int i,
-               TOporaType kind, bool transp)
-    : Glyph(model, settings, n, transp, false), writableModel_(&model), platform_(&platform),
-      indexKod_(i), opora_(kind) {
+TOpora::TOpora(Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+               Platform &platform, int n, int i, TOporaType kind, bool transp)
+    : Glyph(model, mapping, settings, n, transp, false), writableModel_(&model),
+      platform_(&platform), indexKod_(i), opora_(kind) {
     SetOpora(kind);
 }
 
@@ -108,7 +108,7 @@ void TOpora::SetOpora(TOporaType kind) {
 }
 
 bool TOpora::placeAtNode() {
-    const std::optional<QPoint> anchor = nodePoint(model(), Tag);
+    const std::optional<QPoint> anchor = nodePoint(model(), mapping(), Tag);
     if (!anchor || !isKnownKind(opora_))
         return false;
     // The glyph keeps the size it has; the "div 2" terms of the placing table read it.
@@ -217,10 +217,10 @@ void SozdatOpor(SchemeContext &c) {
         const std::int64_t n = nodeOfSupportCode(code);
         // A code whose node lies outside the model (a prescribed displacement of a node that
         // does not exist) has nowhere to stand; its slot stays empty.
-        if (!nodePoint(m, n))
+        if (!nodePoint(m, c.mapping, n))
             continue;
-        auto *glyph =
-            new TOpora(m, s, c.platform, int(n), int(i), oporaTypeOfCode(code), s.OporaTransp);
+        auto *glyph = new TOpora(m, c.mapping, s, c.platform, int(n), int(i), oporaTypeOfCode(code),
+                                 s.OporaTransp);
         glyph->setVisible(s.Risovat);
         c.layers.addGlyph(glyph);
         glyphs[i] = glyph;

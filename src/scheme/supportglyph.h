@@ -25,8 +25,8 @@ class TOpora : public Glyph {
 public:
     enum { Type = kOporaGlyphType };
 
-    TOpora(Model &model, const DisplaySettings &settings, Platform &platform, int n, int i,
-           TOporaType kind, bool transp);
+    TOpora(Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+           Platform &platform, int n, int i, TOporaType kind, bool transp);
 
     int type() const override { return Type; }
     bool looksRepeat() const override { return true; }

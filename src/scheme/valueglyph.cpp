@@ -25,13 +25,13 @@ struct ElementEnds {
     std::size_t i, j; // 0-based node indices
 };
 
-std::optional<ElementEnds> elementEnds(const Model &m, std::int64_t k) {
+std::optional<ElementEnds> elementEnds(const Model &m, const SchemeMapping &g, std::int64_t k) {
     if (!m.inElemRange(k) || std::size_t(k) > m.NJ.size())
         return std::nullopt;
     const std::int32_t ni = m.NI[std::size_t(k - 1)];
     const std::int32_t nj = m.NJ[std::size_t(k - 1)];
-    const std::optional<QPoint> pixI = nodePoint(m, ni);
-    const std::optional<QPoint> pixJ = nodePoint(m, nj);
+    const std::optional<QPoint> pixI = nodePoint(m, g, ni);
+    const std::optional<QPoint> pixJ = nodePoint(m, g, nj);
     if (!pixI || !pixJ || std::size_t(ni) > m.Y.size() || std::size_t(nj) > m.Y.size())
         return std::nullopt;
     return ElementEnds{*pixI, *pixJ, std::size_t(ni - 1), std::size_t(nj - 1)};
@@ -42,10 +42,11 @@ Real loadOf(const std::vector<Real> &loads, std::int64_t k) {
 }
 } // namespace
 
-TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
-                     std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
-                     bool transp, char decimalSeparator)
-    : Glyph(model, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
+TZnacenie::TZnacenie(const Model &model, const SchemeMapping &mapping,
+                     const DisplaySettings &settings, int k, std::int32_t shiftX,
+                     std::int32_t shiftY, float dola, char axis, float value, bool transp,
+                     char decimalSeparator)
+    : Glyph(model, mapping, settings, k, transp, true), ShiftX(shiftX), ShiftY(shiftY), dola_(dola),
       value_(value), axis_(axis), decimalSeparator_(decimalSeparator) {
     const std::string written = text();
     label_.assign(written);
@@ -56,7 +57,7 @@ TZnacenie::TZnacenie(const Model &model, const DisplaySettings &settings, int k,
 }
 
 void TZnacenie::placeOnElement(const Model &model) {
-    if (const std::optional<ElementEnds> ends = elementEnds(model, Tag)) {
+    if (const std::optional<ElementEnds> ends = elementEnds(model, mapping(), Tag)) {
         // dola enters as the 32-bit real it is stored in: 0.3 is 0.300000011920929, so half a
         // pixel at 0.3 of 15 pixels rounds up.
         const Real dx = Real(ends->pixJ.x()) - ends->pixI.x();
@@ -138,7 +139,7 @@ void RazmestZnacOfElements(SchemeContext &c, const std::vector<std::int32_t> &el
         TZnacenie *label = layers.arZnacenie[std::size_t(slot)];
         if (!label || label->Tag <= 0 || label->Tag > last || !chosen[std::size_t(label->Tag)])
             continue;
-        const std::optional<ElementEnds> ends = elementEnds(c.model, label->Tag);
+        const std::optional<ElementEnds> ends = elementEnds(c.model, c.mapping, label->Tag);
         if (!ends)
             continue;
         const auto [shiftX, shiftY] =
@@ -160,8 +161,8 @@ void SozdatZnac(SchemeContext &c, char mode) {
     const char separator = userDecimalSeparator();
     auto addLabel = [&](int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis,
                         float value) {
-        auto *label =
-            new TZnacenie(m, s, k, shiftX, shiftY, dola, axis, value, s.ZnacenTransp, separator);
+        auto *label = new TZnacenie(m, c.mapping, s, k, shiftX, shiftY, dola, axis, value,
+                                    s.ZnacenTransp, separator);
         layers.addGlyph(label);
         ++layers.PoslZnac;
         layers.arZnacenie[std::size_t(layers.PoslZnac)] = label;
@@ -177,7 +178,7 @@ void SozdatZnac(SchemeContext &c, char mode) {
             continue;
         // A label of an element whose nodes are missing has nowhere to stand and is left out;
         // the labels still fill their slots without gaps.
-        const std::optional<ElementEnds> ends = elementEnds(m, k);
+        const std::optional<ElementEnds> ends = elementEnds(m, c.mapping, k);
         if (!ends)
             continue;
         if (qy != 0) {

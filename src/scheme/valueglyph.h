@@ -22,9 +22,9 @@ public:
     static constexpr int kMinHeight = 15;
 
     // axis is 'Y' for the transverse load, 'X' for the longitudinal one.
-    TZnacenie(const Model &model, const DisplaySettings &settings, int k, std::int32_t shiftX,
-              std::int32_t shiftY, float dola, char axis, float value, bool transp,
-              char decimalSeparator);
+    TZnacenie(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+              int k, std::int32_t shiftX, std::int32_t shiftY, float dola, char axis, float value,
+              bool transp, char decimalSeparator);
 
     int type() const override { return Type; }
     bool looksRepeat() const override { return true; }

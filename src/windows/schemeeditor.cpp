@@ -1,13 +1,13 @@
 #include "windows/schemeeditor.h"
 
-#include "windows/drawingsurface.h"
-#include "windows/valuesdialog.h"
 #include "document/document.h"
 #include "model/modeledit.h"
 #include "model/numbertext.h"
 #include "model/typedtext.h"
 #include "platform/decimalseparator.h"
 #include "platform/platform.h"
+#include "windows/drawingsurface.h"
+#include "windows/valuesdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,25 +76,26 @@ void SchemeEditor::repaint() {
 }
 
 QPointF SchemeEditor::sceneOf(Real x, Real y) const {
-    const Model &m = document_.model();
-    return QPointF(double(m.MastabTek * x + m.SdvigX), double(m.SdvigY - m.MastabTek * y));
+    const SchemeMapping &g = document_.mapping();
+    return QPointF(double(g.MastabTek * x + g.SdvigX), double(g.SdvigY - g.MastabTek * y));
 }
 
 QPointF SchemeEditor::sceneOfNode(int node) const {
-    const Model &m = document_.model();
+    const SchemeMapping &g = document_.mapping();
     const std::size_t k = std::size_t(node) - 1;
-    return QPointF(m.XPix[k], m.YPix[k]);
+    return QPointF(g.XPix[k], g.YPix[k]);
 }
 
 std::optional<int> SchemeEditor::nodeAt(const QPointF &scene, int except) const {
     const Model &m = document_.model();
-    const std::size_t n = std::min<std::size_t>({m.NUzl, m.XPix.size(), m.YPix.size()});
+    const SchemeMapping &g = document_.mapping();
+    const std::size_t n = std::min<std::size_t>({m.NUzl, g.XPix.size(), g.YPix.size()});
     std::optional<int> best;
     double bestDistance = kSnapPixels + 0.5;
     for (std::size_t k = 0; k < n; ++k) {
         if (int(k) + 1 == except)
             continue;
-        const double d = std::hypot(m.XPix[k] - scene.x(), m.YPix[k] - scene.y());
+        const double d = std::hypot(g.XPix[k] - scene.x(), g.YPix[k] - scene.y());
         if (d <= bestDistance) {
             bestDistance = d;
             best = int(k) + 1;
@@ -105,11 +106,12 @@ std::optional<int> SchemeEditor::nodeAt(const QPointF &scene, int except) const 
 
 std::optional<int> SchemeEditor::elementAt(const QPointF &scene) const {
     const Model &m = document_.model();
+    const SchemeMapping &g = document_.mapping();
     std::optional<int> best;
     double bestDistance = kBarPixels + 0.5;
     for (std::size_t e = 0; e < m.NElem && e < m.NI.size(); ++e) {
         if (!m.inNodeRange(m.NI[e]) || !m.inNodeRange(m.NJ[e]) ||
-            std::size_t(std::max(m.NI[e], m.NJ[e])) > m.XPix.size())
+            std::size_t(std::max(m.NI[e], m.NJ[e])) > g.XPix.size())
             continue;
         const double d = distanceToSegment(scene, sceneOfNode(m.NI[e]), sceneOfNode(m.NJ[e]));
         if (d <= bestDistance) {
@@ -256,10 +258,11 @@ bool SchemeEditor::mouseRelease(QMouseEvent *event) {
     case Gesture::Band: {
         const QRectF rubber = QRectF(surface_.mapToScene(pressAt_), scene).normalized();
         const Model &m = document_.model();
+        const SchemeMapping &g = document_.mapping();
         if (!(pressModifiers_ & Qt::ControlModifier))
             clearSelection();
-        for (std::size_t k = 0; k < m.NUzl && k < m.XPix.size(); ++k)
-            if (rubber.contains(QPointF(m.XPix[k], m.YPix[k])))
+        for (std::size_t k = 0; k < m.NUzl && k < g.XPix.size(); ++k)
+            if (rubber.contains(QPointF(g.XPix[k], g.YPix[k])))
                 nodes_.insert(int(k) + 1);
         for (std::size_t e = 0; e < m.NElem; ++e)
             if (m.inNodeRange(m.NI[e]) && m.inNodeRange(m.NJ[e]) &&
@@ -547,19 +550,20 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
     if (!active_)
         return;
     const Model &m = document_.model();
+    const SchemeMapping &g = document_.mapping();
     const QTransform toView = surface_.viewportTransform();
     const QRect view = surface_.viewport()->rect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The grid, faint, where its points lie at least 6 pixels apart.
-    const Real tek = std::fabs(m.MastabTek);
+    const Real tek = std::fabs(g.MastabTek);
     if (snapStep_ > 0 && tek > 0 && tek * Real(snapStep_) >= 6) {
         const QRectF shown = toView.inverted().mapRect(QRectF(view));
         const Real step = Real(snapStep_);
-        const auto [x0, y1] = std::pair{(Real(shown.left()) - m.SdvigX) / m.MastabTek,
-                                        (m.SdvigY - Real(shown.top())) / m.MastabTek};
-        const auto [x1, y0] = std::pair{(Real(shown.right()) - m.SdvigX) / m.MastabTek,
-                                        (m.SdvigY - Real(shown.bottom())) / m.MastabTek};
+        const auto [x0, y1] = std::pair{(Real(shown.left()) - g.SdvigX) / g.MastabTek,
+                                        (g.SdvigY - Real(shown.top())) / g.MastabTek};
+        const auto [x1, y0] = std::pair{(Real(shown.right()) - g.SdvigX) / g.MastabTek,
+                                        (g.SdvigY - Real(shown.bottom())) / g.MastabTek};
         painter.setPen(QPen(QColor(190, 190, 190), 0));
         QVector<QPointF> points;
         for (Real x = std::ceil(std::min(x0, x1) / step) * step; x <= std::max(x0, x1); x += step)
@@ -572,10 +576,10 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(90, 90, 90));
     const QRectF shownScene = toView.inverted().mapRect(QRectF(view)).adjusted(-3, -3, 3, 3);
-    for (std::size_t k = 0; k < m.NUzl && k < m.XPix.size() && k < m.YPix.size(); ++k)
-        if (shownScene.contains(m.XPix[k], m.YPix[k]))
+    for (std::size_t k = 0; k < m.NUzl && k < g.XPix.size() && k < g.YPix.size(); ++k)
+        if (shownScene.contains(g.XPix[k], g.YPix[k]))
             painter.drawRect(
-                QRectF(toView.map(QPointF(m.XPix[k], m.YPix[k])) - QPointF(2, 2), QSizeF(4, 4)));
+                QRectF(toView.map(QPointF(g.XPix[k], g.YPix[k])) - QPointF(2, 2), QSizeF(4, 4)));
     // The selection, in a colour no bar has (bars are blue, green or red), wide enough to show
     // beside the bar it covers.
     const QColor chosen(210, 0, 210, 170);

@@ -47,6 +47,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
@@ -86,7 +87,7 @@ protected:
         return {above, below};
     }
 
-    int nodeX(int k) const { return model.XPix.at(std::size_t(k - 1)); }
+    int nodeX(int k) const { return mapping.XPix.at(std::size_t(k - 1)); }
 };
 
 TEST_F(Diagrams, MenuItemsFollowTheSolveAndAreEnabledOnlyWithResults) {
@@ -196,7 +197,7 @@ TEST_F(Diagrams, TrussForcesCarryTensionPlusAndCompressionMinus) {
     }
     // Tension on the +y side of the tie (drawn left to right): above it.
     const TEpurZnac &tie = *glyphs().arEpurZnac.at(3);
-    EXPECT_LT(tie.Top() + tie.Height(), model.YPix.at(0));
+    EXPECT_LT(tie.Top() + tie.Height(), mapping.YPix.at(0));
 
     ASSERT_TRUE(window.showDiagram(DiagramKind::M));
     EXPECT_TRUE(glyphs().arEpur.empty());

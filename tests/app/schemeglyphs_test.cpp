@@ -36,6 +36,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
@@ -58,7 +59,7 @@ protected:
     void drag(QPoint from, QPoint to) { ViewMouse(*window.surface()).drag(from, to); }
     void doubleClick(QPoint at) { ViewMouse(*window.surface()).doubleClick(at); }
 
-    QPoint node(int k) const { return QPoint(model.XPix.at(k - 1), model.YPix.at(k - 1)); }
+    QPoint node(int k) const { return QPoint(mapping.XPix.at(k - 1), mapping.YPix.at(k - 1)); }
 };
 
 TEST_F(SchemeGlyphs, TheScaleIsTypedWithTheUsersSeparatorOrAPoint) {

@@ -35,6 +35,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
@@ -69,8 +70,8 @@ TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
     EXPECT_TRUE(window.part("Smotr")->isEnabled());
     EXPECT_EQ(document.diagramMode(), 'q');
     // At the default 50 %: 102.5 pixels per unit from the field corner (90, 90).
-    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
-    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{500, 90, 90, 500}));
+    EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
+    EXPECT_EQ(mapping.YPix, (std::vector<std::int32_t>{500, 90, 90, 500}));
     // Element glyphs at the bottom of the stacking order, in element order.
     ASSERT_EQ(window.layers().arElem.size(), 3u);
     const std::vector<Glyph *> order = window.layers().glyphsInStackingOrder();
@@ -110,8 +111,8 @@ TEST_F(SchemePipeline, ScaleCommandAsksAndReplacesTheGlyphs) {
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_EQ(document.scalePercent(), 100.0);
     // At 100 % the tighter Y direction spans from PixTop 90 to PixBottom 910.
-    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 1320, 1320}));
-    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{910, 90, 90, 910}));
+    EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 1320, 1320}));
+    EXPECT_EQ(mapping.YPix, (std::vector<std::int32_t>{910, 90, 90, 910}));
     EXPECT_EQ(elem(1).Left(), 70);
     EXPECT_EQ(elem(1).Top(), 20);
     EXPECT_EQ(elem(1).Height(), 820 + 140);
@@ -128,7 +129,7 @@ TEST_F(SchemePipeline, CancelledScaleGoesBackToFiftyPercent) {
     scale(std::nullopt);
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_EQ(document.scalePercent(), 50.0);
-    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
+    EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
     EXPECT_EQ(elem(1).Height(), 550);
 }
 
@@ -161,7 +162,7 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         platform.messages.clear();
         openRama();
         scale(QStringLiteral("100"));
-        const std::vector<std::int32_t> xBefore = model.XPix;
+        const std::vector<std::int32_t> xBefore = mapping.XPix;
         const int leftBefore = elem(2).Left();
         bool visibleDuringMessage = false;
         platform.onMessage = [&](const QString &) { visibleDuringMessage = window.isVisible(); };
@@ -173,7 +174,7 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(document.scalePercent(), 50.0);
         // The picture stays as it was; the 50 % takes effect at the next change.
-        EXPECT_EQ(model.XPix, xBefore);
+        EXPECT_EQ(mapping.XPix, xBefore);
         EXPECT_EQ(elem(2).Left(), leftBefore);
     }
 }
@@ -194,7 +195,7 @@ TEST_F(SchemePipeline, OddButValidScalesAreTaken) {
         scale(c.text);
         EXPECT_TRUE(platform.messages.isEmpty());
         EXPECT_EQ(document.scalePercent(), c.proc);
-        EXPECT_EQ(model.XPix[2], c.xOfNode3);
+        EXPECT_EQ(mapping.XPix[2], c.xOfNode3);
         EXPECT_TRUE(window.isVisible());
     }
 }
@@ -205,8 +206,8 @@ TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
     ASSERT_TRUE(window.openProject(QStringLiteral(STROVIK_FIXTURES "/span_too_small_for_fit.dat")));
     const QStringList told{QString::fromUtf8(kSchemeDoesNotFitMessage)};
     EXPECT_EQ(platform.messages, told);
-    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));
-    EXPECT_EQ(model.YPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_EQ(mapping.YPix, (std::vector<std::int32_t>{90, 90}));
     EXPECT_TRUE(window.isVisible());
 
     // A valid 50 is not called a wrong number.
@@ -214,7 +215,7 @@ TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
     scale(QStringLiteral("50"));
     EXPECT_EQ(platform.messages, told);
     EXPECT_EQ(document.scalePercent(), 50.0);
-    EXPECT_EQ(model.XPix, (std::vector<std::int32_t>{90, 90}));
+    EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90}));
     EXPECT_TRUE(window.isVisible());
 
     // A text that is no number still is.

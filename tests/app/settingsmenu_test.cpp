@@ -34,6 +34,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     const DisplaySettings &settings = document.settings();
     MainWindow window{document};
 
@@ -93,7 +94,7 @@ TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
     EXPECT_EQ(window.scene()->sceneRect(), QRectF(0, 0, 1, 1));
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
     // A field of 0 x 0 pixels: its right edge lies 20 + 70 pixels left of the origin.
-    EXPECT_EQ(model.PixRight, -90);
+    EXPECT_EQ(mapping.PixRight, -90);
     window.part("Nastroi2")->trigger();
     EXPECT_EQ(w->edWidth->text(), QStringLiteral("0"));
 }

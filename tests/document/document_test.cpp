@@ -60,7 +60,7 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindow) {
     EXPECT_TRUE(document.layers().arNum.empty()); // built hidden: not built at all
     EXPECT_EQ(document.layers().arElem.size(), 3u);
     ASSERT_TRUE(document.setScale(100));
-    EXPECT_EQ(document.model().XPix[2], 1320);
+    EXPECT_EQ(document.mapping().XPix[2], 1320);
     ASSERT_TRUE(document.showDiagram(DiagramKind::M));
     EXPECT_EQ(document.diagramMode(), 'M');
     EXPECT_EQ(document.caption(),
@@ -82,14 +82,14 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindow) {
 TEST_F(DocumentTest, ScaleRefusalsLeaveTheSchemeWhereItWas) {
     openRama();
     ASSERT_TRUE(document.setScale(80));
-    const std::vector<std::int32_t> placed = document.model().XPix;
+    const std::vector<std::int32_t> placed = document.mapping().XPix;
     const int changes = schemeChanges;
     const double inf = std::numeric_limits<double>::infinity();
     for (double refused : {std::nan(""), inf, -inf, 1e300}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(document.setScale(refused));
         EXPECT_EQ(document.scalePercent(), 50.0);
-        EXPECT_EQ(document.model().XPix, placed);
+        EXPECT_EQ(document.mapping().XPix, placed);
     }
     EXPECT_EQ(schemeChanges, changes);
     EXPECT_TRUE(platform.messages.isEmpty());

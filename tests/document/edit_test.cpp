@@ -237,7 +237,7 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
 // a scheme point is drawn there, also in an empty project.
 TEST_F(EditDocument, EditsKeepTheSchemeInPlace) {
     ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
-    const Model &m = document.model();
+    const SchemeMapping &m = document.mapping();
     const std::vector<std::int32_t> xs = m.XPix, ys = m.YPix;
     run({R"({"op":"moveNode","node":3,"x":16,"y":14})"}); // far out: the fit would change
     for (std::size_t k : {0u, 1u, 3u}) {
@@ -344,8 +344,8 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     // Fitted: the grid's corners reach the field's margins, as when its file is opened.
     Document opened(platform);
     ASSERT_TRUE(opened.open(grid));
-    EXPECT_EQ(document.model().XPix, opened.model().XPix);
-    EXPECT_EQ(document.model().YPix, opened.model().YPix);
+    EXPECT_EQ(document.mapping().XPix, opened.mapping().XPix);
+    EXPECT_EQ(document.mapping().YPix, opened.mapping().YPix);
 
     run({R"({"op":"deleteNode","node":12})", R"({"op":"addNode","x":1,"y":1})"});
     document.undoStack().undo();
@@ -359,7 +359,7 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     document.undoStack().undo(); // the grid
     ASSERT_EQ(document.editRecord().size(), recordBefore.size());
     ASSERT_TRUE(opened.open(file("before.dat")));
-    EXPECT_EQ(document.model().XPix, opened.model().XPix);
+    EXPECT_EQ(document.mapping().XPix, opened.mapping().XPix);
     ASSERT_TRUE(document.saveAs(file("undone.dat")));
     EXPECT_EQ(fileBytes(file("undone.dat")), fileBytes(file("before.dat")));
     document.undoStack().redo(); // the grid again

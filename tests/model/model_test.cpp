@@ -80,8 +80,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     Model m = modelWithNodes({{0, 0}, {3, 4}});
     setElements(m, {1}, {0}, {2});
     setPrescribed(m, {1, 2}, {0, 0});
-    m.XPix = {1, 2};
-    m.YPix = {3, 4};
     m.SvobUzel = {0, 1};
     m.KodOpor = {1, 2};
     m.arJestk = {ZapJestk{1, 1, 1, 1}};
@@ -99,8 +97,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     m.KoefEpur = 35;
     m.Proekt = "rama.dat";
     m.ProgDir = "/opt/strovik";
-    m.PixLeft = 70;
-    m.MastabTek = 12.5L;
     int freed = 0;
 
     Sbros(m, [&] { ++freed; });
@@ -113,7 +109,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     EXPECT_EQ(m.NRaspr, 0);
     EXPECT_EQ(m.NPer, 0);
     EXPECT_TRUE(m.X.empty() && m.Y.empty() && m.Nagr.empty() && m.SvobUzel.empty());
-    EXPECT_TRUE(m.XPix.empty() && m.YPix.empty());
     EXPECT_TRUE(m.NI.empty() && m.NJ.empty() && m.TipElem.empty() && m.TipJestk.empty());
     EXPECT_TRUE(m.Dlina.empty() && m.Qx.empty() && m.Qy.empty());
     EXPECT_TRUE(m.arJestk.empty() && m.arOpor.empty() && m.Rasp.empty());
@@ -128,8 +123,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     EXPECT_EQ(m.KoefEpur, 35);
     EXPECT_EQ(m.Proekt, "rama.dat");
     EXPECT_EQ(m.ProgDir, "/opt/strovik");
-    EXPECT_EQ(m.PixLeft, 70);
-    EXPECT_EQ(m.MastabTek, 12.5L);
 }
 
 TEST(Sbros, OnAnEmptyModelLeavesItEmpty) {

@@ -181,8 +181,6 @@ TEST(ChtenieDat, ReadsAConformingFileIntoTheModel) {
     EXPECT_EQ(m.Y, (std::vector<Real>{0, 3, 3}));
     // Node 2 carries Fx 10, Fy -5, M 2.5 at 3(k-1), 3(k-1)+1, 3(k-1)+2.
     EXPECT_EQ(m.Nagr, (std::vector<Real>{0, 0, 0, 10, -5, 2.5L, 0, 0, 0}));
-    EXPECT_EQ(m.XPix.size(), 3u);
-    EXPECT_EQ(m.YPix.size(), 3u);
     EXPECT_EQ(m.Xmin, 0);
     EXPECT_EQ(m.Xmax, 4);
     EXPECT_EQ(m.Ymin, 0);
@@ -894,8 +892,7 @@ TEST(ChtenieDatFromBytes, ReadErrorLeavesCountsThatMatchTheArrays) {
         EXPECT_EQ(m.NUzl, c.nodes);
         EXPECT_EQ(m.NElem, c.elements);
         EXPECT_EQ(m.NPer, c.prescribed);
-        for (const std::size_t n : {m.X.size(), m.Y.size(), m.XPix.size(), m.YPix.size(),
-                                    m.SvobUzel.size(), m.Nagr.size() / 3})
+        for (const std::size_t n : {m.X.size(), m.Y.size(), m.SvobUzel.size(), m.Nagr.size() / 3})
             EXPECT_EQ(n, m.NUzl);
         for (const std::size_t n : {m.NI.size(), m.NJ.size(), m.TipElem.size(), m.TipJestk.size(),
                                     m.Dlina.size(), m.Qx.size(), m.Qy.size()})

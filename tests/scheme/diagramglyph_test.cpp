@@ -37,10 +37,10 @@ protected:
     void place(QPoint foot, QPoint top, Real mastabTek) {
         model.X = {0, 0};
         model.Y = {0, 4};
-        model.XPix = {foot.x(), top.x()};
-        model.YPix = {foot.y(), top.y()};
+        mapping.XPix = {foot.x(), top.x()};
+        mapping.YPix = {foot.y(), top.y()};
         model.NUzl = 2;
-        model.MastabTek = mastabTek;
+        mapping.MastabTek = mastabTek;
     }
 
     // Black pixels in a row of the scene, left and right of x.

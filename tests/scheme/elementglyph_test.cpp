@@ -38,15 +38,16 @@ protected:
     ScriptedPlatform platform;
     QGraphicsScene scene{0, 0, 1500, 1000};
     SchemeLayers layers{scene};
-    SchemeContext context{model, settings, layers, platform};
+    SchemeMapping mapping;
+    SchemeContext context{model, settings, layers, platform, mapping};
 
     void setUp(const std::vector<NodeAt> &nodes, const std::vector<Bar> &bars) {
         model.NUzl = Count(nodes.size());
         for (const NodeAt &n : nodes) {
             model.X.push_back(n.x);
             model.Y.push_back(n.y);
-            model.XPix.push_back(n.px);
-            model.YPix.push_back(n.py);
+            mapping.XPix.push_back(n.px);
+            mapping.YPix.push_back(n.py);
             model.SvobUzel.push_back(n.free ? 1 : 0);
         }
         model.NElem = Count(bars.size());
@@ -63,7 +64,7 @@ protected:
             }
             model.Dlina.push_back(dlina);
         }
-        model.MastabTek = 1;
+        mapping.MastabTek = 1;
         model.KoefEpur = 1;
     }
 
@@ -160,6 +161,7 @@ TEST_F(ElementScheme, SizeAndEndPointsFollowTheBarsBoundingBox) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         settings.RazmerUzla = c.razmer;
         setUp(c.nodes, {{1, 2}});
         SozdatElem(context, 'q');
@@ -200,6 +202,7 @@ TEST_F(ElementScheme, DirectionAndHingeOffsetsComeFromTheModelCoordinates) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         setUp({{0, 0, 100, 100}, {c.xj, c.yj, 200, 200}}, {{1, 2}});
         SozdatElem(context, 'q');
         EXPECT_NEAR(glyph(1).CosA, c.cosA, 1e-15);
@@ -230,6 +233,7 @@ TEST_F(ElementScheme, LongitudinalLabelOffsetPointsUpOrRightWhateverTheLoadSign)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         setUp({{0, 0, 100, 100}, {c.xj, c.yj, 200, 200}}, {{1, 2, 1, c.qy}});
         model.KoefEpur = 10;
         SozdatElem(context, 'q');
@@ -272,6 +276,7 @@ TEST_F(ElementScheme, BarColourByElementTypeAndBackgroundByTransparency) {
         SCOPED_TRACE(c.type);
         SCOPED_TRACE(c.transp);
         model = Model();
+        mapping = SchemeMapping();
         settings.ElemsTransp = c.transp;
         setUp(kLeftToRight, {{1, 2, c.type}});
         SozdatElem(context, 'q');
@@ -305,6 +310,7 @@ TEST_F(ElementScheme, HingeCirclesOnlyAtFreeHingedEnds) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         setUp({{100, -200, 100, 200, c.freeI}, {300, -200, 300, 200, c.freeJ}}, {{1, 2, c.type}});
         SozdatElem(context, 'q');
         const QImage image = render();
@@ -345,6 +351,7 @@ TEST_F(ElementScheme, DiagramHatchesLieRightOfTheBarForPositiveLoad) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         setUp(c.nodes, {{1, 2, 1, c.qy}});
         model.KoefEpur = 35;
         SozdatElem(context, 'q');
@@ -382,6 +389,7 @@ TEST_F(ElementScheme, DiagramThresholdIsAHundredthOfALoadUnit) {
     for (const Case &c : cases) {
         SCOPED_TRACE(double(c.qy));
         model = Model();
+        mapping = SchemeMapping();
         setUp(kLeftToRight, {{1, 2, 1, c.qy}});
         model.KoefEpur = 1000;
         SozdatElem(context, 'q');
@@ -420,9 +428,10 @@ TEST_F(ElementScheme, ShortOrHugeBarsPaintTheirDiagramWithoutError) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         setUp(c.nodes, {{1, 2, 1, 2}});
         model.KoefEpur = 35;
-        model.MastabTek = c.mastabTek;
+        mapping.MastabTek = c.mastabTek;
         SozdatElem(context, 'q');
         const QImage image = render();
         EXPECT_EQ(image.pixelColor(c.hatched), kBlack);
@@ -439,6 +448,7 @@ TEST_F(ElementScheme, LayerCreatesOneGlyphPerElementShownByTheSettings) {
         SCOPED_TRACE(c.risovat);
         SCOPED_TRACE(c.hide);
         model = Model();
+        mapping = SchemeMapping();
         settings.Risovat = c.risovat;
         settings.ElemsHide = c.hide;
         setUp(kLeftToRight, {{1, 2}, {2, 1}, {1, 1}});
@@ -473,8 +483,8 @@ TEST_F(ElementScheme, ReplacingKeepsTheDragOffsetAndFollowsTheNodes) {
     g.smsX = -40;
     g.smsY = -50;
     // A scale change moved the nodes.
-    model.XPix = {200, 600};
-    model.YPix = {300, 300};
+    mapping.XPix = {200, 600};
+    mapping.YPix = {300, 300};
     settings.ElemsHide = true;
     RazmestElem(context);
     EXPECT_EQ(g.Left(), 160);
@@ -490,7 +500,7 @@ TEST_F(ElementScheme, NegativeScaleDrawsOnlyTheClosingLine) {
     // = -20 hatch intervals, so no hatch at all; the closing line 66 pixels off the bar stays.
     setUp({{100, -200, 300, 200}, {300, -200, 100, 200}}, {{1, 2, 1, 2}});
     model.KoefEpur = 35;
-    model.MastabTek = -1;
+    mapping.MastabTek = -1;
     SozdatElem(context, 'q');
     const QImage image = render();
     for (int x = 100; x <= 300; x += 10) {
@@ -508,7 +518,7 @@ TEST_F(ElementScheme, ReplacingAfterANegativeScaleKeepsTheBarOnItsNodes) {
     setUp(kLeftToRight, {{1, 2}});
     SozdatElem(context, 'q');
     // Turned by 180 degrees: I now lies right of J.
-    model.XPix = {300, 100};
+    mapping.XPix = {300, 100};
     RazmestElem(context);
     const TElem &g = glyph(1);
     EXPECT_EQ(g.Left(), 30);
@@ -521,7 +531,7 @@ TEST_F(ElementScheme, DrawingOffLeavesGlyphsWhereTheyAre) {
     setUp(kLeftToRight, {{1, 2}});
     SozdatElem(context, 'q');
     settings.Risovat = false;
-    model.XPix = {200, 600};
+    mapping.XPix = {200, 600};
     RazmestElem(context);
     EXPECT_EQ(glyph(1).Left(), 30);
 }

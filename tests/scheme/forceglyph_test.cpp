@@ -46,6 +46,7 @@ TEST_F(ForceLayer, SizeAndOffsetFollowComponentAndTextWidth) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         settings.RazmerUzla = c.razmerUzla;
         TSila &glyph = buildSingle(c.component, c.value);
         const int tw = GlyphCanvas::textWidth(QString::fromUtf8(c.text));
@@ -94,6 +95,7 @@ TEST_F(ForceLayer, TextIsMagnitudeInFixedNotation) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         model = Model();
+        mapping = SchemeMapping();
         EXPECT_EQ(buildSingle(0, c.value).glyphText(), QString::fromUtf8(c.text));
     }
 }
@@ -134,6 +136,7 @@ TEST_F(ForceLayer, HiddenForcesOrDrawingOffCreateNoGlyph) {
     for (const Case &c : {Case{"forces hidden", true, true}, Case{"drawing off", false, false}}) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         settings.Risovat = c.risovat;
         settings.SilaHide = c.silaHide;
         addNode(100, 100);
@@ -184,6 +187,7 @@ TEST_F(ForceLayer, ArrowHeadsAndMomentSignFollowTheSign) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         TSila &glyph = buildSingle(c.component, c.value);
         const QImage picture = paintAlone(glyph);
         auto at = [&](QPoint p) {
@@ -199,6 +203,7 @@ TEST_F(ForceLayer, OpaqueGlyphIsPaleYellowTransparentShowsWhatIsBeneath) {
     for (bool transp : {false, true}) {
         SCOPED_TRACE(transp ? "transparent" : "opaque");
         model = Model();
+        mapping = SchemeMapping();
         settings.SilaTransp = transp;
         TSila &glyph = buildSingle(1, 5);
         EXPECT_EQ(glyph.Transp, transp);
@@ -214,8 +219,8 @@ TEST_F(ForceLayer, DraggedGlyphKeepsItsOffsetWhenRePlaced) {
     EXPECT_EQ(glyph.smsX, -3 + 30);
     EXPECT_EQ(glyph.smsY, -25 + 5);
 
-    model.XPix[0] = 500;
-    model.YPix[0] = 100;
+    mapping.XPix[0] = 500;
+    mapping.YPix[0] = 100;
     RazmestSila(context);
     EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), QPoint(527, 80));
 }

@@ -10,16 +10,18 @@ using namespace strovik;
 
 namespace {
 
-// A model holding only what the geometry reads: node coordinates and their bounding box.
+// A model holding only what the geometry reads: node coordinates and their bounding box. Its
+// scheme mapping is the SchemeMapping beside it, with a point for every node.
 Model modelWithNodes(const std::vector<std::pair<Real, Real>> &nodes) {
     Model m;
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
     m.NUzl = Count(nodes.size());
     for (const auto &[x, y] : nodes) {
         m.X.push_back(x);
         m.Y.push_back(y);
     }
-    m.XPix.assign(nodes.size(), 0);
-    m.YPix.assign(nodes.size(), 0);
     if (!nodes.empty()) {
         m.Xmin = m.Xmax = nodes[0].first;
         m.Ymin = m.Ymax = nodes[0].second;
@@ -107,30 +109,36 @@ TEST(PostrMastab, FieldAndFitScale) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        m.PixLeft = c.earlierPixLeft;
-        PostrMastab(m, c.H, c.V, c.vysota);
-        EXPECT_EQ(m.PixLeft, c.pixLeft);
-        EXPECT_EQ(m.PixRight, c.pixRight);
-        EXPECT_EQ(m.PixTop, c.pixTop);
-        EXPECT_EQ(m.PixBottom, c.pixBottom);
-        EXPECT_EQ(m.MastabFit, c.fit);
+        SchemeMapping g;
+        g.XPix.assign(m.NUzl, 0);
+        g.YPix.assign(m.NUzl, 0);
+        g.PixLeft = c.earlierPixLeft;
+        PostrMastab(m, g, c.H, c.V, c.vysota);
+        EXPECT_EQ(g.PixLeft, c.pixLeft);
+        EXPECT_EQ(g.PixRight, c.pixRight);
+        EXPECT_EQ(g.PixTop, c.pixTop);
+        EXPECT_EQ(g.PixBottom, c.pixBottom);
+        EXPECT_EQ(g.MastabFit, c.fit);
     }
 }
 
 TEST(PostrMastab, ExtremeSettingsDoNotOverflow) {
     Model m = modelWithNodes(kWorkedExample);
-    PostrMastab(m, std::numeric_limits<std::int32_t>::min() + 1, 0,
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
+    PostrMastab(m, g, std::numeric_limits<std::int32_t>::min() + 1, 0,
                 std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(m.PixRight, std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(m.PixBottom, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(g.PixRight, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(g.PixBottom, std::numeric_limits<std::int32_t>::min());
 
     // The largest diagram height a settings file can give: the field's edges cross by almost
     // 2^32 pixels, and the fit is that distance over the span (X: 1480 - 2 * 2147483647 over 10;
     // Y: 980 - 2 * 2147483647 over 4, the larger in size).
-    PostrMastab(m, 1500, 1000, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(m.PixLeft, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(m.PixRight, -2147482167);
-    EXPECT_EQ(m.MastabFit, Real(-4294965814LL) / 10);
+    PostrMastab(m, g, 1500, 1000, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(g.PixLeft, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(g.PixRight, -2147482167);
+    EXPECT_EQ(g.MastabFit, Real(-4294965814LL) / 10);
 }
 
 TEST(PostrPix, NodePositionsAtScale) {
@@ -170,27 +178,33 @@ TEST(PostrPix, NodePositionsAtScale) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        PostrMastab(m, 1500, 1000, 70);
-        ASSERT_TRUE(PostrPix(m, c.proc));
-        EXPECT_EQ(m.MastabTek, c.tek);
-        EXPECT_EQ(m.SdvigX, c.sdvigX);
-        EXPECT_EQ(m.SdvigY, c.sdvigY);
-        EXPECT_EQ(m.XPix, c.xPix);
-        EXPECT_EQ(m.YPix, c.yPix);
+        SchemeMapping g;
+        g.XPix.assign(m.NUzl, 0);
+        g.YPix.assign(m.NUzl, 0);
+        PostrMastab(m, g, 1500, 1000, 70);
+        ASSERT_TRUE(PostrPix(m, g, c.proc));
+        EXPECT_EQ(g.MastabTek, c.tek);
+        EXPECT_EQ(g.SdvigX, c.sdvigX);
+        EXPECT_EQ(g.SdvigY, c.sdvigY);
+        EXPECT_EQ(g.XPix, c.xPix);
+        EXPECT_EQ(g.YPix, c.yPix);
     }
 }
 
 TEST(PostrPix, HalfPixelsRoundToTheEvenNeighbour) {
     // One pixel per unit from the field corner (90, 90): x = 90 + X, y = 90 - Y.
     Model m = modelWithNodes({{0.5L, -0.5L}, {1.5L, -1.5L}, {-0.5L, 0.5L}, {2.5L, -2.5L}});
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
     m.Xmin = 0;
     m.Ymax = 0;
-    m.PixLeft = 90;
-    m.PixTop = 90;
-    m.MastabFit = 1;
-    ASSERT_TRUE(PostrPix(m, 100));
-    EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
-    EXPECT_EQ(m.YPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
+    g.PixLeft = 90;
+    g.PixTop = 90;
+    g.MastabFit = 1;
+    ASSERT_TRUE(PostrPix(m, g, 100));
+    EXPECT_EQ(g.XPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
+    EXPECT_EQ(g.YPix, (std::vector<std::int32_t>{90, 92, 90, 92}));
 }
 
 TEST(PostrPix, NodesAtOnePointLandAtTheFieldCorner) {
@@ -208,12 +222,15 @@ TEST(PostrPix, NodesAtOnePointLandAtTheFieldCorner) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        PostrMastab(m, 1500, 1000, 70);
-        ASSERT_EQ(m.MastabFit, kNoSpanFit);
-        ASSERT_TRUE(PostrPix(m, c.proc));
+        SchemeMapping g;
+        g.XPix.assign(m.NUzl, 0);
+        g.YPix.assign(m.NUzl, 0);
+        PostrMastab(m, g, 1500, 1000, 70);
+        ASSERT_EQ(g.MastabFit, kNoSpanFit);
+        ASSERT_TRUE(PostrPix(m, g, c.proc));
         for (std::size_t k = 0; k < c.nodes.size(); ++k) {
-            EXPECT_EQ(m.XPix[k], 90);
-            EXPECT_EQ(m.YPix[k], 90);
+            EXPECT_EQ(g.XPix[k], 90);
+            EXPECT_EQ(g.YPix[k], 90);
         }
     }
 }
@@ -224,13 +241,16 @@ TEST(PostrPix, RefusesPositionsBeyondThirtyTwoBitsAndChangesNothing) {
     for (double proc : percentages) {
         SCOPED_TRACE(proc);
         Model m = modelWithNodes(kWorkedExample);
-        PostrMastab(m, 1500, 1000, 70);
-        ASSERT_TRUE(PostrPix(m, 50));
-        EXPECT_FALSE(PostrPix(m, proc));
-        EXPECT_EQ(m.MastabTek, 66);
-        EXPECT_EQ(m.SdvigY, 354);
-        EXPECT_EQ(m.XPix, (std::vector<std::int32_t>{90, 750, 750}));
-        EXPECT_EQ(m.YPix, (std::vector<std::int32_t>{354, 354, 90}));
+        SchemeMapping g;
+        g.XPix.assign(m.NUzl, 0);
+        g.YPix.assign(m.NUzl, 0);
+        PostrMastab(m, g, 1500, 1000, 70);
+        ASSERT_TRUE(PostrPix(m, g, 50));
+        EXPECT_FALSE(PostrPix(m, g, proc));
+        EXPECT_EQ(g.MastabTek, 66);
+        EXPECT_EQ(g.SdvigY, 354);
+        EXPECT_EQ(g.XPix, (std::vector<std::int32_t>{90, 750, 750}));
+        EXPECT_EQ(g.YPix, (std::vector<std::int32_t>{354, 354, 90}));
     }
 }
 
@@ -238,20 +258,26 @@ TEST(PostrPix, LargestPercentageThatStillFitsIsAccepted) {
     // 132 px per unit at 100 %; node X = 10 lands at 90 + 1320 * p / 100. p = 162 000 000 gives
     // 2 138 400 090, just below 2^31.
     Model m = modelWithNodes(kWorkedExample);
-    PostrMastab(m, 1500, 1000, 70);
-    ASSERT_TRUE(PostrPix(m, 162e6));
-    EXPECT_EQ(m.XPix[1], 2138400090);
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
+    PostrMastab(m, g, 1500, 1000, 70);
+    ASSERT_TRUE(PostrPix(m, g, 162e6));
+    EXPECT_EQ(g.XPix[1], 2138400090);
 }
 
 TEST(PostrPix, NoNodesSetsOnlyTheMapping) {
     Model m;
-    m.PixLeft = 90;
-    m.PixTop = 90;
-    m.MastabFit = 132;
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
+    g.PixLeft = 90;
+    g.PixTop = 90;
+    g.MastabFit = 132;
     m.Xmin = 1;
     m.Ymax = 2;
-    ASSERT_TRUE(PostrPix(m, 50));
-    EXPECT_EQ(m.MastabTek, 66);
-    EXPECT_EQ(m.SdvigX, 24);
-    EXPECT_EQ(m.SdvigY, 222);
+    ASSERT_TRUE(PostrPix(m, g, 50));
+    EXPECT_EQ(g.MastabTek, 66);
+    EXPECT_EQ(g.SdvigX, 24);
+    EXPECT_EQ(g.SdvigY, 222);
 }

@@ -1,5 +1,6 @@
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
+#include "scheme/geometry.h"
 #include "scheme/glyph.h"
 #include "scheme/glyphlayeritem.h"
 #include "scheme/glyphpicture.h"
@@ -34,12 +35,16 @@ const QColor kRed(255, 0, 0);
 // not transparent, it first fills its rectangle opaque, as an opaque element does, or for a third
 // of the colours only a band at its top, as a number's text cell. Of the glyph type given, it
 // stands in the layers with the glyphs of that kind.
+// A probe stands where it is put, on no node.
+const SchemeMapping kNoMapping;
+
 class ProbeGlyph : public Glyph {
 public:
     ProbeGlyph(const Model &m, const DisplaySettings &s, int w, int h,
                std::function<void(GlyphCanvas &)> draw, bool draggable = true,
                std::optional<QColor> fill = std::nullopt, int type = 0)
-        : Glyph(m, s, 0, !fill, draggable), draw_(std::move(draw)), fill_(fill), type_(type) {
+        : Glyph(m, kNoMapping, s, 0, !fill, draggable), draw_(std::move(draw)), fill_(fill),
+          type_(type) {
         setSize(w, h);
     }
     const char *kindName() const override { return "Probe"; }

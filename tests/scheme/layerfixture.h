@@ -34,7 +34,8 @@ protected:
     ScriptedPlatform platform;
     QGraphicsScene scene{0, 0, 1500, 1000};
     SchemeLayers layers{scene};
-    SchemeContext context{model, settings, layers, platform};
+    SchemeMapping mapping;
+    SchemeContext context{model, settings, layers, platform, mapping};
 
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
     void TearDown() override { QLocale::setDefault(savedLocale_); }
@@ -43,8 +44,8 @@ protected:
     int addNode(int px, int py, Real x = 0, Real y = 0) {
         model.X.push_back(x);
         model.Y.push_back(y);
-        model.XPix.push_back(px);
-        model.YPix.push_back(py);
+        mapping.XPix.push_back(px);
+        mapping.YPix.push_back(py);
         model.SvobUzel.push_back(1);
         model.Nagr.insert(model.Nagr.end(), 3, Real(0));
         model.NUzl = Count(model.X.size());

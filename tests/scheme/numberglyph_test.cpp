@@ -99,8 +99,8 @@ TEST_F(NumberLayer, DraggedNumberKeepsItsOffsetWhenRePlaced) {
     EXPECT_EQ(glyph.smsX, 38);
     EXPECT_EQ(glyph.smsY, 8);
 
-    model.XPix[11] = 250;
-    model.YPix[11] = 150;
+    mapping.XPix[11] = 250;
+    mapping.YPix[11] = 150;
     RazmestNum(context);
     EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), QPoint(288, 158));
 }
@@ -108,8 +108,8 @@ TEST_F(NumberLayer, DraggedNumberKeepsItsOffsetWhenRePlaced) {
 TEST_F(NumberLayer, NodeWithoutSchemePointGetsNoNumber) {
     addNode(100, 100);
     addNode(200, 100);
-    model.XPix.pop_back();
-    model.YPix.pop_back();
+    mapping.XPix.pop_back();
+    mapping.YPix.pop_back();
     SozdatNum(context);
     ASSERT_EQ(layers.arNum.size(), 2u);
     EXPECT_NE(layers.arNum[0], nullptr);

@@ -124,8 +124,8 @@ TEST_F(SupportLayer, RePlacingFollowsTheNodeAndKeepsTheSize) {
     EXPECT_FALSE(glyph.isVisible());
 
     settings.OporaHide = false;
-    model.XPix[n - 1] = 300;
-    model.YPix[n - 1] = 50;
+    mapping.XPix[n - 1] = 300;
+    mapping.YPix[n - 1] = 50;
     RazmestOpor(context);
     EXPECT_TRUE(glyph.isVisible());
     EXPECT_EQ(QRect(glyph.Left(), glyph.Top(), glyph.Width(), glyph.Height()),

@@ -78,6 +78,7 @@ TEST_F(ValueLayer, LabelsStandInTheDiagramAndBesideTheBar) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model = Model();
+        mapping = SchemeMapping();
         addNode(c.pixI.x(), c.pixI.y(), 0, 0);
         addNode(c.pixJ.x(), c.pixJ.y(), c.xj, c.yj);
         addElement(1, 2, c.qx, c.qy);
@@ -124,6 +125,7 @@ TEST_F(ValueLayer, ValuesInThreeSignificantDigitsWithUsersSeparator) {
         SCOPED_TRACE(c.text);
         QLocale::setDefault(c.qy == -2.5 ? QLocale(QLocale::Russian) : QLocale::c());
         model = Model();
+        mapping = SchemeMapping();
         addNode(100, 200, 0, 0);
         addNode(250, 200, 10, 0);
         addElement(1, 2, 0, c.qy);
@@ -143,6 +145,7 @@ TEST_F(ValueLayer, ArrayGrowsTenSlotsAtATime) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.elements);
         model = Model();
+        mapping = SchemeMapping();
         addNode(100, 200, 0, 0);
         addNode(250, 200, 10, 0);
         for (int k = 0; k < c.elements; ++k)
@@ -221,8 +224,8 @@ TEST_F(ValueLayer, NewScaleBringsDraggedLabelBackWithCurrentSettings) {
     EXPECT_EQ(QPoint(label->smsX, label->smsY), QPoint(40, 30));
 
     // The scale change: the nodes move, the labels are made anew at their computed places.
-    model.XPix = {200, 500};
-    model.YPix = {100, 100};
+    mapping.XPix = {200, 500};
+    mapping.YPix = {100, 100};
     settings.ZnacenTransp = false;
     SozdatZnac(context, 'q');
     ASSERT_EQ(labels().size(), 1u);

@@ -32,6 +32,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     MainWindow window{document};
     QTemporaryDir dir;
 
@@ -50,12 +51,12 @@ protected:
     // The model point at a scheme point, and back (scheme x = tek X + SdvigX, y = -tek Y +
     // SdvigY).
     QPointF modelAt(const QPointF &scheme) {
-        return QPointF(double((Real(scheme.x()) - model.SdvigX) / model.MastabTek),
-                       double((model.SdvigY - Real(scheme.y())) / model.MastabTek));
+        return QPointF(double((Real(scheme.x()) - mapping.SdvigX) / mapping.MastabTek),
+                       double((mapping.SdvigY - Real(scheme.y())) / mapping.MastabTek));
     }
     QPointF schemeAt(const QPointF &point) {
-        return QPointF(double(model.MastabTek * Real(point.x()) + model.SdvigX),
-                       double(model.SdvigY - model.MastabTek * Real(point.y())));
+        return QPointF(double(mapping.MastabTek * Real(point.x()) + mapping.SdvigX),
+                       double(mapping.SdvigY - mapping.MastabTek * Real(point.y())));
     }
 
     void wheel(const QPoint &at, int angle, Qt::KeyboardModifiers modifiers) {

@@ -41,6 +41,7 @@ protected:
     ScriptedPlatform platform;
     Document document{platform};
     const Model &model = document.model();
+    const SchemeMapping &mapping = document.mapping();
     MainWindow window{document};
     QTemporaryDir dir;
 
@@ -56,8 +57,8 @@ protected:
 
     // Where the model point lies in the viewport.
     QPoint at(double x, double y) {
-        const QPointF scene(double(model.MastabTek * x + model.SdvigX),
-                            double(model.SdvigY - model.MastabTek * y));
+        const QPointF scene(double(mapping.MastabTek * x + mapping.SdvigX),
+                            double(mapping.SdvigY - mapping.MastabTek * y));
         return window.surface()->mapFromScene(scene);
     }
     QPoint nodeAt(int k) { return at(double(model.X[k - 1]), double(model.Y[k - 1])); }
@@ -144,7 +145,7 @@ TEST_F(SchemeEditing, ASelectedNodeDragsItsBarsAlongAsOneCommand) {
     EXPECT_EQ(model.X[2], 7.5L);
     EXPECT_EQ(model.Y[2], 5.5L);
     EXPECT_EQ(document.undoStack().count(), commands + 1);
-    EXPECT_EQ(model.XPix[1], window.surface()->mapToScene(nodeAt(2)).x()); // others stay
+    EXPECT_EQ(mapping.XPix[1], window.surface()->mapToScene(nodeAt(2)).x()); // others stay
     expectScreenShowsIt("a node moved");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.X[2], 6);
