@@ -2,6 +2,7 @@
 #include "output/rtfwriter.h"
 #include "platform/scriptedplatform.h"
 #include "platform/windowfont.h"
+#include "support/mainwindowfixture.h"
 #include "windows/dataviewer.h"
 #include "windows/mainwindow.h"
 
@@ -223,13 +224,8 @@ TEST(RtfWriter, BoldAndItalicRunsKeepTheirBounds) {
 }
 
 // The main window with rama.dat read, so that the viewer is enabled and Proekt is "rama.dat".
-class DataViewerCommands : public ::testing::Test {
+class DataViewerCommands : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
     DataViewer &viewer = *window.dataViewer();
     QTemporaryDir dir;
 

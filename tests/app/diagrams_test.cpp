@@ -8,6 +8,7 @@
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
 #include "settings/settingswindow.h"
+#include "support/mainwindowfixture.h"
 #include "support/viewmouse.h"
 #include "windows/drawingsurface.h"
 #include "windows/helpviewer.h"
@@ -42,15 +43,8 @@ const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 constexpr int kBarY = 90;
 constexpr int kVysota = 70;
 
-class Diagrams : public ::testing::Test {
+class Diagrams : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override { window.show(); }
 
     void open(const char *fixture) {

@@ -1,6 +1,7 @@
 #include "document/document.h"
 #include "output/export.h"
 #include "platform/scriptedplatform.h"
+#include "support/mainwindowfixture.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
 
@@ -48,13 +49,8 @@ TEST(ProposedExportName, CutsLastThreeCharactersOfProjectName) {
 }
 
 // A main window with one red square drawn on its surface at scheme (100, 50)-(120, 70).
-class PictureExport : public ::testing::Test {
+class PictureExport : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include "document/document.h"
 #include "mesh/gridwindow.h"
 #include "platform/scriptedplatform.h"
+#include "support/mainwindowfixture.h"
 #include "windows/mainwindow.h"
 
 #include <QAction>
@@ -14,13 +15,8 @@ using namespace strovik;
 
 namespace {
 
-class GridMenuTest : public ::testing::Test {
+class GridMenuTest : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
 };
 
 TEST_F(GridMenuTest, MenuRunsTheOneGeneratorWindowModallyAndLeavesModelAlone) {

@@ -3,6 +3,7 @@
 #include "editing/tablewindow.h"
 #include "platform/helpcontext.h"
 #include "platform/scriptedplatform.h"
+#include "support/mainwindowfixture.h"
 #include "windows/dataviewer.h"
 #include "windows/drawingsurface.h"
 #include "windows/helpviewer.h"
@@ -79,14 +80,8 @@ QStringList linksOf(const QTextDocument &document) {
     return links;
 }
 
-class HelpTest : public ::testing::Test {
+class HelpTest : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override { window.show(); }
 
     void pressF1(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -2,6 +2,7 @@
 #include "document/document.h"
 #include "output/dump.h"
 #include "platform/scriptedplatform.h"
+#include "support/mainwindowfixture.h"
 #include "windows/dataviewer.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
@@ -27,14 +28,8 @@ namespace {
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override { window.show(); }
 
     void openThroughDialog(const QString &answer) {

@@ -1,11 +1,12 @@
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
-#include "output/picturefile.h"
 #include "document/document.h"
+#include "output/picturefile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/layers.h"
 #include "scheme/supportglyph.h"
 #include "support/filesizelimit.h"
+#include "support/mainwindowfixture.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,13 +62,8 @@ int inkIn(const QImage &picture, const QRect &rect) {
 }
 
 // The frame example read and drawn as the open command does.
-class SchemePicture : public ::testing::Test {
+class SchemePicture : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

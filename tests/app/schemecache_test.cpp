@@ -1,5 +1,3 @@
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
@@ -11,7 +9,10 @@
 #include "settings/settingswindow.h"
 #include "support/flushedscreen.h"
 #include "support/generatedgrid.h"
+#include "support/mainwindowfixture.h"
 #include "support/viewmouse.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -37,13 +38,8 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
 // The picture the surface shows from its pictures of the kinds against the scene painted afresh
 // over white, for the same visible part of the scheme.
-class SchemeCache : public ::testing::Test {
+class SchemeCache : public MainWindowFixture {
 public:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override { window.show(); }

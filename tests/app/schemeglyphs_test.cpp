@@ -5,6 +5,7 @@
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
+#include "support/mainwindowfixture.h"
 #include "support/viewmouse.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
@@ -31,15 +32,8 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 // rama.dat at the default 50 %: nodes 1 (90, 500), 2 (90, 90), 3 (705, 90), 4 (705, 500); node 2
 // carries Fx = 5, node 3 Fy = -20; element 2 (2 -> 3) Qy = -10; node 1 has X, Y and rotation
 // supports, node 4 X and Y.
-class SchemeGlyphs : public ::testing::Test {
+class SchemeGlyphs : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override {
         window.show();
         ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));

@@ -9,6 +9,7 @@
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
+#include "support/mainwindowfixture.h"
 #include "support/viewmouse.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
@@ -30,15 +31,8 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
 // rama.dat: nodes (0, 0), (0, 4), (6, 4), (6, 0); bars 1-2 (type 1), 2-3 (type 3), 4-3 (type 1).
 // The fit is 820 / 4 = 205 pixels per unit (X would allow 1320 / 6 = 220).
-class SchemePipeline : public ::testing::Test {
+class SchemePipeline : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override { window.show(); }
 
     void openRama() { ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat"))); }

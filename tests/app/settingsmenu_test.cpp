@@ -5,6 +5,7 @@
 #include "scheme/layers.h"
 #include "scheme/supportglyph.h"
 #include "settings/settingswindow.h"
+#include "support/mainwindowfixture.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
 
@@ -29,15 +30,8 @@ namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
-class SettingsMenu : public ::testing::Test {
+class SettingsMenu : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override { window.show(); }
 };
 

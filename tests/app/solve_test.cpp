@@ -3,6 +3,7 @@
 #include "output/solverun.h"
 #include "platform/scriptedplatform.h"
 #include "support/filesizelimit.h"
+#include "support/mainwindowfixture.h"
 #include "windows/dataviewer.h"
 #include "windows/mainwindow.h"
 #include "windows/solveprogress.h"
@@ -28,12 +29,7 @@ namespace {
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 const QString kFixtures = QStringLiteral(STROVIK_FIXTURES "/");
 
-struct SolveWindow : ::testing::Test {
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
+struct SolveWindow : MainWindowFixture {
     QString page() const { return window.dataViewer()->RE1->toPlainText(); }
 };
 

@@ -1,12 +1,13 @@
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
-#include "output/picturefile.h"
 #include "document/document.h"
+#include "output/picturefile.h"
 #include "platform/scriptedplatform.h"
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
 #include "scheme/supportglyph.h"
+#include "support/mainwindowfixture.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -51,14 +52,8 @@ int blocksOfTwoColours(const QImage &device, const QRect &logicalRect) {
     return blocks;
 }
 
-class HighDpiScheme : public ::testing::Test {
+class HighDpiScheme : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
-
     void SetUp() override {
         window.show();
         ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));

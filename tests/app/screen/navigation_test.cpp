@@ -4,6 +4,7 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "support/generatedgrid.h"
+#include "support/mainwindowfixture.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
 
@@ -27,13 +28,8 @@ namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 
-class Navigation : public ::testing::Test {
+class Navigation : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

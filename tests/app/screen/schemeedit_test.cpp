@@ -6,6 +6,7 @@
 #include "scheme/layers.h"
 #include "support/flushedscreen.h"
 #include "support/generatedgrid.h"
+#include "support/mainwindowfixture.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
 #include "windows/schemeeditor.h"
@@ -36,13 +37,8 @@ const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 // rama.dat in the window with the edit mode on: nodes 1 (0; 0), 2 (0; 4), 3 (6; 4), 4 (6; 0),
 // bars 1-2, 2-3, 4-3. Every gesture is sent as the mouse sends it, and what the window flushed
 // is compared with a fresh paint after it.
-class SchemeEditing : public ::testing::Test {
+class SchemeEditing : public MainWindowFixture {
 protected:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const SchemeMapping &mapping = document.mapping();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include "settings/settingswindow.h"
 #include "support/flushedscreen.h"
 #include "support/generatedgrid.h"
+#include "support/mainwindowfixture.h"
 #include "windows/drawingsurface.h"
 #include "windows/mainwindow.h"
 
@@ -44,13 +45,8 @@ namespace {
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 const QString kFixtures = QStringLiteral(STROVIK_SOURCE_DIR "/tests/app/fixtures/");
 
-class ScreenShows : public ::testing::Test {
+class ScreenShows : public MainWindowFixture {
 public:
-    ScriptedPlatform platform;
-    Document document{platform};
-    const Model &model = document.model();
-    const DisplaySettings &settings = document.settings();
-    MainWindow window{document};
     QTemporaryDir dir;
 
     void SetUp() override {
