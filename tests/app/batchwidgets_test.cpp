@@ -1,4 +1,5 @@
 #include "batch/batchcommand.h"
+#include "support/widgetwatch.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,37 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <streambuf>
-
 using namespace strovik;
 
 namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
-
-// An output that counts the widgets alive at every write to it.
-class WidgetWatchingBuffer : public std::stringbuf {
-public:
-    int writes = 0;
-    int widgetsSeen = 0;
-
-protected:
-    std::streamsize xsputn(const char *s, std::streamsize n) override {
-        look();
-        return std::stringbuf::xsputn(s, n);
-    }
-    int_type overflow(int_type c) override {
-        look();
-        return std::stringbuf::overflow(c);
-    }
-
-private:
-    void look() {
-        ++writes;
-        widgetsSeen += int(QApplication::allWidgets().size());
-    }
-};
 
 // No batch command makes a widget: none is alive whenever one writes what it prints, nor once it
 // has returned.
@@ -72,8 +47,11 @@ TEST(BatchCommands, MakeNoWidget) {
         WidgetWatchingBuffer outBuffer, errBuffer;
         std::ostream outStream(&outBuffer), errStream(&errBuffer);
         runBatchCommand(cl, outStream, errStream);
-        EXPECT_GT(outBuffer.writes + errBuffer.writes + int(QFile::exists(cl.output)), 0);
-        EXPECT_EQ(outBuffer.widgetsSeen + errBuffer.widgetsSeen, 0);
+        // Something is written: what it prints, or the file it was asked for.
+        EXPECT_TRUE(outBuffer.mostWidgets >= 0 || errBuffer.mostWidgets >= 0 ||
+                    QFile::exists(cl.output));
+        EXPECT_LE(outBuffer.mostWidgets, 0);
+        EXPECT_LE(errBuffer.mostWidgets, 0);
         EXPECT_TRUE(QApplication::allWidgets().isEmpty());
     }
 }

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/widgetwatch.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,25 +19,6 @@ using namespace strovik;
 namespace {
 
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
-
-// An output that notes the most widgets alive at any moment the command wrote to it.
-class WidgetWatchingBuffer : public std::stringbuf {
-public:
-    qsizetype mostWidgets = -1;
-
-protected:
-    std::streamsize xsputn(const char *s, std::streamsize n) override {
-        note();
-        return std::stringbuf::xsputn(s, n);
-    }
-    int_type overflow(int_type c) override {
-        note();
-        return std::stringbuf::overflow(c);
-    }
-
-private:
-    void note() { mostWidgets = std::max(mostWidgets, QApplication::allWidgets().size()); }
-};
 
 // The batch dump and picture work on a document alone: no window is made for them, however much
 // they are asked to do (settings, a scale, a diagram).

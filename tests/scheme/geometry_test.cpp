@@ -10,13 +10,19 @@ using namespace strovik;
 
 namespace {
 
+// A mapping with the point (0, 0) for each of the model's nodes, as a read leaves it.
+SchemeMapping unplaced(const Model &m) {
+    SchemeMapping g;
+    g.XPix.assign(m.NUzl, 0);
+    g.YPix.assign(m.NUzl, 0);
+    return g;
+}
+
 // A model holding only what the geometry reads: node coordinates and their bounding box. Its
 // scheme mapping is the SchemeMapping beside it, with a point for every node.
 Model modelWithNodes(const std::vector<std::pair<Real, Real>> &nodes) {
     Model m;
-    SchemeMapping g;
-    g.XPix.assign(m.NUzl, 0);
-    g.YPix.assign(m.NUzl, 0);
+    SchemeMapping g = unplaced(m);
     m.NUzl = Count(nodes.size());
     for (const auto &[x, y] : nodes) {
         m.X.push_back(x);
@@ -109,9 +115,7 @@ TEST(PostrMastab, FieldAndFitScale) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        SchemeMapping g;
-        g.XPix.assign(m.NUzl, 0);
-        g.YPix.assign(m.NUzl, 0);
+        SchemeMapping g = unplaced(m);
         g.PixLeft = c.earlierPixLeft;
         PostrMastab(m, g, c.H, c.V, c.vysota);
         EXPECT_EQ(g.PixLeft, c.pixLeft);
@@ -124,9 +128,7 @@ TEST(PostrMastab, FieldAndFitScale) {
 
 TEST(PostrMastab, ExtremeSettingsDoNotOverflow) {
     Model m = modelWithNodes(kWorkedExample);
-    SchemeMapping g;
-    g.XPix.assign(m.NUzl, 0);
-    g.YPix.assign(m.NUzl, 0);
+    SchemeMapping g = unplaced(m);
     PostrMastab(m, g, std::numeric_limits<std::int32_t>::min() + 1, 0,
                 std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(g.PixRight, std::numeric_limits<std::int32_t>::min());
@@ -178,9 +180,7 @@ TEST(PostrPix, NodePositionsAtScale) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        SchemeMapping g;
-        g.XPix.assign(m.NUzl, 0);
-        g.YPix.assign(m.NUzl, 0);
+        SchemeMapping g = unplaced(m);
         PostrMastab(m, g, 1500, 1000, 70);
         ASSERT_TRUE(PostrPix(m, g, c.proc));
         EXPECT_EQ(g.MastabTek, c.tek);
@@ -194,9 +194,7 @@ TEST(PostrPix, NodePositionsAtScale) {
 TEST(PostrPix, HalfPixelsRoundToTheEvenNeighbour) {
     // One pixel per unit from the field corner (90, 90): x = 90 + X, y = 90 - Y.
     Model m = modelWithNodes({{0.5L, -0.5L}, {1.5L, -1.5L}, {-0.5L, 0.5L}, {2.5L, -2.5L}});
-    SchemeMapping g;
-    g.XPix.assign(m.NUzl, 0);
-    g.YPix.assign(m.NUzl, 0);
+    SchemeMapping g = unplaced(m);
     m.Xmin = 0;
     m.Ymax = 0;
     g.PixLeft = 90;
@@ -222,9 +220,7 @@ TEST(PostrPix, NodesAtOnePointLandAtTheFieldCorner) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Model m = modelWithNodes(c.nodes);
-        SchemeMapping g;
-        g.XPix.assign(m.NUzl, 0);
-        g.YPix.assign(m.NUzl, 0);
+        SchemeMapping g = unplaced(m);
         PostrMastab(m, g, 1500, 1000, 70);
         ASSERT_EQ(g.MastabFit, kNoSpanFit);
         ASSERT_TRUE(PostrPix(m, g, c.proc));
@@ -241,9 +237,7 @@ TEST(PostrPix, RefusesPositionsBeyondThirtyTwoBitsAndChangesNothing) {
     for (double proc : percentages) {
         SCOPED_TRACE(proc);
         Model m = modelWithNodes(kWorkedExample);
-        SchemeMapping g;
-        g.XPix.assign(m.NUzl, 0);
-        g.YPix.assign(m.NUzl, 0);
+        SchemeMapping g = unplaced(m);
         PostrMastab(m, g, 1500, 1000, 70);
         ASSERT_TRUE(PostrPix(m, g, 50));
         EXPECT_FALSE(PostrPix(m, g, proc));
@@ -258,9 +252,7 @@ TEST(PostrPix, LargestPercentageThatStillFitsIsAccepted) {
     // 132 px per unit at 100 %; node X = 10 lands at 90 + 1320 * p / 100. p = 162 000 000 gives
     // 2 138 400 090, just below 2^31.
     Model m = modelWithNodes(kWorkedExample);
-    SchemeMapping g;
-    g.XPix.assign(m.NUzl, 0);
-    g.YPix.assign(m.NUzl, 0);
+    SchemeMapping g = unplaced(m);
     PostrMastab(m, g, 1500, 1000, 70);
     ASSERT_TRUE(PostrPix(m, g, 162e6));
     EXPECT_EQ(g.XPix[1], 2138400090);
@@ -268,9 +260,7 @@ TEST(PostrPix, LargestPercentageThatStillFitsIsAccepted) {
 
 TEST(PostrPix, NoNodesSetsOnlyTheMapping) {
     Model m;
-    SchemeMapping g;
-    g.XPix.assign(m.NUzl, 0);
-    g.YPix.assign(m.NUzl, 0);
+    SchemeMapping g = unplaced(m);
     g.PixLeft = 90;
     g.PixTop = 90;
     g.MastabFit = 132;
