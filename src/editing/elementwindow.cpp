@@ -24,6 +24,12 @@ void setLabelStyle(QLabel *label, QRgb colour, int pixelSize) {
 
 ElementTableWindow::ElementTableWindow(Platform &platform, Model &model, QWidget *parent)
     : TableWindow(platform, model, kElementColumns, 1, parent) {
+    setSteps({
+        [this](bool clear) { ZapolnElem(grid(), model_, clear); },
+        [this] { addElementRow(grid(), messageSink()); },
+        [this] { deleteLastElementRow(grid(), UdalenElem); },
+        [this] { return ProverkaElem(grid(), model_, decimalSeparator(), messageSink()); },
+    });
     setObjectName(QStringLiteral("frmElem"));
     setWindowTitle(QStringLiteral("  Характеристики элементов"));
     setHelpContext(this, helpcontext::kElementTable);
@@ -89,31 +95,24 @@ void ElementTableWindow::fitToTexts() {
     setFixedSize(right + 3, height());
 }
 
-void ElementTableWindow::fill(bool clear) {
-    ZapolnElem(grid(), model_, clear);
-    showGrid();
-}
-
 void ElementTableWindow::btnClear2Click() {
-    fill(true);
+    clearTable();
 }
 
 void ElementTableWindow::btnReset2Click() {
-    fill(false);
+    resetTable();
 }
 
 void ElementTableWindow::btnAddElemClick() {
-    addElementRow(grid(), messageSink());
-    showGrid();
+    addTableRow();
 }
 
 void ElementTableWindow::btnDelElemClick() {
-    deleteLastElementRow(grid(), UdalenElem);
-    showGrid();
+    removeTableRow();
 }
 
 void ElementTableWindow::btnAssign2Click() {
-    saveIf([this] { return ProverkaElem(grid(), model_, decimalSeparator(), messageSink()); });
+    saveTable();
 }
 
 } // namespace strovik

@@ -11,9 +11,6 @@ class ElementTableWindow : public TableWindow {
 public:
     ElementTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
 
-    // The fill (ZapolnElem) over the model, also run by the entry form on its activation.
-    void fill(bool clear);
-
     // An element row was deleted since the last element transfer, which takes the former last
     // element's glyph off the main window and clears this.
     bool UdalenElem = false;

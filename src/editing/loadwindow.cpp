@@ -12,6 +12,12 @@ namespace strovik {
 
 LoadTableWindow::LoadTableWindow(Platform &platform, Model &model, QWidget *parent)
     : TableWindow(platform, model, kLoadColumns, 0, parent) {
+    setSteps({
+        [this](bool clear) { ZapolnRaspr(grid(), model_, clear, decimalSeparator()); },
+        [this] { addLoadRow(grid(), messageSink()); },
+        [this] { deleteCursorRow(grid()); },
+        [this] { return ProverkaNagruz(grid(), model_, decimalSeparator(), messageSink()); },
+    });
     setObjectName(QStringLiteral("frmRaspred"));
     setWindowTitle(QStringLiteral("   Распределенная нагрузка"));
     setHelpContext(this, helpcontext::kLoadTable);
@@ -55,31 +61,24 @@ void LoadTableWindow::fitToTexts() {
         resize(right + 6, height());
 }
 
-void LoadTableWindow::fill(bool clear) {
-    ZapolnRaspr(grid(), model_, clear, decimalSeparator());
-    showGrid();
-}
-
 void LoadTableWindow::btnClearRasprClick() {
-    fill(true);
+    clearTable();
 }
 
 void LoadTableWindow::btnResetRasprClick() {
-    fill(false);
+    resetTable();
 }
 
 void LoadTableWindow::btnAddRasprClick() {
-    addLoadRow(grid(), messageSink());
-    showGrid();
+    addTableRow();
 }
 
 void LoadTableWindow::btnDelRasprClick() {
-    deleteCursorRow(grid());
-    showGrid();
+    removeTableRow();
 }
 
 void LoadTableWindow::btnRaspredOKClick() {
-    saveIf([this] { return ProverkaNagruz(grid(), model_, decimalSeparator(), messageSink()); });
+    saveTable();
 }
 
 } // namespace strovik

@@ -11,9 +11,6 @@ class LoadTableWindow : public TableWindow {
 public:
     LoadTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
 
-    // The fill (ZapolnRaspr) over the model, also run by the entry form on its activation.
-    void fill(bool clear);
-
     GridView *SG5 = nullptr;
     QPushButton *btnClearRaspr = nullptr;
     QPushButton *btnResetRaspr = nullptr;

@@ -10,6 +10,12 @@ namespace strovik {
 
 NodeTableWindow::NodeTableWindow(Platform &platform, Model &model, QWidget *parent)
     : TableWindow(platform, model, kNodeColumns, 1, parent) {
+    setSteps({
+        [this](bool clear) { Zapoln(grid(), model_, clear, decimalSeparator()); },
+        [this] { addNodeRow(grid(), messageSink()); },
+        [this] { deleteLastRow(grid()); },
+        [this] { return ProverkaUzlov(grid(), decimalSeparator(), messageSink()); },
+    });
     setObjectName(QStringLiteral("frmUzli"));
     setWindowTitle(QStringLiteral("  Характеристики узлов"));
     setHelpContext(this, helpcontext::kNodeTable);
@@ -54,31 +60,24 @@ void NodeTableWindow::activate() {
     setColumnWidths({70, 70, 70, 90, 100, 80});
 }
 
-void NodeTableWindow::fill(bool clear) {
-    Zapoln(grid(), model_, clear, decimalSeparator());
-    showGrid();
-}
-
 void NodeTableWindow::btnClearClick() {
-    fill(true);
+    clearTable();
 }
 
 void NodeTableWindow::btnResetClick() {
-    fill(false);
+    resetTable();
 }
 
 void NodeTableWindow::btnAddUzelClick() {
-    addNodeRow(grid(), messageSink());
-    showGrid();
+    addTableRow();
 }
 
 void NodeTableWindow::btnDelUzelClick() {
-    deleteLastRow(grid());
-    showGrid();
+    removeTableRow();
 }
 
 void NodeTableWindow::btnAssignClick() {
-    saveIf([this] { return ProverkaUzlov(grid(), decimalSeparator(), messageSink()); });
+    saveTable();
 }
 
 } // namespace strovik

@@ -10,9 +10,6 @@ class NodeTableWindow : public TableWindow {
 public:
     NodeTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
 
-    // The fill (Zapoln) over the model, also run by the entry form on its activation.
-    void fill(bool clear);
-
     GridView *SG1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

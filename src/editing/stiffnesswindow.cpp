@@ -11,6 +11,12 @@ namespace strovik {
 
 StiffnessTableWindow::StiffnessTableWindow(Platform &platform, Model &model, QWidget *parent)
     : TableWindow(platform, model, kStiffnessColumns, 1, parent) {
+    setSteps({
+        [this](bool clear) { ZapolnJes(grid(), model_, clear, decimalSeparator(), messageSink()); },
+        [this] { addStiffnessRow(grid(), messageSink()); },
+        [this] { deleteLastRow(grid()); },
+        [this] { return ProverkaJestk(grid(), decimalSeparator(), messageSink()); },
+    });
     setObjectName(QStringLiteral("frmJestk"));
     setWindowTitle(QStringLiteral("   Типы жесткости"));
     setHelpContext(this, helpcontext::kStiffnessTable);
@@ -48,31 +54,24 @@ void StiffnessTableWindow::activate() {
     setColumnWidths({70, 90, 140, 160});
 }
 
-void StiffnessTableWindow::fill(bool clear) {
-    ZapolnJes(grid(), model_, clear, decimalSeparator(), messageSink());
-    showGrid();
-}
-
 void StiffnessTableWindow::btnClearJClick() {
-    fill(true);
+    clearTable();
 }
 
 void StiffnessTableWindow::btnREsetJClick() {
-    fill(false);
+    resetTable();
 }
 
 void StiffnessTableWindow::btnAddJestClick() {
-    addStiffnessRow(grid(), messageSink());
-    showGrid();
+    addTableRow();
 }
 
 void StiffnessTableWindow::btnDelJestClick() {
-    deleteLastRow(grid());
-    showGrid();
+    removeTableRow();
 }
 
 void StiffnessTableWindow::btnAssignJClick() {
-    saveIf([this] { return ProverkaJestk(grid(), decimalSeparator(), messageSink()); });
+    saveTable();
 }
 
 } // namespace strovik

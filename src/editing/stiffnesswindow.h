@@ -10,10 +10,6 @@ class StiffnessTableWindow : public TableWindow {
 public:
     StiffnessTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
 
-    // The fill (ZapolnJes) over the model, run by the entry form on its activation and, as in
-    // the node table, by "Очистить" (placeholders) and "Восстановить исходные" (the model's).
-    void fill(bool clear);
-
     GridView *SG3 = nullptr;
     QLabel *Label1 = nullptr;
     QPushButton *btnClearJ = nullptr;

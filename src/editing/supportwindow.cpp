@@ -9,6 +9,18 @@ namespace strovik {
 
 SupportTableWindow::SupportTableWindow(Platform &platform, Model &model, QWidget *parent)
     : TableWindow(platform, model, kSupportColumns, 0, parent) {
+    setSteps({
+        [this](bool clear) { ZapolnOpor(grid(), model_, clear, decimalSeparator()); },
+        [this] { addSupportRow(grid(), messageSink()); },
+        [this] { deleteCursorRow(grid()); },
+        [this] {
+            int count = 0;
+            if (!ProverkaOpor(grid(), model_, decimalSeparator(), messageSink(), count))
+                return false;
+            model_.NPer = Count(count);
+            return true;
+        },
+    });
     setObjectName(QStringLiteral("frmOpor"));
     setWindowTitle(QStringLiteral("   Опоры (заданные узловые перемещения)"));
     setHelpContext(this, helpcontext::kSupportTable);
@@ -37,37 +49,24 @@ void SupportTableWindow::activate() {
     setColumnWidths({75, 120, 120, 160});
 }
 
-void SupportTableWindow::fill(bool clear) {
-    ZapolnOpor(grid(), model_, clear, decimalSeparator());
-    showGrid();
-}
-
 void SupportTableWindow::btnClearOporClick() {
-    fill(true);
+    clearTable();
 }
 
 void SupportTableWindow::btnResetOporClick() {
-    fill(false);
+    resetTable();
 }
 
 void SupportTableWindow::btnAddOporaClick() {
-    addSupportRow(grid(), messageSink());
-    showGrid();
+    addTableRow();
 }
 
 void SupportTableWindow::btnDelOporaClick() {
-    deleteCursorRow(grid());
-    showGrid();
+    removeTableRow();
 }
 
 void SupportTableWindow::btnAssignPeremClick() {
-    saveIf([this] {
-        int count = 0;
-        if (!ProverkaOpor(grid(), model_, decimalSeparator(), messageSink(), count))
-            return false;
-        model_.NPer = Count(count);
-        return true;
-    });
+    saveTable();
 }
 
 } // namespace strovik

@@ -11,9 +11,6 @@ class SupportTableWindow : public TableWindow {
 public:
     SupportTableWindow(Platform &platform, Model &model, QWidget *parent = nullptr);
 
-    // The fill (ZapolnOpor) over the model, also run by the entry form on its activation.
-    void fill(bool clear);
-
     GridView *SG4 = nullptr;
     QPushButton *btnClearOpor = nullptr;
     QPushButton *btnResetOpor = nullptr;

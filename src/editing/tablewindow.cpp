@@ -116,9 +116,24 @@ void TableWindow::setColumnWidths(std::initializer_list<int> widths) {
         view_->setColumnWidth(column++, width);
 }
 
-void TableWindow::saveIf(const std::function<bool()> &check) {
+void TableWindow::fill(bool clear) {
+    steps_.fill(clear);
+    showGrid();
+}
+
+void TableWindow::addTableRow() {
+    steps_.add();
+    showGrid();
+}
+
+void TableWindow::removeTableRow() {
+    steps_.remove();
+    showGrid();
+}
+
+void TableWindow::saveTable() {
     view_->commitOpenEditor();
-    const bool passed = check();
+    const bool passed = steps_.check();
     showGrid();
     if (passed)
         accept();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -26,6 +27,9 @@ class TableWindow : public QDialog {
 public:
     // Runs the window's activation, then shows it modally; true when it closed with OK.
     bool showModally();
+    // The table's fill over the model (cleared to its " ?" texts, or the model's values), also
+    // run by the entry form on its activation.
+    void fill(bool clear);
 
     TextGrid &grid() { return grid_; }
     const TextGrid &grid() const { return grid_; }
@@ -51,8 +55,23 @@ protected:
     // when the captions need more than there is).
     static void arrangeButtonRow(std::initializer_list<QPushButton *> buttons, int left, int right,
                                  int y);
-    // Stores the text being typed, then runs the check and closes with OK when it passes.
-    void saveIf(const std::function<bool()> &check);
+    // What the table's buttons do, given once by each window: its fill, the row its add button
+    // adds, the row its delete button takes off, and the check of its Save button.
+    struct TableSteps {
+        std::function<void(bool clear)> fill;
+        std::function<void()> add;
+        std::function<void()> remove;
+        std::function<bool()> check;
+    };
+    void setSteps(TableSteps steps) { steps_ = std::move(steps); }
+    // The buttons' steps, each showing the grid again: "Очистить", "Восстановить исходные", add,
+    // delete; Save stores the text being typed, then runs the check and closes with OK when it
+    // passes.
+    void clearTable() { fill(true); }
+    void resetTable() { fill(false); }
+    void addTableRow();
+    void removeTableRow();
+    void saveTable();
 
     ShowMessage messageSink();
     char decimalSeparator() const;
@@ -65,6 +84,7 @@ private:
     void editCurrentCell();
 
     TextGrid grid_;
+    TableSteps steps_;
     int fixedColumns_;
     GridTableModel *tableModel_ = nullptr;
     GridView *view_ = nullptr;

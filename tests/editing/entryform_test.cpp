@@ -257,8 +257,9 @@ TEST_F(EntryFormTest, ClosingAfterASavedTableNeverLosesTheUsersWork) {
         EXPECT_EQ(platform.questions, c.questions);
         EXPECT_EQ(model.NUzl, 3);
         EXPECT_EQ(model.X[2], c.left == Left::AsWritten ? 5 : 4);
-        if (c.left == Left::Changed)
+        if (c.left == Left::Changed) {
             EXPECT_EQ(form.workingModel().X[2], 5);
+        }
     }
 }
 

@@ -93,9 +93,10 @@ TEST(TextWidths, DrawTheGlyphsAsAStaticTextDoes) {
             ASSERT_EQ(drawn(kTable), expected)
                 << '"' << text.toStdString() << "\" at ratio " << ratio;
             // Laid glyph by glyph from pictures, at whole ratios.
-            if (ratio == std::floor(ratio))
+            if (ratio == std::floor(ratio)) {
                 ASSERT_EQ(drawn(kLaid), expected)
                     << '"' << text.toStdString() << "\" laid at ratio " << ratio;
+            }
         }
 }
 
