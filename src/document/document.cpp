@@ -46,6 +46,12 @@ Document::Document(Platform &platform, QObject *parent)
     // and freeing them took minutes. With six items there is nothing for an index to sort.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     layers_ = std::make_unique<SchemeLayers>(*scene_);
+    // The side a support link is drawn on is the drawing's, kept in the glyph codes until a build
+    // derives them again: the meaning of the model stays, so it is no command of the history.
+    layers_->supportSideChosen = [this](std::size_t entry, std::int32_t code) {
+        if (entry < model_.KodOpor.size())
+            model_.KodOpor[entry] = code;
+    };
     diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
     fieldWidth_ = settings_.HRange;
     fieldHeight_ = settings_.VRange;

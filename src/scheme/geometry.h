@@ -6,7 +6,9 @@
 
 #include "model/model.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,10 @@ void placeNodesAtFieldCorner(const Model &m, SchemeMapping &g);
 bool placeWithMapping(const Model &m, SchemeMapping &g);
 // The same for node k (0-based) alone, as a moved node is placed.
 bool placeNodeWithMapping(const Model &m, SchemeMapping &g, std::size_t k);
+
+// Told the entry of NZ and the support glyph code now drawn when the user puts a support link's
+// wall or ground on the other side of its node (a double click).
+using SupportSideChosen = std::function<void(std::size_t entry, std::int32_t code)>;
 
 // What the user is told, once, when the nodes had to be put at the corner.
 inline constexpr const char *kSchemeDoesNotFitMessage =

@@ -42,6 +42,9 @@ public:
     SchemeLayers(const SchemeLayers &) = delete;
     SchemeLayers &operator=(const SchemeLayers &) = delete;
 
+    // Whoever owns the model records a side chosen on the scheme; none records nothing.
+    SupportSideChosen supportSideChosen;
+
     std::vector<TElem *> arElem;
     std::vector<TNum *> arNum;
     std::vector<TSila *> arSila;
@@ -176,7 +179,7 @@ private:
 // What the layers work on: the model, the display settings, the layers and the platform (for
 // the beep).
 struct SchemeContext {
-    Model &model;
+    const Model &model;
     DisplaySettings &settings;
     SchemeLayers &layers;
     Platform &platform;

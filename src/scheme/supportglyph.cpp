@@ -91,9 +91,10 @@ std::int64_t nodeOfSupportCode(std::int32_t code) {
     return (std::int64_t(code) + 4) / 5;
 }
 
-TOpora::TOpora(Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
-               Platform &platform, int n, int i, TOporaType kind, bool transp)
-    : Glyph(model, mapping, settings, n, transp, false), writableModel_(&model),
+TOpora::TOpora(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+               Platform &platform, const SupportSideChosen &sideChosen, int n, int i,
+               TOporaType kind, bool transp)
+    : Glyph(model, mapping, settings, n, transp, false), sideChosen_(&sideChosen),
       platform_(&platform), indexKod_(i), opora_(kind) {
     SetOpora(kind);
 }
@@ -195,17 +196,15 @@ void TOpora::flipSide() {
     default:
         break;
     }
-    // The entry may be gone when the supports were edited since the build.
-    std::vector<std::int32_t> &kodOpor = writableModel_->KodOpor;
-    if (code != 0 && indexKod_ >= 0 && std::size_t(indexKod_) < kodOpor.size())
-        kodOpor[std::size_t(indexKod_)] = std::int32_t(code);
+    if (code != 0 && indexKod_ >= 0 && *sideChosen_)
+        (*sideChosen_)(std::size_t(indexKod_), std::int32_t(code));
     SetOpora(next);
     update();
 }
 
 void SozdatOpor(SchemeContext &c) {
     UbratOpor(c);
-    Model &m = c.model;
+    const Model &m = c.model;
     const DisplaySettings &s = c.settings;
     c.layers.setKindShown(SchemeLayers::kindOfType(kOporaGlyphType), !c.settings.OporaHide);
     std::vector<TOpora *> &glyphs = c.layers.arOpora;
@@ -219,8 +218,8 @@ void SozdatOpor(SchemeContext &c) {
         // does not exist) has nowhere to stand; its slot stays empty.
         if (!nodePoint(m, c.mapping, n))
             continue;
-        auto *glyph = new TOpora(m, c.mapping, s, c.platform, int(n), int(i), oporaTypeOfCode(code),
-                                 s.OporaTransp);
+        auto *glyph = new TOpora(m, c.mapping, s, c.platform, c.layers.supportSideChosen, int(n),
+                                 int(i), oporaTypeOfCode(code), s.OporaTransp);
         glyph->setVisible(s.Risovat);
         c.layers.addGlyph(glyph);
         glyphs[i] = glyph;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scheme/geometry.h"
 #include "scheme/glyph.h"
 
 #include <cstdint>
@@ -19,14 +20,15 @@ std::int64_t nodeOfSupportCode(std::int32_t code);
 // The symbol of one prescribed displacement at its node: a square for a rotation, a link of two
 // hinges ending at a wall or ground line for an X or Y displacement. Tag is the node number
 // (1-based), IndexKod the entry of NZ and KodOpor it draws. Not draggable; a double click on a link
-// moves its wall or ground to the other side of the node, with a beep, and records the side in
-// KodOpor.
+// moves its wall or ground to the other side of the node, with a beep, and tells the layers'
+// supportSideChosen, whose owner records the side in KodOpor.
 class TOpora : public Glyph {
 public:
     enum { Type = kOporaGlyphType };
 
-    TOpora(Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
-           Platform &platform, int n, int i, TOporaType kind, bool transp);
+    TOpora(const Model &model, const SchemeMapping &mapping, const DisplaySettings &settings,
+           Platform &platform, const SupportSideChosen &sideChosen, int n, int i, TOporaType kind,
+           bool transp);
 
     int type() const override { return Type; }
     bool looksRepeat() const override { return true; }
@@ -49,8 +51,8 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    // The double click writes the chosen side into the model's KodOpor and beeps.
-    Model *writableModel_;
+    // The double click beeps and tells the side chosen.
+    const SupportSideChosen *sideChosen_;
     Platform *platform_;
     std::int32_t indexKod_;
     TOporaType opora_;

@@ -5,6 +5,7 @@
 #include "scheme/elementglyph.h"
 #include "scheme/layers.h"
 #include "scheme/numberglyph.h"
+#include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "support/filesizelimit.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,21 @@ TEST_F(DocumentTest, ProjectWriteReplacesTheFileWholeOrNotAtAll) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.dat"});
+}
+
+// The side a support link is drawn on is chosen on the scheme and kept in the glyph codes by the
+// document, with no command of the history; a build derives the codes again.
+TEST_F(DocumentTest, ASupportSideChosenOnTheSchemeIsKeptOutsideTheHistory) {
+    openRama();
+    ASSERT_FALSE(document.layers().arOpora.empty());
+    TOpora *link = document.layers().arOpora[0];
+    ASSERT_EQ(document.model().KodOpor[0], 1); // node 1 in X: the wall on the left
+    link->flipSide();
+    EXPECT_EQ(document.model().KodOpor[0], 3);
+    EXPECT_EQ(document.undoStack().count(), 0);
+    EXPECT_FALSE(document.isModified());
+    document.rebuild();
+    EXPECT_EQ(document.model().KodOpor[0], 1);
 }
 
 } // namespace

@@ -143,6 +143,10 @@ TEST_F(SupportLayer, DoubleClickMovesTheWallToTheOtherSideWithABeep) {
         {5 * n - 4, stRighto, 5 * n - 2, {95, 193}},
         {5 * n - 3, stUpo, 5 * n - 1, {93, 180}},
     };
+    // The side chosen is told to the owner of the model, which keeps it in KodOpor.
+    layers.supportSideChosen = [this](std::size_t entry, std::int32_t code) {
+        model.KodOpor.at(entry) = code;
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kod);
         model.KodOpor.clear();
