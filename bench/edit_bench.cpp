@@ -4,12 +4,12 @@
 // Aim: under 50 ms an edit, solve and repaint included, at pixel ratios 1 and 2 (run with
 // QT_SCALE_FACTOR=2 for the second).
 
-#include "windows/drawingsurface.h"
-#include "windows/mainwindow.h"
 #include "document/document.h"
 #include "mesh/gridtext.h"
 #include "model/modeledit.h"
 #include "platform/scriptedplatform.h"
+#include "windows/drawingsurface.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // made, encoded and written as a bitmap under 0.1 s; a long results page (10 000 lines, mostly
 // Cyrillic) turned into RTF and written under 0.3 s.
 
+#include "document/document.h"
 #include "output/export.h"
-#include "windows/mainwindow.h"
 #include "output/picturefile.h"
 #include "output/rtfwriter.h"
-#include "document/document.h"
 #include "platform/scriptedplatform.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // bars) under 10 s, the whole process's peak memory under 400 MiB (run it alone for that figure:
 // --benchmark_filter=BM_Report/148).
 
-#include "output/report.h"
 #include "document/document.h"
 #include "mesh/gridtext.h"
+#include "output/report.h"
 #include "platform/scriptedplatform.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "app/translations.h"
 #include "batch/batchcommand.h"
 #include "batch/commandline.h"
-#include "app/translations.h"
 #include "windows/windowcommand.h"
 
 #include <QApplication>

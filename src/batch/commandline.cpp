@@ -1,7 +1,7 @@
 #include "batch/commandline.h"
 
-#include "output/picturefile.h"
 #include "model/typedtext.h"
+#include "output/picturefile.h"
 
 #include <QCommandLineParser>
 #include <QHash>

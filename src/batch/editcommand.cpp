@@ -66,11 +66,9 @@ int runEditCommand(const CommandLine &cl, std::ostream &out, std::ostream &err) 
         return 2;
     }
 
-    BatchDocument batch;
+    BatchDocument batch(BatchDocument::Drawing::Off);
     Document &document = batch.document;
     ScriptedPlatform &platform = batch.platform;
-    // Drawing changes nothing that is edited or written, and the largest models draw slowly.
-    document.setControl(SettingsControl::NoRis, true);
     if (cl.file.isEmpty()) {
         document.newProject();
     } else if (!document.open(cl.file)) {

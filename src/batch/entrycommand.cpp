@@ -31,11 +31,9 @@ void writeResult(std::ostream &out, const QStringList &messages, const QString &
 // count fields take the model's counts, the tables are filled), the check of its write button and
 // the file that button writes.
 int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err) {
-    BatchDocument batch;
+    BatchDocument batch(BatchDocument::Drawing::Off);
     Document &document = batch.document;
     QStringList &messages = batch.platform.messages;
-    // Drawing changes nothing that is checked or written, and the largest models draw slowly.
-    document.setControl(SettingsControl::NoRis, true);
     if (!document.open(cl.file)) {
         err << "strovik: " << cl.file.toStdString() << ": " << kReadErrorMessage << '\n';
         return 2;

@@ -2,8 +2,8 @@
 
 #include "batch/batchdocument.h"
 #include "batch/commandline.h"
-#include "output/report.h"
 #include "document/document.h"
+#include "output/report.h"
 #include "platform/scriptedplatform.h"
 
 namespace strovik {

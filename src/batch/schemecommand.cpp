@@ -2,9 +2,9 @@
 
 #include "batch/batchdocument.h"
 #include "batch/commandline.h"
+#include "document/document.h"
 #include "output/dump.h"
 #include "output/picturefile.h"
-#include "document/document.h"
 #include "platform/scriptedplatform.h"
 
 #include <QLocale>

@@ -18,13 +18,6 @@ namespace strovik {
 
 namespace {
 
-// Reads the project into the document as the open command does, without drawing it; false after
-// a read error.
-bool readModel(const QString &path, Document &document) {
-    document.setControl(SettingsControl::NoRis, true);
-    return document.open(path);
-}
-
 template <std::size_t N> nlohmann::json rows(const std::vector<std::array<double, N>> &values) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto &row : values)
@@ -80,10 +73,10 @@ void writeSolveJson(std::ostream &out, const FrameResult &result) {
 }
 
 int runSolveCommand(const QString &path, std::ostream &out) {
-    BatchDocument batch;
+    BatchDocument batch(BatchDocument::Drawing::Off);
     Document &document = batch.document;
     FrameResult result;
-    if (!readModel(path, document)) {
+    if (!document.open(path)) {
         result.messages.emplace_back(kReadErrorMessage);
         writeSolveJson(out, result);
         return 1;
@@ -103,8 +96,8 @@ int runExportCcxCommand(const QString &path, const QString &output, std::ostream
         err << "strovik: " << why << '\n';
         return 2;
     }
-    BatchDocument batch;
-    if (!readModel(path, batch.document)) {
+    BatchDocument batch(BatchDocument::Drawing::Off);
+    if (!batch.document.open(path)) {
         err << "strovik: " << kReadErrorMessage << '\n';
         return 1;
     }

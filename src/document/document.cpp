@@ -174,15 +174,16 @@ void Document::setFieldSize(int width, int height) {
 }
 
 bool Document::open(const QString &path) {
-    return read(path, false);
+    return read(path, [&path](Model &m, const ReadHooks &hooks) {
+        return ChtenieDat(m, QFile::encodeName(path).toStdString(), hooks);
+    });
 }
 
-bool Document::read(const QString &path, bool keepHistory) {
+bool Document::read(const QString &path, const ReadInto &readInto) {
     model_.Proekt = QFileInfo(path).fileName().toStdString();
-    // What the history held belongs to the model read over, unless the file is the model's own
-    // next state; the record of edits replays on the file now read.
-    if (!keepHistory)
-        undoStack_->clear();
+    // What the history held belongs to the model read over; the record of edits replays on the
+    // file now read.
+    undoStack_->clear();
     editRecord_.clear();
     untitled_ = false;
     heldMapping_ = false;
@@ -191,7 +192,7 @@ bool Document::read(const QString &path, bool keepHistory) {
     hooks.freeGlyphs = [this] { freeGlyphs(); };
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     hooks.afterReading = [this] { setProjectCaption(QString()); };
-    const bool readOk = ChtenieDat(model_, QFile::encodeName(path).toStdString(), hooks);
+    const bool readOk = readInto(model_, hooks);
     unplaceNodes();
     if (const std::string note = shortFileMessage(model_); !note.empty())
         message(QString::fromStdString(note));
@@ -510,33 +511,21 @@ private:
 };
 
 bool Document::enterModel(const QString &path, const std::string &bytes, bool tablesSaved) {
+    // Taken as the file opened: the history begins anew.
+    if (!tablesSaved)
+        return read(path, [&bytes](Model &m, const ReadHooks &hooks) {
+            return ChtenieDatFromBytes(m, bytes, hooks);
+        });
     Model entered;
-    entered.ProgDir = model_.ProgDir;
     ReadHooks hooks;
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     const bool ok = ChtenieDatFromBytes(entered, bytes, hooks);
-    entered.Proekt = QFileInfo(path).fileName().toStdString();
     path_ = path;
     untitled_ = false;
     readWhole_ = ok;
-    if (!tablesSaved) {
-        // Taken as the file opened: the history begins anew.
-        undoStack_->clear();
-        editRecord_.clear();
-        heldMapping_ = false;
-        liveDiagram_.reset();
-        freeGlyphs();
-        model_ = std::move(entered);
-        unplaceNodes();
-        setProjectCaption(QString());
-        forgetSolve();
-        if (settings_.Risovat)
-            rebuild();
-        emit projectOpened();
-        return ok;
-    }
-    // The replacement keeps the name the model goes by: it is the file's now.
-    model_.Proekt = entered.Proekt;
+    // A replacement keeps the name the model goes by and the program's folder: the name is the
+    // file's now.
+    model_.Proekt = QFileInfo(path).fileName().toStdString();
     replaceModel(std::move(entered), QStringLiteral("ввод с клавиатуры"));
     undoStack_->setClean();
     setProjectCaption(captionSuffix_);
@@ -934,7 +923,10 @@ bool Document::keepSolve(FrameInput input, FrameResult result, bool quiet) {
 }
 
 bool Document::solveIsCurrent() const {
-    return solved_ && sameFrameInput(solved_->input, frameInputFromModel(model_));
+    // Every change of the model goes through the document, and each forgets the solve kept or,
+    // on the worker, puts the solve of the model as changed in its place: a solve kept is the
+    // model's. (The tests hold this against comparing its input with the model's.)
+    return bool(solved_);
 }
 
 void Document::forgetSolve() {

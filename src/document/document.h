@@ -47,6 +47,7 @@ class QUndoStack;
 namespace strovik {
 
 struct DiagramGlyphs;
+struct ReadHooks;
 enum class DiagramOutcome;
 class Platform;
 class SchemeLayers;
@@ -267,7 +268,9 @@ signals:
 private:
     class SettingsReader;
     class ModelCommand;
-    bool read(const QString &path, bool keepHistory);
+    // Reads the model by readInto (a file, or the bytes written to it) as "Открыть" does.
+    using ReadInto = std::function<bool(Model &, const ReadHooks &)>;
+    bool read(const QString &path, const ReadInto &readInto);
     struct LiveSolve;
     // Starts solving the model as it is on the worker, dropping the solve that ran for an earlier
     // state of it.

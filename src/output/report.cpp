@@ -1,7 +1,5 @@
 #include "output/report.h"
 
-#include "output/picturefile.h"
-#include "output/solverun.h"
 #include "document/document.h"
 #include "editing/elementtable.h"
 #include "editing/loadtable.h"
@@ -10,6 +8,8 @@
 #include "editing/supporttable.h"
 #include "editing/textgrid.h"
 #include "model/numbertext.h"
+#include "output/picturefile.h"
+#include "output/solverun.h"
 #include "platform/decimalseparator.h"
 #include "platform/savefile.h"
 #include "scheme/layers.h"

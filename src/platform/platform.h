@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QDialog;
@@ -31,6 +32,11 @@ public:
 
     // A modal message box with the text and a single OK button.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // The messages one after another, in order.
+    void showMessages(QWidget *parent, const QStringList &texts) {
+        for (const QString &text : texts)
+            showMessage(parent, text);
+    }
     // A modal question with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
     // Whether to write changes before they would be lost: "Сохранить", "Не сохранять" or

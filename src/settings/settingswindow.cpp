@@ -251,8 +251,7 @@ void SettingsWindow::rg_MepurClick() {
 }
 
 void SettingsWindow::showDocumentMessages() {
-    for (const QString &text : document_.takeMessages())
-        platform_.showMessage(this, text);
+    platform_.showMessages(this, document_.takeMessages());
 }
 
 void SettingsWindow::btnExitClick() {

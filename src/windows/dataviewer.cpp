@@ -1,8 +1,8 @@
 #include "windows/dataviewer.h"
 
+#include "model/model.h"
 #include "output/export.h"
 #include "output/rtfwriter.h"
-#include "model/model.h"
 #include "platform/helpcontext.h"
 #include "platform/platform.h"
 #include "platform/windowfont.h"

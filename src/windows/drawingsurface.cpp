@@ -1,8 +1,8 @@
 #include "windows/drawingsurface.h"
 
-#include "windows/schemeeditor.h"
 #include "scheme/layers.h"
 #include "scheme/schemeraster.h"
+#include "windows/schemeeditor.h"
 
 #include <QNativeGestureEvent>
 #include <QPaintEngine>

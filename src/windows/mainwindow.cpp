@@ -187,8 +187,7 @@ const DisplaySettings &MainWindow::settings() const {
 }
 
 void MainWindow::showDocumentMessages() {
-    for (const QString &text : document_.takeMessages())
-        platform_.showMessage(this, text);
+    platform_.showMessages(this, document_.takeMessages());
 }
 
 bool MainWindow::solveModel(bool again) {

@@ -418,7 +418,8 @@ std::string projectBytes(const Model &m) {
 
 // One random change of the model by one of the roads a user has: an edit on the scheme, the
 // keyboard entry's tables written, a generated grid put in, the model cleared, an undo, a redo,
-// a save. Returns what it did, for the trace.
+// a save; or a solve, or a diagram shown (which edits then solve again). Returns what it did,
+// for the trace.
 std::string randomChange(Document &document, std::mt19937 &random, const QTemporaryDir &dir) {
     const Model &m = document.model();
     const auto pick = [&random](int from, int to) {
@@ -427,7 +428,7 @@ std::string randomChange(Document &document, std::mt19937 &random, const QTempor
     const auto node = [&] { return std::int64_t(pick(1, std::max<int>(1, m.NUzl))); };
     const auto element = [&] { return std::int64_t(pick(1, std::max<int>(1, m.NElem))); };
     EditOp op;
-    switch (pick(0, 13)) {
+    switch (pick(0, 15)) {
     case 0:
         op.kind = EditOp::Kind::AddNode;
         op.x = pick(-5, 15);
@@ -494,6 +495,12 @@ std::string randomChange(Document &document, std::mt19937 &random, const QTempor
     case 13:
         EXPECT_TRUE(document.saveAs(dir.filePath(QStringLiteral("saved.dat"))));
         return "save";
+    case 14:
+        document.solve();
+        return "solve";
+    case 15:
+        document.showDiagram(DiagramKind::M);
+        return "diagram";
     }
     document.edit(op);
     return editOpName(op.kind);
@@ -503,7 +510,8 @@ std::string randomChange(Document &document, std::mt19937 &random, const QTempor
 
 // Every road that changes the model goes through the history: whatever came in whatever order,
 // undoing all of it gives the file read byte for byte, and at every step the caption's "*" says
-// what the history's clean state says.
+// what the history's clean state says, and a solve kept is the model's, as comparing its input
+// with the model's says.
 TEST_F(EditDocument, EveryRoadUndoesToTheFileReadAndTheCaptionFollowsTheCleanState) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(seed);
@@ -515,6 +523,10 @@ TEST_F(EditDocument, EveryRoadUndoesToTheFileReadAndTheCaptionFollowsTheCleanSta
             SCOPED_TRACE(std::to_string(k) + ": " + did);
             ASSERT_EQ(document.caption().contains(QLatin1Char('*')), document.isModified());
             ASSERT_EQ(document.isModified(), !document.undoStack().isClean());
+            const Document::Solved *solved = document.solved();
+            ASSERT_EQ(document.solveIsCurrent(),
+                      solved &&
+                          sameFrameInput(solved->input, frameInputFromModel(document.model())));
         }
         while (document.undoStack().canUndo()) {
             document.undoStack().undo();
