@@ -114,7 +114,6 @@ void WriteStoreOnly(benchmark::State &state) {
         m.SvobUzel.assign(n, 1);
         m.NZ.assign(n, 1);
         m.PER.assign(n, 1);
-        m.KodOpor.assign(n, 1);
         m.NI.assign(n, 1);
         m.NJ.assign(n, 1);
         m.TipElem.assign(n, 1);

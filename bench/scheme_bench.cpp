@@ -109,7 +109,6 @@ void fillLargestModel(Model &m) {
     for (int i = 0; i < kItems; ++i)
         m.NZ[std::size_t(i)] = i + 1;
     m.arJestk = {ZapJestk{1, 0.01L, 0.0002L, 2.1e11L}};
-    PostrKodOpor(m);
     PostrSvobUzel(m);
     PostrGabarit(m);
     PostrJestk(m);

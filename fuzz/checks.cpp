@@ -50,7 +50,7 @@ bool sameModel(const Model &a, const Model &b) {
            sameReals(a.X, b.X) && sameReals(a.Y, b.Y) && sameReals(a.Nagr, b.Nagr) &&
            a.NI == b.NI && a.NJ == b.NJ && a.TipElem == b.TipElem && a.TipJestk == b.TipJestk &&
            sameReals(a.Dlina, b.Dlina) && sameReals(a.Qx, b.Qx) && sameReals(a.Qy, b.Qy) &&
-           a.NZ == b.NZ && sameReals(a.PER, b.PER) && a.KodOpor == b.KodOpor &&
+           a.NZ == b.NZ && sameReals(a.PER, b.PER) &&
            a.SvobUzel == b.SvobUzel && sameJestk(a.arJestk, b.arJestk) &&
            sameJestk(a.ElemJestk, b.ElemJestk) && a.arOpor.size() == b.arOpor.size() &&
            std::equal(a.arOpor.begin(), a.arOpor.end(), b.arOpor.begin(),
@@ -88,7 +88,6 @@ std::string lengthProblems(const Model &m) {
     expect("ElemJestk", m.ElemJestk.size(), m.NElem);
     expect("NZ", m.NZ.size(), m.NPer);
     expect("PER", m.PER.size(), m.NPer);
-    expect("KodOpor", m.KodOpor.size(), m.NPer);
     expect("arJestk", m.arJestk.size(), m.NJestk);
     expect("Rasp", m.Rasp.size(), m.NRaspr);
     expect("arOpor", m.arOpor.size(), m.NArOpor);
@@ -152,7 +151,7 @@ std::string checkProjectFile(std::string_view bytes) {
     const Model &a = sequential.model;
     const Model &b = again.model;
     if (a.NUzl != b.NUzl || a.NElem != b.NElem || a.NPer != b.NPer || a.NI != b.NI ||
-        a.NJ != b.NJ || a.TipElem != b.TipElem || a.NZ != b.NZ || a.KodOpor != b.KodOpor ||
+        a.NJ != b.NJ || a.TipElem != b.TipElem || a.NZ != b.NZ ||
         a.SvobUzel != b.SvobUzel)
         return "the written file reads back to other numbers";
     auto sameDigits = [](const std::vector<Real> &x, const std::vector<Real> &y) {

@@ -34,9 +34,9 @@ std::string checkSchemeBuild(std::string_view bytes) {
         SozdatElem(c, 'q');
         SozdatNum(c);
         SozdatSila(c);
-        PostrKodOpor(m);
+        PostrKodOpor(m, g.KodOpor);
         SozdatOpor(c);
-        PostrKoefEpur(m, settings.VysotaEpur);
+        PostrKoefEpur(m, settings.VysotaEpur, g.MaxQy, g.KoefEpur);
         SozdatZnac(c, 'q');
         // Painted whole and, at twice the size, in a corner: the hatch loop bounds depend on the
         // visible area.

@@ -49,8 +49,8 @@ Document::Document(Platform &platform, QObject *parent)
     // The side a support link is drawn on is the drawing's, kept in the glyph codes until a build
     // derives them again: the meaning of the model stays, so it is no command of the history.
     layers_->supportSideChosen = [this](std::size_t entry, std::int32_t code) {
-        if (entry < model_.KodOpor.size())
-            model_.KodOpor[entry] = code;
+        if (entry < mapping_.KodOpor.size())
+            mapping_.KodOpor[entry] = code;
     };
     diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
     fieldWidth_ = settings_.HRange;
@@ -229,10 +229,10 @@ void Document::rebuild() {
     else
         SozdatSila(c);
     // Derived again so that every support side chosen by double click is undone.
-    PostrKodOpor(model_);
+    PostrKodOpor(model_, mapping_.KodOpor);
     SozdatOpor(c);
     // The value labels read the diagram factor when they are created.
-    PostrKoefEpur(model_, settings_.VysotaEpur);
+    PostrKoefEpur(model_, settings_.VysotaEpur, mapping_.MaxQy, mapping_.KoefEpur);
     SozdatZnac(c, diagramMode_);
     QString suffix = kCaptionSchemeSuffix;
     if (diagram) {

@@ -115,7 +115,6 @@ std::string PerenosOpor(TextGrid &grid, Model &m, char decimalSeparator) {
     m.NPer = Count(prescribed);
     m.NZ.resize(prescribed);
     m.PER.resize(prescribed);
-    m.KodOpor.resize(prescribed);
 
     std::size_t k = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -53,7 +53,6 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     emptyKeepingStorage(m.NZ);
     emptyKeepingStorage(m.PER);
     emptyKeepingStorage(m.SvobUzel);
-    emptyKeepingStorage(m.KodOpor);
     emptyKeepingStorage(m.Nagr);
     m.Zagolovok.reset();
 
@@ -177,8 +176,8 @@ void PostrRasp(Model &m) {
     m.NRaspr = Count(m.Rasp.size());
 }
 
-void PostrKodOpor(Model &m) {
-    m.KodOpor.resize(m.NPer);
+void PostrKodOpor(const Model &m, std::vector<std::int32_t> &KodOpor) {
+    KodOpor.resize(m.NPer);
     const std::size_t n = itemsHeld(m.NPer, m.NZ);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t c = m.NZ[i];
@@ -200,7 +199,7 @@ void PostrKodOpor(Model &m) {
         default:
             continue; // negative codes: the entry keeps its glyph code
         }
-        m.KodOpor[i] = std::int32_t(kod);
+        KodOpor[i] = std::int32_t(kod);
     }
 }
 
@@ -244,15 +243,15 @@ bool PostrGabarit(Model &m) {
     return true;
 }
 
-void PostrKoefEpur(Model &m, std::int32_t VysotaEpur) {
-    m.MaxQy = 0.0L;
+void PostrKoefEpur(const Model &m, std::int32_t VysotaEpur, Real &MaxQy, Real &KoefEpur) {
+    MaxQy = 0.0L;
     const std::size_t n = itemsHeld(m.NElem, m.Qy);
     for (std::size_t e = 0; e < n; ++e) {
         const Real q = std::fabs(m.Qy[e]);
-        if (q > m.MaxQy)
-            m.MaxQy = q;
+        if (q > MaxQy)
+            MaxQy = q;
     }
-    m.KoefEpur = m.MaxQy != 0 ? Real(VysotaEpur) / m.MaxQy : 1.0L;
+    KoefEpur = MaxQy != 0 ? Real(VysotaEpur) / MaxQy : 1.0L;
 }
 
 } // namespace strovik

@@ -73,14 +73,11 @@ struct Model {
     // Prescribed displacements (length NPer).
     std::vector<std::int32_t> NZ;
     std::vector<Real> PER;
-    std::vector<std::int32_t> KodOpor;
 
     std::vector<ZapOpor> arOpor; // length NArOpor, except right after Sbros
     std::vector<ZapRaspr> Rasp;  // length NRaspr
 
     Real Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
-    Real MaxQy = 0;
-    Real KoefEpur = 0;
 
     // The title line of the file the model was read from (UTF-8); none for a model that was not
     // read, such as a new one.
@@ -114,7 +111,7 @@ Real elementLength(const Model &m, std::size_t i, std::size_t j);
 
 // The model reset: runs freeGlyphs (the scheme's layers free their glyphs there), then empties the
 // arrays (keeping their storage for the next model) and zeroes the counts. NArOpor, the bounding
-// box, the diagram factor and the texts keep their values.
+// box and the texts keep their values.
 void Sbros(Model &m, const std::function<void()> &freeGlyphs = {});
 
 // The derivations that complete the store after a read and before a build. Numbers that point
@@ -128,10 +125,13 @@ void PostrJestk(Model &m);
 std::vector<std::string> varyingSectionMessages(const Model &m);
 void PostrOpor(Model &m);
 void PostrRasp(Model &m);
-void PostrKodOpor(Model &m);
+// The support glyph codes, one per entry of NZ, into KodOpor (sized NPer); an entry of a
+// negative direction keeps the code it had.
+void PostrKodOpor(const Model &m, std::vector<std::int32_t> &KodOpor);
 void PostrSvobUzel(Model &m);
 // Returns false (and changes nothing) when the model has no node to start from.
 bool PostrGabarit(Model &m);
-void PostrKoefEpur(Model &m, std::int32_t VysotaEpur);
+// The largest |Qy| and the factor that draws it VysotaEpur pixels deep (1 without such loads).
+void PostrKoefEpur(const Model &m, std::int32_t VysotaEpur, Real &MaxQy, Real &KoefEpur);
 
 } // namespace strovik

@@ -106,14 +106,12 @@ void applyRemoveElement(Model &m, std::size_t e) {
 void applyInsertDof(Model &m, std::size_t i, std::int32_t code, Real value) {
     insertAt(m.NZ, i, code);
     insertAt(m.PER, i, value);
-    insertAt(m.KodOpor, i, 0);
     ++m.NPer;
 }
 
 void applyRemoveDof(Model &m, std::size_t i) {
     eraseAt(m.NZ, i);
     eraseAt(m.PER, i);
-    eraseAt(m.KodOpor, i);
     --m.NPer;
 }
 
@@ -125,7 +123,6 @@ void derive(Model &m) {
             m.Dlina[e] = elementLength(m, std::size_t(m.NI[e]) - 1, std::size_t(m.NJ[e]) - 1);
     PostrOpor(m);
     PostrRasp(m);
-    PostrKodOpor(m);
     PostrSvobUzel(m);
     PostrGabarit(m);
 }

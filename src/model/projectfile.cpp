@@ -610,7 +610,6 @@ bool readBlocks(Model &m, TokenReader &r, ReadProgress &progress, ElementArrays 
         r.skipLine();
     }
     endedIn(7);
-    PostrKodOpor(m);
     PostrSvobUzel(m);
     progress.supportsDerived = true;
 
@@ -675,10 +674,9 @@ void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHo
             m.NElem = 0;
             m.NUzl = 0;
         } else if (!progress.supportsDerived) {
-            // The error came before the support codes and free-node flags were derived: they
-            // are derived from what was read, so that they have the lengths NPer and NUzl the
-            // scheme relies on (codes not read are 0 and mark nothing).
-            PostrKodOpor(m);
+            // The error came before the free-node flags were derived: they are derived from what
+            // was read, so that they have the length NUzl the scheme relies on (codes not read
+            // are 0 and mark nothing).
             PostrSvobUzel(m);
         }
     }

@@ -185,7 +185,7 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.reals("Qy", m.Qy);
     w.integers("NZ", m.NZ);
     w.reals("PER", m.PER);
-    w.integers("KodOpor", m.KodOpor);
+    w.integers("KodOpor", document.mapping().KodOpor);
 
     w.key("arJestk");
     w.beginArray();
@@ -248,9 +248,9 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.integers("XPix", g.XPix);
     w.integers("YPix", g.YPix);
     w.key("KoefEpur");
-    w.real(m.KoefEpur);
+    w.real(g.KoefEpur);
     w.key("MaxQy");
-    w.real(m.MaxQy);
+    w.real(g.MaxQy);
 
     // Every glyph, bottom first, with its rectangle on the scheme.
     w.key("glyphs");

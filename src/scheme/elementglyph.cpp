@@ -153,7 +153,7 @@ Real TElem::transverseLoad() const {
 Real TElem::diagramDepth() const {
     // Within the glyph size bound, as the margins are: an extreme diagram height setting would
     // otherwise carry the hatches' pixel sums past 32 bits.
-    const Real depth = 0.95L * model().KoefEpur * transverseLoad();
+    const Real depth = 0.95L * mapping().KoefEpur * transverseLoad();
     return std::isnan(depth) ? depth
                              : std::clamp<Real>(depth, -kLargestGlyphSize, kLargestGlyphSize);
 }
@@ -165,7 +165,7 @@ QPoint TElem::diagramOffset() const {
 
 void TElem::PostrMaxEpur() {
     const Real qy = transverseLoad();
-    const Real koef = model().KoefEpur;
+    const Real koef = mapping().KoefEpur;
     Real v = qy > 0 ? -koef * qy : koef * qy;
     if (std::fabs(SinA) > 0.9) {
         if (SinA < 0)

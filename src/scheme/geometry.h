@@ -24,6 +24,11 @@ struct SchemeMapping {
     std::vector<std::int32_t> XPix, YPix;
     std::int32_t PixLeft = 0, PixRight = 0, PixTop = 0, PixBottom = 0;
     Real MastabFit = 0, MastabTek = 0, SdvigX = 0, SdvigY = 0;
+    // The drawing's own codes of the supports, one per entry of NZ: derived at every build, a
+    // side chosen with a double click kept until the next.
+    std::vector<std::int32_t> KodOpor;
+    // The largest |Qy| and the factor that draws it VysotaEpur pixels deep.
+    Real MaxQy = 0, KoefEpur = 0;
 };
 
 // Fit used for a direction in which the model has no extent.

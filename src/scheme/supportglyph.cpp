@@ -210,9 +210,9 @@ void SozdatOpor(SchemeContext &c) {
     std::vector<TOpora *> &glyphs = c.layers.arOpora;
     glyphs.assign(m.NPer, nullptr);
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (i >= m.KodOpor.size())
+        if (i >= c.mapping.KodOpor.size())
             continue;
-        const std::int32_t code = m.KodOpor[i];
+        const std::int32_t code = c.mapping.KodOpor[i];
         const std::int64_t n = nodeOfSupportCode(code);
         // A code whose node lies outside the model (a prescribed displacement of a node that
         // does not exist) has nowhere to stand; its slot stays empty.

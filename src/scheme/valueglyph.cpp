@@ -111,7 +111,7 @@ std::pair<std::int32_t, std::int32_t> labelShift(SchemeContext &c, std::int64_t 
             sn = toSingle((m.Y[ends.j] - m.Y[ends.i]) / dlina);
             cs = toSingle((m.X[ends.j] - m.X[ends.i]) / dlina);
         }
-        const float a = toSingle(m.KoefEpur * value);
+        const float a = toSingle(c.mapping.KoefEpur * value);
         return {roundPixel(0.5L * a * sn), roundPixel(0.5L * a * cs)};
     }
     // Without its element glyph the label lies on the bar, as it does when Qy is 0.

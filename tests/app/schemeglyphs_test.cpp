@@ -112,7 +112,7 @@ TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTh
     doubleClick(node(4) + QPoint(-15, 0));
     EXPECT_EQ(platform.beeps, 1);
     EXPECT_EQ(xSupport->Opora(), stRighto);
-    EXPECT_EQ(model.KodOpor[3], 5 * 4 - 2);
+    EXPECT_EQ(mapping.KodOpor[3], 5 * 4 - 2);
     EXPECT_EQ(xSupport->Left(), node(4).x() - 5);
 
     scale(QStringLiteral("60"));
@@ -122,7 +122,7 @@ TEST_F(SchemeGlyphs, FlippedSupportKeepsItsSideThroughAScaleChangeAndLosesItAtTh
     window.part("sxema")->trigger();
     ASSERT_EQ(layers().arOpora.size(), 5u);
     EXPECT_EQ(layers().arOpora[3]->Opora(), stLefto);
-    EXPECT_EQ(model.KodOpor[3], 5 * 4 - 4);
+    EXPECT_EQ(mapping.KodOpor[3], 5 * 4 - 4);
 }
 
 TEST_F(SchemeGlyphs, SupportStandsOverANodeNumberAndTakesItsDoubleClick) {

@@ -172,13 +172,13 @@ TEST_F(DocumentTest, ASupportSideChosenOnTheSchemeIsKeptOutsideTheHistory) {
     openRama();
     ASSERT_FALSE(document.layers().arOpora.empty());
     TOpora *link = document.layers().arOpora[0];
-    ASSERT_EQ(document.model().KodOpor[0], 1); // node 1 in X: the wall on the left
+    ASSERT_EQ(document.mapping().KodOpor[0], 1); // node 1 in X: the wall on the left
     link->flipSide();
-    EXPECT_EQ(document.model().KodOpor[0], 3);
+    EXPECT_EQ(document.mapping().KodOpor[0], 3);
     EXPECT_EQ(document.undoStack().count(), 0);
     EXPECT_FALSE(document.isModified());
     document.rebuild();
-    EXPECT_EQ(document.model().KodOpor[0], 1);
+    EXPECT_EQ(document.mapping().KodOpor[0], 1);
 }
 
 } // namespace

@@ -180,7 +180,6 @@ TEST(SupportTable, TransferSortsByNodeAndWritesTheRowsBack) {
     EXPECT_EQ(m.NPer, 3);
     EXPECT_EQ(m.NZ, (std::vector<std::int32_t>{6, 13, 14}));
     EXPECT_EQ(m.PER, (std::vector<Real>{kPi / 2, 0.5L, -1.25L}));
-    EXPECT_EQ(m.KodOpor.size(), 3u);
     EXPECT_EQ(rowOf(grid, 1), (Row{" 2", " ?", " ?", "90"}));
     EXPECT_EQ(rowOf(grid, 2), (Row{" 5", "0,5", " ?", " ?"}));
     EXPECT_EQ(rowOf(grid, 3), (Row{" 5", " ?", "-1,25", " ?"}));

@@ -81,7 +81,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     setElements(m, {1}, {0}, {2});
     setPrescribed(m, {1, 2}, {0, 0});
     m.SvobUzel = {0, 1};
-    m.KodOpor = {1, 2};
     m.arJestk = {ZapJestk{1, 1, 1, 1}};
     m.arOpor = {ZapOpor{1, 0, 0, kNotPrescribed}};
     m.NArOpor = 1;
@@ -93,8 +92,6 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     m.Xmax = 5;
     m.Ymin = -2;
     m.Ymax = 6;
-    m.MaxQy = 2;
-    m.KoefEpur = 35;
     m.Proekt = "rama.dat";
     m.ProgDir = "/opt/strovik";
     int freed = 0;
@@ -112,15 +109,13 @@ TEST(Sbros, EmptiesArraysAndCountsButKeepsTheRest) {
     EXPECT_TRUE(m.NI.empty() && m.NJ.empty() && m.TipElem.empty() && m.TipJestk.empty());
     EXPECT_TRUE(m.Dlina.empty() && m.Qx.empty() && m.Qy.empty());
     EXPECT_TRUE(m.arJestk.empty() && m.arOpor.empty() && m.Rasp.empty());
-    EXPECT_TRUE(m.NZ.empty() && m.PER.empty() && m.KodOpor.empty());
+    EXPECT_TRUE(m.NZ.empty() && m.PER.empty());
     // NArOpor is left behind on purpose: whoever walks arOpor tests it for emptiness first.
     EXPECT_EQ(m.NArOpor, 1);
     EXPECT_EQ(m.Xmin, -1);
     EXPECT_EQ(m.Xmax, 5);
     EXPECT_EQ(m.Ymin, -2);
     EXPECT_EQ(m.Ymax, 6);
-    EXPECT_EQ(m.MaxQy, 2);
-    EXPECT_EQ(m.KoefEpur, 35);
     EXPECT_EQ(m.Proekt, "rama.dat");
     EXPECT_EQ(m.ProgDir, "/opt/strovik");
 }
@@ -252,7 +247,8 @@ TEST(SupportDerivations, RecordsGlyphCodesAndFreeFlagsFollowTheCodes) {
         m.NArOpor = 5;
 
         PostrOpor(m);
-        PostrKodOpor(m);
+        std::vector<std::int32_t> kodOpor;
+        PostrKodOpor(m, kodOpor);
         PostrSvobUzel(m);
 
         EXPECT_EQ(m.NArOpor, c.records.size());
@@ -264,7 +260,7 @@ TEST(SupportDerivations, RecordsGlyphCodesAndFreeFlagsFollowTheCodes) {
             EXPECT_EQ(m.arOpor[i].PerY, c.records[i].PerY);
             EXPECT_EQ(m.arOpor[i].PerUgol, c.records[i].PerUgol);
         }
-        EXPECT_EQ(m.KodOpor, c.kodOpor);
+        EXPECT_EQ(kodOpor, c.kodOpor);
         EXPECT_EQ(m.SvobUzel, c.free);
     }
 }
@@ -272,9 +268,9 @@ TEST(SupportDerivations, RecordsGlyphCodesAndFreeFlagsFollowTheCodes) {
 TEST(PostrKodOpor, NegativeDirectionKeepsTheOldGlyphCode) {
     Model m = modelWithNodes({{0, 0}});
     setPrescribed(m, {-1, 1}, {0, 0});
-    m.KodOpor = {42, 42};
-    PostrKodOpor(m);
-    EXPECT_EQ(m.KodOpor, (std::vector<std::int32_t>{42, 1}));
+    std::vector<std::int32_t> kodOpor = {42, 42};
+    PostrKodOpor(m, kodOpor);
+    EXPECT_EQ(kodOpor, (std::vector<std::int32_t>{42, 1}));
 }
 
 TEST(PostrOpor, RebuildsFromScratchAfterSupportsWereRemoved) {
@@ -295,7 +291,8 @@ TEST(PostrRaspAndKoefEpur, LoadListAndDiagramFactor) {
     m.NRaspr = 7;
 
     PostrRasp(m);
-    PostrKoefEpur(m, 70);
+    Real maxQy = 0, koefEpur = 0;
+    PostrKoefEpur(m, 70, maxQy, koefEpur);
 
     ASSERT_EQ(m.Rasp.size(), 3u);
     EXPECT_EQ(m.NRaspr, 3);
@@ -306,8 +303,8 @@ TEST(PostrRaspAndKoefEpur, LoadListAndDiagramFactor) {
         EXPECT_EQ(m.Rasp[i].Qx, expected[i].Qx);
         EXPECT_EQ(m.Rasp[i].Qy, expected[i].Qy);
     }
-    EXPECT_EQ(m.MaxQy, 4);
-    EXPECT_EQ(m.KoefEpur, 17.5L);
+    EXPECT_EQ(maxQy, 4);
+    EXPECT_EQ(koefEpur, 17.5L);
 }
 
 TEST(PostrRaspAndKoefEpur, OnlyLongitudinalOrNoLoadsGiveFactorOne) {
@@ -325,13 +322,13 @@ TEST(PostrRaspAndKoefEpur, OnlyLongitudinalOrNoLoadsGiveFactorOne) {
         SCOPED_TRACE(c.name);
         Model m;
         setElements(m, std::vector<std::int32_t>(c.qx.size(), 1), c.qx, c.qy);
-        m.KoefEpur = 5;
+        Real maxQy = 3, koefEpur = 5;
         PostrRasp(m);
-        PostrKoefEpur(m, 70);
+        PostrKoefEpur(m, 70, maxQy, koefEpur);
         EXPECT_EQ(m.Rasp.size(), c.records);
         EXPECT_EQ(m.NRaspr, c.records);
-        EXPECT_EQ(m.MaxQy, 0);
-        EXPECT_EQ(m.KoefEpur, 1);
+        EXPECT_EQ(maxQy, 0);
+        EXPECT_EQ(koefEpur, 1);
     }
 }
 
@@ -391,17 +388,19 @@ TEST(Derivations, CountsAheadOfTheirArraysAreNotFollowedPastTheEnd) {
     PostrJestk(m);
     PostrOpor(m);
     PostrRasp(m);
-    PostrKodOpor(m);
+    std::vector<std::int32_t> kodOpor;
+    PostrKodOpor(m, kodOpor);
     PostrSvobUzel(m);
     EXPECT_TRUE(PostrGabarit(m));
-    PostrKoefEpur(m, 70);
+    Real maxQy = 0, koefEpur = 0;
+    PostrKoefEpur(m, 70, maxQy, koefEpur);
 
     EXPECT_EQ(m.NJestk, 1);
     EXPECT_EQ(m.NArOpor, 1);
     EXPECT_EQ(m.NRaspr, 1);
-    EXPECT_EQ(m.KodOpor, (std::vector<std::int32_t>{1, 0, 0}));
+    EXPECT_EQ(kodOpor, (std::vector<std::int32_t>{1, 0, 0}));
     EXPECT_EQ(m.SvobUzel, (std::vector<std::uint8_t>{0, 1, 1, 1, 1}));
-    EXPECT_EQ(m.KoefEpur, 35);
+    EXPECT_EQ(koefEpur, 35);
 }
 
 } // namespace

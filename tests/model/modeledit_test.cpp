@@ -92,7 +92,6 @@ TEST_P(EveryScript, UndoneGivesTheFileBackAndRedoneTheEditedOne) {
     EXPECT_EQ(m.Nagr.size(), 3u * m.NUzl);
     EXPECT_EQ(m.NI.size(), m.NElem);
     EXPECT_EQ(m.NZ.size(), m.NPer);
-    EXPECT_EQ(m.KodOpor.size(), m.NPer);
     for (const ModelChange &c : changes)
         c.redo(m);
     EXPECT_EQ(written(m), edited);
@@ -177,7 +176,6 @@ TEST(ModelEdit, DeletingANodeRenumbersTheElementsSupportsAndLoads) {
     // Node 1's X, Y and rotation; node 2's rotation went with it; node 4's X and Y are node 3's.
     EXPECT_EQ(m.NZ, (std::vector<std::int32_t>{1, 2, 3, 7, 8}));
     EXPECT_EQ(m.NOpor, 2);
-    EXPECT_EQ(m.KodOpor, (std::vector<std::int32_t>{1, 2, 5, 11, 12}));
     EXPECT_EQ(m.Dlina[0], elementLength(m, 2, 1));
 }
 

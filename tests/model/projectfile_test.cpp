@@ -88,6 +88,13 @@ std::string realText(Real v) {
 }
 
 // Everything the reader stores, as text, so that two reads can be compared as a whole.
+// The support glyph codes the scheme derives from what was read.
+std::vector<std::int32_t> glyphCodes(const Model &m) {
+    std::vector<std::int32_t> codes;
+    PostrKodOpor(m, codes);
+    return codes;
+}
+
 std::string describe(const Model &m) {
     std::ostringstream s;
     s << "counts " << m.NUzl << ' ' << m.NElem << ' ' << m.NJestk << ' ' << m.NOpor << ' ' << m.NPer
@@ -116,7 +123,6 @@ std::string describe(const Model &m) {
     reals("Qy", m.Qy);
     ints("NZ", m.NZ);
     reals("PER", m.PER);
-    ints("KodOpor", m.KodOpor);
     ints("SvobUzel", m.SvobUzel);
     for (const ZapRaspr &r : m.Rasp)
         s << "Rasp " << r.NomElem << ' ' << realText(r.Qx) << ' ' << realText(r.Qy) << '\n';
@@ -175,7 +181,7 @@ TEST(ChtenieDat, ReadsAConformingFileIntoTheModel) {
     EXPECT_EQ(m.NZ, (std::vector<std::int32_t>{1, 2, 3, 8}));
     EXPECT_EQ(m.PER, (std::vector<Real>{0, 0, 0, 0.01L}));
     // Codes 1, 2, 3 of node 1 and 8 (Y of node 3): 5 - 4, 5 - 3, 5, 15 - 3.
-    EXPECT_EQ(m.KodOpor, (std::vector<std::int32_t>{1, 2, 5, 12}));
+    EXPECT_EQ(glyphCodes(m), (std::vector<std::int32_t>{1, 2, 5, 12}));
     EXPECT_EQ(m.SvobUzel, (std::vector<std::uint8_t>{0, 1, 0}));
     EXPECT_EQ(m.X, (std::vector<Real>{0, 0, 4}));
     EXPECT_EQ(m.Y, (std::vector<Real>{0, 3, 3}));
@@ -856,7 +862,7 @@ TEST(ChtenieDatFromBytes, NumbersOutsideTheModelAreKeptAndNeverIndexed) {
     EXPECT_EQ(m.NZ, (std::vector<std::int32_t>{0, -3, 7, 2147483647}));
     // 0 and -3 are rotations of node 0; 7 is X of node 3; 2^31 - 1 is X of node 715827883,
     // glyph code 5 * 715827883 - 4 cut to 32 bits.
-    EXPECT_EQ(m.KodOpor, (std::vector<std::int32_t>{0, 0, 11, -715827885}));
+    EXPECT_EQ(glyphCodes(m), (std::vector<std::int32_t>{0, 0, 11, -715827885}));
     EXPECT_EQ(m.SvobUzel, (std::vector<std::uint8_t>{1, 1}));
     EXPECT_EQ(m.NArOpor, 3);
     ASSERT_EQ(m.arOpor.size(), 3u);
@@ -897,18 +903,18 @@ TEST(ChtenieDatFromBytes, ReadErrorLeavesCountsThatMatchTheArrays) {
         for (const std::size_t n : {m.NI.size(), m.NJ.size(), m.TipElem.size(), m.TipJestk.size(),
                                     m.Dlina.size(), m.Qx.size(), m.Qy.size()})
             EXPECT_EQ(n, m.NElem);
-        for (const std::size_t n : {m.NZ.size(), m.PER.size(), m.KodOpor.size()})
+        for (const std::size_t n : {m.NZ.size(), m.PER.size()})
             EXPECT_EQ(n, m.NPer);
     }
 }
 
-TEST(ChtenieDatFromBytes, ReadErrorInBlock7DerivesCodesAndFlagsFromWhatWasRead) {
+TEST(ChtenieDatFromBytes, ReadErrorInBlock7DerivesFlagsFromWhatWasRead) {
     const std::string text = replaced(beamWithLoads(""), " 2  0\r\n", " 2  zero\r\n");
     Read r = readBytes(text);
     EXPECT_FALSE(r.ok);
     // Code 1 was read (X of node 1: glyph code 1, node 1 not free); code 2 too, its value not.
     EXPECT_EQ(r.model.NZ, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(r.model.KodOpor, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(glyphCodes(r.model), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(r.model.SvobUzel, (std::vector<std::uint8_t>{0, 1, 1, 1, 1}));
     EXPECT_EQ(r.model.NArOpor, 1);
 }

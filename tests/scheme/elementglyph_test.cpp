@@ -65,7 +65,7 @@ protected:
             model.Dlina.push_back(dlina);
         }
         mapping.MastabTek = 1;
-        model.KoefEpur = 1;
+        mapping.KoefEpur = 1;
     }
 
     TElem &glyph(std::size_t k) { return *layers.arElem.at(k - 1); }
@@ -235,7 +235,7 @@ TEST_F(ElementScheme, LongitudinalLabelOffsetPointsUpOrRightWhateverTheLoadSign)
         model = Model();
         mapping = SchemeMapping();
         setUp({{0, 0, 100, 100}, {c.xj, c.yj, 200, 200}}, {{1, 2, 1, c.qy}});
-        model.KoefEpur = 10;
+        mapping.KoefEpur = 10;
         SozdatElem(context, 'q');
         glyph(1).PostrMaxEpur();
         EXPECT_EQ(glyph(1).MaxEpurX, c.maxEpurX);
@@ -353,7 +353,7 @@ TEST_F(ElementScheme, DiagramHatchesLieRightOfTheBarForPositiveLoad) {
         model = Model();
         mapping = SchemeMapping();
         setUp(c.nodes, {{1, 2, 1, c.qy}});
-        model.KoefEpur = 35;
+        mapping.KoefEpur = 35;
         SozdatElem(context, 'q');
         const QImage image = render();
         EXPECT_EQ(image.pixelColor(c.hatched), kBlack);
@@ -363,7 +363,7 @@ TEST_F(ElementScheme, DiagramHatchesLieRightOfTheBarForPositiveLoad) {
 
 TEST_F(ElementScheme, DiagramIsABandOfHatchesTenPixelsApartClosedParallelToTheBar) {
     setUp(kLeftToRight, {{1, 2, 1, 2}});
-    model.KoefEpur = 35;
+    mapping.KoefEpur = 35;
     SozdatElem(context, 'q');
     const QImage image = render();
     // Dlina 200 at one pixel per unit: 20 intervals, hatches at x = 100, 110, ..., 300, each from
@@ -391,7 +391,7 @@ TEST_F(ElementScheme, DiagramThresholdIsAHundredthOfALoadUnit) {
         model = Model();
         mapping = SchemeMapping();
         setUp(kLeftToRight, {{1, 2, 1, c.qy}});
-        model.KoefEpur = 1000;
+        mapping.KoefEpur = 1000;
         SozdatElem(context, 'q');
         const QImage image = render();
         EXPECT_EQ(image.pixelColor(100, 205), c.drawn ? kBlack : kWhite);
@@ -430,7 +430,7 @@ TEST_F(ElementScheme, ShortOrHugeBarsPaintTheirDiagramWithoutError) {
         model = Model();
         mapping = SchemeMapping();
         setUp(c.nodes, {{1, 2, 1, 2}});
-        model.KoefEpur = 35;
+        mapping.KoefEpur = 35;
         mapping.MastabTek = c.mastabTek;
         SozdatElem(context, 'q');
         const QImage image = render();
@@ -499,7 +499,7 @@ TEST_F(ElementScheme, NegativeScaleDrawsOnlyTheClosingLine) {
     // The bar from (300, 200) to (100, 200) as a negative scale maps it: n = round(-200 / 10)
     // = -20 hatch intervals, so no hatch at all; the closing line 66 pixels off the bar stays.
     setUp({{100, -200, 300, 200}, {300, -200, 100, 200}}, {{1, 2, 1, 2}});
-    model.KoefEpur = 35;
+    mapping.KoefEpur = 35;
     mapping.MastabTek = -1;
     SozdatElem(context, 'q');
     const QImage image = render();

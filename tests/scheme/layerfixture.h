@@ -70,10 +70,10 @@ protected:
 
     // Adds a prescribed displacement with the support glyph code the build would derive.
     void addSupport(std::int32_t kod) {
-        model.KodOpor.push_back(kod);
+        mapping.KodOpor.push_back(kod);
         model.NZ.push_back(0);
         model.PER.push_back(0);
-        model.NPer = Count(model.KodOpor.size());
+        model.NPer = Count(mapping.KodOpor.size());
     }
 
     // The glyph as it paints itself over a background of the given colour.

@@ -57,7 +57,7 @@ TEST_F(SupportLayer, CodeGivesKindSizeAndPlace) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.kod << ", S " << c.razmerUzla);
-        model.KodOpor.clear();
+        mapping.KodOpor.clear();
         settings.RazmerUzla = c.razmerUzla;
         const TOpora &glyph = buildSingle(c.kod);
         EXPECT_EQ(glyph.Opora(), c.kind);
@@ -91,7 +91,7 @@ TEST_F(SupportLayer, CodeOfMissingNodeLeavesItsSlotEmpty) {
     addSupport(5 * 99 - 4); // node 99 does not exist
     addSupport(0);          // a code the derivation left unset
     addSupport(5 * n);
-    model.KodOpor.pop_back(); // and one entry of NZ without a code
+    mapping.KodOpor.pop_back(); // and one entry of NZ without a code
     SozdatOpor(context);
     ASSERT_EQ(layers.arOpora.size(), 3u);
     EXPECT_EQ(layers.arOpora[0], nullptr);
@@ -109,7 +109,7 @@ TEST_F(SupportLayer, HiddenSupportsOrDrawingOffStillGetInvisibleGlyphs) {
     };
     for (const Case &c : {Case{"supports hidden", true, true}, Case{"drawing off", false, false}}) {
         SCOPED_TRACE(c.name);
-        model.KodOpor.clear();
+        mapping.KodOpor.clear();
         settings.Risovat = c.risovat;
         settings.OporaHide = c.oporaHide;
         const TOpora &glyph = buildSingle(5 * n);
@@ -145,11 +145,11 @@ TEST_F(SupportLayer, DoubleClickMovesTheWallToTheOtherSideWithABeep) {
     };
     // The side chosen is told to the owner of the model, which keeps it in KodOpor.
     layers.supportSideChosen = [this](std::size_t entry, std::int32_t code) {
-        model.KodOpor.at(entry) = code;
+        mapping.KodOpor.at(entry) = code;
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kod);
-        model.KodOpor.clear();
+        mapping.KodOpor.clear();
         platform.beeps = 0;
         TOpora &glyph = buildSingle(c.kod);
         const TOporaType original = glyph.Opora();
@@ -158,13 +158,13 @@ TEST_F(SupportLayer, DoubleClickMovesTheWallToTheOtherSideWithABeep) {
         doubleClick(QPoint(100, 200));
         EXPECT_EQ(platform.beeps, 1);
         EXPECT_EQ(glyph.Opora(), c.flipped);
-        EXPECT_EQ(model.KodOpor[0], c.flippedKod);
+        EXPECT_EQ(mapping.KodOpor[0], c.flippedKod);
         EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), c.flippedCorner);
 
         doubleClick(QPoint(100, 200));
         EXPECT_EQ(platform.beeps, 2);
         EXPECT_EQ(glyph.Opora(), original);
-        EXPECT_EQ(model.KodOpor[0], c.kod);
+        EXPECT_EQ(mapping.KodOpor[0], c.kod);
         EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), corner);
     }
 }
@@ -174,7 +174,7 @@ TEST_F(SupportLayer, DoubleClickOnSquareOnlyBeeps) {
     doubleClick(QPoint(100, 200));
     EXPECT_EQ(platform.beeps, 1);
     EXPECT_EQ(glyph.Opora(), stZadelka);
-    EXPECT_EQ(model.KodOpor[0], 5 * n);
+    EXPECT_EQ(mapping.KodOpor[0], 5 * n);
     EXPECT_EQ(QPoint(glyph.Left(), glyph.Top()), QPoint(93, 193));
 }
 
@@ -186,7 +186,7 @@ TEST_F(SupportLayer, SupportCannotBeDragged) {
 
 TEST_F(SupportLayer, DoubleClickAfterTheSupportsShrankStillFlipsTheGlyph) {
     TOpora &glyph = buildSingle(5 * n - 4);
-    model.KodOpor.clear();
+    mapping.KodOpor.clear();
     glyph.flipSide();
     EXPECT_EQ(glyph.Opora(), stRighto);
 }
@@ -220,7 +220,7 @@ TEST_F(SupportLayer, ShapesPerKind) {
     for (const Case &c : cases) {
         for (bool transp : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.name << (transp ? ", transparent" : ", opaque"));
-            model.KodOpor.clear();
+            mapping.KodOpor.clear();
             settings.OporaTransp = transp;
             TOpora &glyph = buildSingle(c.kod);
             const QImage picture = paintAlone(glyph, beneath);
@@ -240,7 +240,7 @@ TEST_F(SupportLayer, SquareOutlineIsTwoPixelsWideOnEverySide) {
     // S = 5: the square's box is (1, 1)-(14, 14), so its outline covers 1 and 2, 12 and 13.
     for (bool transp : {true, false}) {
         SCOPED_TRACE(transp ? "transparent" : "opaque");
-        model.KodOpor.clear();
+        mapping.KodOpor.clear();
         settings.OporaTransp = transp;
         const QImage picture = paintAlone(buildSingle(5 * n), QColor(250, 250, 250));
         for (int along : {4, 7, 10}) {

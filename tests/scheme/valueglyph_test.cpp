@@ -17,7 +17,7 @@ class ValueLayer : public LayerFixture {
 protected:
     // Builds the element glyphs and the labels as a build does, with the diagram factor given.
     void build(Real koefEpur) {
-        model.KoefEpur = koefEpur;
+        mapping.KoefEpur = koefEpur;
         SozdatElem(context, 'q');
         SozdatZnac(context, 'q');
     }
