@@ -38,7 +38,7 @@ using bench::peakResidentKiB;
 
 struct Grid {
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
     const Model &model = document.model();
     const DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
@@ -60,11 +60,11 @@ struct Grid {
         document.setControl(SettingsControl::NoRis, true);
         document.replaceModel(std::move(grid), QStringLiteral("grid"));
         document.setControl(SettingsControl::NoRis, false);
-        window = std::make_unique<MainWindow>(document);
+        window = std::make_unique<MainWindow>(document, platform);
         window->show();
         window->Zapusk();
         placed = model;
-        placedMapping = document.mapping();
+        placedMapping = window->view().mapping();
         placedSettings = settings;
         input = frameInputFromModel(model);
         result = solveFrame(input);

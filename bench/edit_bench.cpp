@@ -29,8 +29,8 @@ using namespace strovik;
 
 void BM_EditWithLiveDiagram(benchmark::State &state) {
     ScriptedPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     window.show();
     SetkaParameters p;
     p.NX = 20;

@@ -22,8 +22,8 @@ using namespace strovik;
 
 void BM_WindowPictureToBmp(benchmark::State &state) {
     ScriptedPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     window.show();
     // The examples sit beside this folder in the source tree.
     window.openProject(

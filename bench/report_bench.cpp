@@ -9,6 +9,7 @@
 #include "mesh/gridtext.h"
 #include "output/report.h"
 #include "platform/scriptedplatform.h"
+#include "view/schemeview.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +48,15 @@ void BM_Report(benchmark::State &state) {
         return;
     }
     ScriptedPlatform platform;
-    Document document(platform);
+    Document document;
+    SchemeView view(document, platform);
     ReportOutcome outcome;
     qint64 bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         document.open(path);
         state.ResumeTiming();
-        const QByteArray pdf = reportPdf(document, outcome);
+        const QByteArray pdf = reportPdf(view, outcome);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }

@@ -121,7 +121,7 @@ using bench::peakResidentKiB;
 
 struct Scheme {
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
     const Model &model = document.model();
     const DisplaySettings &settings = document.settings();
     std::unique_ptr<MainWindow> window;
@@ -132,7 +132,7 @@ struct Scheme {
         document.setControl(SettingsControl::NoRis, true);
         document.replaceModel(std::move(largest), QStringLiteral("largest"));
         document.setControl(SettingsControl::NoRis, false);
-        window = std::make_unique<MainWindow>(document);
+        window = std::make_unique<MainWindow>(document, platform);
         // Every glyph drawn, crowded or not: the drawing's figures are for the whole scheme.
         window->part("HideCrowded")->setChecked(false);
         window->show();
@@ -401,7 +401,7 @@ public:
     }
     ~VeiledScheme() {
         s.window->part("HideCrowded")->setChecked(false);
-        s.document.setScale(50);
+        s.window->view().setScale(50);
     }
     Scheme &s;
 };
@@ -467,7 +467,7 @@ void BM_FitView(benchmark::State &state) {
     QImage image = viewImage();
     for (auto _ : state) {
         state.PauseTiming();
-        veiled.s.document.setScale(50);
+        veiled.s.window->view().setScale(50);
         viewport->render(&image);
         state.ResumeTiming();
         veiled.s.window->FitViewClick();
@@ -615,8 +615,8 @@ void BM_OpenFile(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         ScriptedPlatform platform;
-        auto document = std::make_unique<Document>(platform);
-        auto window = std::make_unique<MainWindow>(*document);
+        auto document = std::make_unique<Document>();
+        auto window = std::make_unique<MainWindow>(*document, platform);
         window->part("HideCrowded")->setChecked(false);
         window->show();
         state.ResumeTiming();

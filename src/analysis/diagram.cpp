@@ -1,6 +1,7 @@
 #include "analysis/diagram.h"
 
 #include "analysis/bargeometry.h"
+#include "model/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,59 @@ bool sameFrameInput(const FrameInput &a, const FrameInput &b) {
     return a.X == b.X && a.Y == b.Y && a.Nagr == b.Nagr && a.supports == b.supports &&
            std::equal(a.elements.begin(), a.elements.end(), b.elements.begin(), b.elements.end(),
                       sameElement);
+}
+
+DiagramOutcome diagramOutcome(bool empty, bool finite, double largest, int pixels) {
+    if (empty)
+        return DiagramOutcome::NoResults;
+    if (!finite)
+        return DiagramOutcome::NotFinite;
+    return largest > 0 && std::isfinite(pixels / largest) ? DiagramOutcome::Drawn
+                                                          : DiagramOutcome::AllZero;
+}
+
+DiagramOutcome diagramOutcome(const FrameInput &input, const FrameResult &result, DiagramKind kind,
+                              MomentConvention convention, int pixels) {
+    if (kind == DiagramKind::Deformed) {
+        const DeflectionSet set = buildDeflection(input, result);
+        return diagramOutcome(set.bars.empty(), set.finite, set.largest, pixels);
+    }
+    const DiagramSet set = buildForceDiagram(input, result, kind, convention);
+    return diagramOutcome(set.bars.empty(), set.finite, set.largest, pixels);
+}
+
+std::string diagramTitle(DiagramKind kind, MomentConvention convention, DiagramOutcome outcome,
+                         int pixels, double largest, char decimalSeparator) {
+    std::string name;
+    switch (kind) {
+    case DiagramKind::M:
+        name = convention == MomentConvention::Stretched ? "Эпюра M (строй)" : "Эпюра M (мех)";
+        break;
+    case DiagramKind::Q:
+        name = "Эпюра Q";
+        break;
+    case DiagramKind::N:
+        name = "Эпюра N";
+        break;
+    case DiagramKind::Deformed:
+        name = "Деформированная схема";
+        break;
+    }
+    switch (outcome) {
+    case DiagramOutcome::NotFinite:
+        return name + " не построена: в результатах расчета есть нечисловые значения";
+    case DiagramOutcome::NoResults:
+        return name + " не построена: нет результатов расчета этой модели";
+    case DiagramOutcome::AllZero:
+        return kind == DiagramKind::Deformed ? name + ": перемещения равны нулю"
+                                             : name + ": все ординаты равны нулю";
+    default:
+        break;
+    }
+    if (kind != DiagramKind::Deformed)
+        return name;
+    return name + ". Масштаб перемещений: " + std::to_string(pixels) +
+           " пикс = " + generalNumberText(Real(largest), 3, decimalSeparator);
 }
 
 } // namespace strovik

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace strovik {
@@ -86,6 +87,23 @@ struct DeflectionSet {
 inline constexpr int kDeflectionSamples = 16;
 
 DeflectionSet buildDeflection(const FrameInput &input, const FrameResult &result);
+
+// What a diagram drawn from a set shows: its ordinates, only zeros, nothing because the results
+// hold values that are not numbers or there are no results of the model, or nothing because
+// drawing is off.
+enum class DiagramOutcome { Drawn, AllZero, NotFinite, NoResults, DrawingOff };
+
+// The outcome of a set with the largest value drawn `pixels` deep; a largest value so small that
+// pixels / largest overflows is as good as 0.
+DiagramOutcome diagramOutcome(bool empty, bool finite, double largest, int pixels);
+// The outcome of the diagram of the kind of a solve, drawn `pixels` deep.
+DiagramOutcome diagramOutcome(const FrameInput &input, const FrameResult &result, DiagramKind kind,
+                              MomentConvention convention, int pixels);
+
+// The title of a diagram in UTF-8: "Эпюра M (строй)", "Эпюра Q", "Деформированная схема. ...",
+// with what an outcome other than Drawn says.
+std::string diagramTitle(DiagramKind kind, MomentConvention convention, DiagramOutcome outcome,
+                         int pixels, double largest, char decimalSeparator);
 
 // True when two inputs describe the same model, value for value: a result solved from one belongs
 // to the other.

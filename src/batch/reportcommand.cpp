@@ -25,7 +25,7 @@ int runReportCommand(const CommandLine &cl, std::ostream &err) {
         err << "strovik: " << cl.file.toStdString() << " could not be read; no report written\n";
         return 2;
     }
-    const ReportOutcome outcome = writeReport(document, cl.output);
+    const ReportOutcome outcome = writeReport(batch.view, cl.output);
     tell();
     if (!outcome.error.isEmpty()) {
         err << "strovik: cannot write " << cl.output.toStdString() << ": "

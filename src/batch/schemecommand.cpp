@@ -16,11 +16,13 @@ namespace {
 // The document of a batch picture or dump: the settings file read first, if one was given, then
 // the project, the scale and the diagram. False when the read or the diagram failed; what was
 // said is in the platform's messages.
-bool prepareDocument(Document &document, ScriptedPlatform &platform, const CommandLine &cl) {
+bool prepareDocument(BatchDocument &batch, const CommandLine &cl) {
+    Document &document = batch.document;
+    ScriptedPlatform &platform = batch.platform;
     if (!cl.settingsFile.isEmpty())
         document.readSettingsFile(cl.settingsFile);
     const bool readOk = document.open(cl.file);
-    if (cl.scale && !document.setScale(*cl.scale)) {
+    if (cl.scale && !batch.view.setScale(*cl.scale)) {
         // Told as the scale box tells it, the number as the user would have typed it.
         QString text = QString::number(*cl.scale, 'g', 17);
         text.replace(QLatin1Char('.'), QLocale().decimalPoint());
@@ -41,8 +43,8 @@ bool prepareDocument(Document &document, ScriptedPlatform &platform, const Comma
 
 int runDumpCommand(const CommandLine &cl, std::ostream &out) {
     BatchDocument batch;
-    const bool ok = prepareDocument(batch.document, batch.platform, cl);
-    writeDump(out, batch.document, batch.platform.messages);
+    const bool ok = prepareDocument(batch, cl);
+    writeDump(out, batch.view, batch.platform.messages);
     return ok ? 0 : 1;
 }
 
@@ -50,13 +52,12 @@ int runDumpCommand(const CommandLine &cl, std::ostream &out) {
 // extension names.
 int runRenderCommand(const CommandLine &cl, std::ostream &err) {
     BatchDocument batch;
-    Document &document = batch.document;
-    const bool ok = prepareDocument(document, batch.platform, cl);
+    const bool ok = prepareDocument(batch, cl);
     for (const QString &message : batch.platform.messages)
         err << message.toStdString() << '\n';
 
     const PictureArea area = cl.view ? PictureArea::Window : PictureArea::Field;
-    const QString reason = writeSchemePicture(documentPicture(document, area), cl.output);
+    const QString reason = writeSchemePicture(documentPicture(batch.view, area), cl.output);
     if (!reason.isEmpty()) {
         err << "strovik: cannot write " << cl.output.toStdString() << ": " << reason.toStdString()
             << '\n';

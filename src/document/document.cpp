@@ -3,25 +3,13 @@
 #include "model/codepage.h"
 #include "model/projectfile.h"
 #include "model/projectwriter.h"
-#include "model/typedtext.h"
 #include "platform/decimalseparator.h"
-#include "platform/platform.h"
 #include "platform/savefile.h"
-#include "scheme/diagramglyph.h"
-#include "scheme/elementglyph.h"
-#include "scheme/forceglyph.h"
-#include "scheme/geometry.h"
-#include "scheme/kindstyle.h"
-#include "scheme/layers.h"
-#include "scheme/numberglyph.h"
-#include "scheme/supportglyph.h"
-#include "scheme/valueglyph.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsScene>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -38,21 +26,7 @@ QString scaleRefusedMessage(const QString &text) {
     return QStringLiteral("Неверно вписали число: ") + text;
 }
 
-Document::Document(Platform &platform, QObject *parent)
-    : QObject(parent), platform_(platform), caption_(kCaptionStart) {
-    scene_ = new QGraphicsScene(this);
-    // The scene holds one item per glyph kind, which finds and paints its own glyphs: with the
-    // 524 280 glyphs of the largest model as scene items, every removal scanned the scene's lists
-    // and freeing them took minutes. With six items there is nothing for an index to sort.
-    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
-    layers_ = std::make_unique<SchemeLayers>(*scene_);
-    // The side a support link is drawn on is the drawing's, kept in the glyph codes until a build
-    // derives them again: the meaning of the model stays, so it is no command of the history.
-    layers_->supportSideChosen = [this](std::size_t entry, std::int32_t code) {
-        if (entry < mapping_.KodOpor.size())
-            mapping_.KodOpor[entry] = code;
-    };
-    diagramGlyphs_ = std::make_unique<DiagramGlyphs>();
+Document::Document(QObject *parent) : QObject(parent), caption_(kCaptionStart) {
     fieldWidth_ = settings_.HRange;
     fieldHeight_ = settings_.VRange;
     model_.ProgDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
@@ -75,8 +49,6 @@ struct Document::LiveSolve {
 
 Document::~Document() {
     stopLiveSolve();
-    // The glyphs go before the layers that own their scene items.
-    freeGlyphs();
 }
 
 void Document::stopLiveSolve() {
@@ -130,20 +102,7 @@ void Document::liveSolveDone(std::uint64_t serial) {
         rebuild();
 }
 
-void Document::fadeDiagram(bool faded) {
-    for (const int type : {kEpurGlyphType, kDeformGlyphType})
-        layers_->setKindFaded(SchemeLayers::kindOfType(type), faded);
-}
-
-bool Document::diagramFaded() const {
-    return layers_->kindFaded(SchemeLayers::kindOfType(kEpurGlyphType));
-}
-
-SchemeContext Document::schemeContext() {
-    return SchemeContext{model_, settings_, *layers_, platform_, mapping_};
-}
-
-void Document::message(const QString &text) {
+void Document::report(const QString &text) {
     messages_ << text;
     if (messages_.size() == 1)
         emit messagesWaiting();
@@ -186,14 +145,13 @@ bool Document::read(const QString &path, const ReadInto &readInto) {
     undoStack_->clear();
     editRecord_.clear();
     untitled_ = false;
-    heldMapping_ = false;
     liveDiagram_.reset();
     ReadHooks hooks;
-    hooks.freeGlyphs = [this] { freeGlyphs(); };
+    hooks.freeGlyphs = [this] { emit modelAboutToBeReplaced(); };
     hooks.reportError = [this] { message(QString::fromUtf8(kReadErrorMessage)); };
     hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = readInto(model_, hooks);
-    unplaceNodes();
+    emit modelReplaced(false);
     if (const std::string note = shortFileMessage(model_); !note.empty())
         message(QString::fromStdString(note));
     readWhole_ = readOk;
@@ -209,95 +167,19 @@ void Document::rebuild() {
     // A diagram is drawn only from a result of the model as it is: one changed since its solve
     // gets the plain scheme, and the diagram menu items solve it again when chosen. While the
     // worker solves the edited model, the diagram before the edit stays as it stands.
-    const bool diagramPending = liveSolve_ && shownDiagram_;
-    if (shownDiagram_ && !diagramPending && !solveIsCurrent())
+    if (shownDiagram_ && !diagramPending() && !solveIsCurrent())
         shownDiagram_.reset();
-    const std::optional<DiagramKind> diagram = shownDiagram_;
-    diagramMode_ = 'q';
-    if (diagram) {
-        constexpr char kModes[] = {'M', 'Q', 'N', 'D'};
-        diagramMode_ = kModes[int(*diagram)];
-    }
-    SchemeContext c = schemeContext();
-    std::optional<SchemeLayers::HeldRepaints> held(std::in_place, *layers_);
-    const bool fits = placeNodes();
-    SozdatElem(c, diagramMode_);
-    SozdatNum(c);
-    // The loads stand aside while a diagram is shown: their values would mix with its values.
-    if (diagram)
-        UbratSila(c);
-    else
-        SozdatSila(c);
-    // Derived again so that every support side chosen by double click is undone.
-    PostrKodOpor(model_, mapping_.KodOpor);
-    SozdatOpor(c);
-    // The value labels read the diagram factor when they are created.
-    PostrKoefEpur(model_, settings_.VysotaEpur, mapping_.MaxQy, mapping_.KoefEpur);
-    SozdatZnac(c, diagramMode_);
-    QString suffix = kCaptionSchemeSuffix;
-    if (diagram) {
-        if (diagramPending)
-            RazmestEpur(c, *diagramGlyphs_);
-        else
-            diagramOutcome_ = SozdatEpur(c, *diagramGlyphs_, solved_->input, solved_->result,
-                                         *diagram, convention_);
-        const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
-                                 QStringLiteral(". Эпюра N"),
-                                 QStringLiteral(". Деформированная схема")};
-        suffix = names[int(*diagram)];
-    } else {
-        UbratEpur(c, *diagramGlyphs_);
-    }
-    fadeDiagram(diagram && diagramPending);
-    held.reset();
-    setProjectCaption(suffix);
-    emit schemeChanged();
-    if (!fits)
-        message(QString::fromUtf8(kSchemeDoesNotFitMessage));
+    emit rebuildWanted();
+    setProjectCaption(shownSuffix());
 }
 
-bool Document::placedAtMapping() const {
-    // A mapping too coarse for the points of a single spot is no mapping to edit with.
-    constexpr Real kMostPixelsPerUnit = 1e7L;
-    return mapping_.MastabTek != 0 && std::fabs(mapping_.MastabTek) < kMostPixelsPerUnit;
-}
-
-bool Document::placeNodes() {
-    if (heldMapping_) {
-        // The scheme stays where it is while it is edited; a mapping that would put a node beyond
-        // the pixel range gives way to the fit, and a model without extent gets a mapping of its
-        // own.
-        if (placedAtMapping() && placeWithMapping(model_, mapping_))
-            return true;
-        PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-        const bool extent =
-            model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
-        if (!extent || !PostrPix(model_, mapping_, scalePercent_)) {
-            // A unit of the model 100 pixels long at 100 %, the lowest, leftmost node at the
-            // field's bottom-left corner.
-            const Real tek = Real(scalePercent_);
-            const Real x0 = model_.NUzl > 0 ? model_.Xmin : 0,
-                       y0 = model_.NUzl > 0 ? model_.Ymin : 0;
-            mapping_.MastabTek = tek;
-            mapping_.SdvigX = mapping_.PixLeft - tek * x0;
-            mapping_.SdvigY = mapping_.PixBottom + tek * y0;
-            if (placeWithMapping(model_, mapping_))
-                return true;
-        } else {
-            return true;
-        }
-    }
-    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    if (PostrPix(model_, mapping_, scalePercent_))
-        return true;
-    // A percentage the scale accepted can put nodes beyond 32-bit pixels once the field has
-    // grown; the build falls back to the default scale, as a refused scale does.
-    scalePercent_ = 50.0;
-    if (PostrPix(model_, mapping_, scalePercent_))
-        return true;
-    // Not even the default scale maps the model: its extent is too small for the fit.
-    placeNodesAtFieldCorner(model_, mapping_);
-    return false;
+QString Document::shownSuffix() const {
+    if (!shownDiagram_)
+        return kCaptionSchemeSuffix;
+    const QString names[] = {QStringLiteral(". Эпюра M"), QStringLiteral(". Эпюра Q"),
+                             QStringLiteral(". Эпюра N"),
+                             QStringLiteral(". Деформированная схема")};
+    return names[int(*shownDiagram_)];
 }
 
 void Document::setProjectCaption(const QString &suffix) {
@@ -307,129 +189,6 @@ void Document::setProjectCaption(const QString &suffix) {
                                                             : QString::fromStdString(model_.Proekt);
     setCaption(kCaptionProjectPrefix + name + (isModified() ? QStringLiteral("*") : QString()) +
                suffix);
-}
-
-bool Document::placeAtScale(double percent, bool &fits) {
-    // The scale is a 64-bit real; a number beyond its range is as unusable as a text.
-    if (!(std::fabs(percent) <= std::numeric_limits<double>::max()))
-        return false;
-    scalePercent_ = percent;
-    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    if (!PostrPix(model_, mapping_, scalePercent_)) {
-        if (fitsAtScale(model_, mapping_, 50.0))
-            return false; // the percentage is to blame
-        placeNodesAtFieldCorner(model_, mapping_);
-        fits = false;
-    }
-    SchemeContext c = schemeContext();
-    const SchemeLayers::HeldRepaints held(*layers_);
-    RazmestElem(c);
-    RazmestNum(c);
-    RazmestSila(c);
-    SozdatZnac(c, diagramMode_);
-    RazmestOpor(c);
-    RazmestEpur(c, *diagramGlyphs_);
-    return true;
-}
-
-bool Document::setScale(double percent) {
-    // Set when the number is good but the model cannot be mapped at any scale: the user is told
-    // that, not that the number was wrong.
-    bool fits = true;
-    heldMapping_ = false;
-    if (!placeAtScale(percent, fits)) {
-        scalePercent_ = 50.0;
-        return false;
-    }
-    emit schemeChanged();
-    if (!fits)
-        message(QString::fromUtf8(kSchemeDoesNotFitMessage));
-    return true;
-}
-
-QRect Document::sceneArea() const {
-    // A field without area would leave the view nothing to scroll: it counts as one pixel.
-    return QRect(0, 0, std::max(fieldWidth_, 1), std::max(fieldHeight_, 1)) | layers_->extent();
-}
-
-bool Document::scaleFits(double percent) {
-    // The fit scale as the field in force gives it, which placeAtScale works from.
-    PostrMastab(model_, mapping_, fieldWidth_, fieldHeight_, settings_.VysotaEpur);
-    return fitsAtScale(model_, mapping_, percent);
-}
-
-std::optional<QPointF> Document::zoomAbout(double factor, const QPointF &schemePoint) {
-    // A negative scale turns the scheme about; zooming keeps the turn.
-    const double percent = scalePercent_ * factor;
-    if (!std::isfinite(percent) || percent == 0 ||
-        (factor < 1 && std::fabs(percent) < kSmallestZoomPercent))
-        return std::nullopt;
-    if (!scaleFits(percent))
-        return std::nullopt;
-    // The model point under the scheme point: scheme x = tek X + SdvigX, scheme y = -tek Y +
-    // SdvigY.
-    const Real tek = mapping_.MastabTek;
-    const bool mapped = tek != 0;
-    const Real x = mapped ? (Real(schemePoint.x()) - mapping_.SdvigX) / tek : 0;
-    const Real y = mapped ? (mapping_.SdvigY - Real(schemePoint.y())) / tek : 0;
-    if (!setScale(percent))
-        return std::nullopt;
-    if (!mapped || mapping_.MastabTek == 0)
-        return schemePoint;
-    return QPointF(double(mapping_.MastabTek * x + mapping_.SdvigX),
-                   double(mapping_.SdvigY - mapping_.MastabTek * y));
-}
-
-std::optional<QRect> Document::fitInView(const QSize &view) {
-    const Real spanX = model_.Xmax - model_.Xmin, spanY = model_.Ymax - model_.Ymin;
-    const auto fitting = [&view](const QRect &extent) {
-        return extent.width() <= view.width() && extent.height() <= view.height();
-    };
-    // What the glyphs add around the nodes (texts, symbols, load diagrams) keeps its size at
-    // every scale; what lies between the nodes grows with it. The scale that fits the one and the
-    // other is found from the extent at the scale in force, then checked at the new one, which
-    // rounding and the few glyphs that do grow may have made a little too large.
-    double fittingPercent = 0; // the largest scale tried at which the scheme fits (0: none)
-    for (int round = 0; round < 4; ++round) {
-        const QRect extent = layers_->extent();
-        if (extent.isEmpty())
-            return std::nullopt;
-        const Real tek = std::fabs(mapping_.MastabTek);
-        if (!(tek > 0) || (spanX <= 0 && spanY <= 0))
-            return extent;
-        const bool fits = fitting(extent);
-        if (fits && std::fabs(scalePercent_) > std::fabs(fittingPercent))
-            fittingPercent = scalePercent_;
-        Real wanted = std::numeric_limits<Real>::infinity();
-        if (spanX > 0)
-            wanted = std::min(wanted, (view.width() - (extent.width() - tek * spanX)) / spanX);
-        if (spanY > 0)
-            wanted = std::min(wanted, (view.height() - (extent.height() - tek * spanY)) / spanY);
-        double factor = double(wanted / tek);
-        if (fits && factor < 1.02)
-            return extent;
-        if (!fits)
-            factor = std::min(factor, 0.98);
-        double percent = scalePercent_ * factor;
-        if (std::fabs(percent) < kSmallestZoomPercent)
-            percent = std::copysign(kSmallestZoomPercent, scalePercent_);
-        if (percent == scalePercent_ || !scaleFits(percent) || !setScale(percent))
-            return extent;
-    }
-    if (!fitting(layers_->extent()) && fittingPercent != 0)
-        setScale(fittingPercent);
-    return layers_->extent();
-}
-
-bool Document::setScaleText(const QString &text) {
-    const std::optional<Real> value = readDecimalNumber(text.toStdString(), userDecimalSeparator());
-    const bool ok = value && std::fabs(*value) <= Real(std::numeric_limits<double>::max()) &&
-                    setScale(double(*value));
-    if (!ok) {
-        scalePercent_ = 50.0;
-        message(scaleRefusedMessage(text));
-    }
-    return ok;
 }
 
 void Document::showScheme() {
@@ -568,7 +327,7 @@ void Document::replaceModel(Model model, const QString &name) {
     if (path_.isEmpty() && !untitled_)
         untitled_ = true;
     ModelChange change;
-    freeGlyphs();
+    emit modelAboutToBeReplaced();
     change.replaceModel(model_, std::move(model));
     const ModelChange made = change;
     undoStack_->push(
@@ -592,17 +351,15 @@ bool Document::fillModel(const QByteArray &bytes, const QString &name) {
 void Document::newProject() {
     undoStack_->clear();
     editRecord_.clear();
-    freeGlyphs();
+    emit modelAboutToBeReplaced();
     Sbros(model_);
-    unplaceNodes();
     model_.Proekt.clear();
     path_.clear();
     untitled_ = true;
     readWhole_ = true;
     liveDiagram_.reset();
     forgetSolve();
-    heldMapping_ = true;
-    mapping_.MastabTek = 0;
+    emit modelReplaced(true);
     if (settings_.Risovat)
         rebuild();
     else
@@ -630,33 +387,7 @@ bool Document::saveAs(const QString &path) {
     return true;
 }
 
-std::pair<Real, Real> Document::modelPoint(const QPointF &schemePoint) {
-    const bool extent = model_.NUzl > 0 && (model_.Xmax > model_.Xmin || model_.Ymax > model_.Ymin);
-    if (!heldMapping_ && (!extent || mapping_.MastabTek == 0)) {
-        heldMapping_ = true;
-        rebuild();
-    }
-    const Real tek = mapping_.MastabTek;
-    if (tek == 0)
-        return {0, 0};
-    return {(Real(schemePoint.x()) - mapping_.SdvigX) / tek,
-            (mapping_.SdvigY - Real(schemePoint.y())) / tek};
-}
-
-void Document::refit() {
-    heldMapping_ = false;
-    rebuild();
-}
-
-void Document::unplaceNodes() {
-    mapping_.XPix.assign(model_.NUzl, 0);
-    mapping_.YPix.assign(model_.NUzl, 0);
-}
-
 void Document::modelEdited(const ModelChange *change) {
-    // A scheme point for every node; those of nodes added or renumbered are placed below.
-    mapping_.XPix.resize(model_.NUzl);
-    mapping_.YPix.resize(model_.NUzl);
     // The solve of the model before the edit no longer describes it; a diagram shown, or wanted
     // while the model could not be solved, is solved again: at once on a small model, on the
     // worker on a large one, whose diagram before the edit stays meanwhile.
@@ -667,7 +398,6 @@ void Document::modelEdited(const ModelChange *change) {
     const bool onWorker = live && model_.NUzl > kLiveSolveInlineUpTo;
     if (onWorker) {
         startLiveSolve();
-        fadeDiagram(bool(shownDiagram_));
     } else {
         stopLiveSolve();
         shownDiagram_.reset();
@@ -677,63 +407,9 @@ void Document::modelEdited(const ModelChange *change) {
         }
     }
     emit solveChanged(bool(solved_));
-    // A node moved with no new diagram to draw: only what stands on it moves. The mapping in
-    // force holds from now on, whether the scheme was placed by an edit or by the fit.
-    const bool newDiagram = shownDiagram_ && !onWorker;
-    if (change && !newDiagram && placedAtMapping()) {
-        if (const std::optional<std::size_t> k = change->movedNode()) {
-            heldMapping_ = true;
-            if (!settings_.Risovat || placeMovedNode(*k)) {
-                emit schemeChanged();
-                return;
-            }
-        }
-    }
-    // A model replaced as a whole is fitted to the field as an opened file is.
-    heldMapping_ = !(change && change->replacesModel());
+    emit modelChanged(change, shownDiagram_ && !onWorker);
     if (settings_.Risovat)
-        rebuild();
-}
-
-bool Document::placeMovedNode(std::size_t k) {
-    SchemeLayers &layers = *layers_;
-    const Model &m = model_;
-    // The scheme must be the model's: one glyph slot per node and element.
-    if (layers.arNum.size() != m.NUzl || layers.arElem.size() != m.NElem ||
-        layers.arSila.size() != 3 * std::size_t(m.NUzl) || k >= m.NUzl ||
-        !placeNodeWithMapping(model_, mapping_, k))
-        return false;
-    // Each glyph reports the few pixels it leaves and takes: holding the repaints would report
-    // each kind's whole extent instead.
-    SchemeContext c = schemeContext();
-    const std::int32_t node = std::int32_t(k) + 1;
-    if (layers.arNum[k])
-        layers.arNum[k]->placeAtNode();
-    for (std::size_t f = 3 * k; f < 3 * k + 3; ++f)
-        if (layers.arSila[f] && m.Nagr[f] != 0)
-            layers.arSila[f]->placeAtNode();
-    for (TOpora *support : layers.arOpora)
-        if (support && support->Tag == node)
-            support->placeAtNode();
-    std::vector<std::int32_t> bars;
-    for (std::size_t e = 0; e < m.NElem; ++e)
-        if ((m.NI[e] == node || m.NJ[e] == node) && layers.arElem[e]) {
-            layers.arElem[e]->followNodes();
-            bars.push_back(std::int32_t(e) + 1);
-        }
-    // The load values stand beside their bars.
-    RazmestZnacOfElements(c, bars);
-    return true;
-}
-
-void Document::freeGlyphs() {
-    SchemeContext c = schemeContext();
-    UbratNum(c);
-    UbratSila(c);
-    UbratElem(c);
-    UbratZnac(c);
-    UbratOpor(c);
-    UbratEpur(c, *diagramGlyphs_);
+        setProjectCaption(shownSuffix());
 }
 
 void Document::setMomentConvention(MomentConvention convention) {
@@ -743,18 +419,13 @@ void Document::setMomentConvention(MomentConvention convention) {
     rebuild();
 }
 
-void Document::applyKindStyle(GlyphKind kind) {
-    SchemeContext c = schemeContext();
-    strovik::applyKindStyle(c, *diagramGlyphs_, kind);
-}
-
 void Document::setControl(SettingsControl control, bool on) {
     DisplaySettings &s = settings_;
     const auto set = [&](bool &flag, GlyphKind kind) {
         if (flag == on)
             return;
         flag = on;
-        applyKindStyle(kind);
+        emit kindStyleChanged(kind);
     };
     switch (control) {
     case SettingsControl::NumHide:
@@ -795,7 +466,7 @@ void Document::setSettings(const DisplaySettings &settings) {
     settings_ = settings;
     for (const GlyphKind kind : {GlyphKind::Numbers, GlyphKind::Forces, GlyphKind::Elements,
                                  GlyphKind::Supports, GlyphKind::Values})
-        applyKindStyle(kind);
+        emit kindStyleChanged(kind);
 }
 
 std::optional<std::string> Document::setSizeTexts(const std::string &glyphSize,
@@ -821,7 +492,7 @@ public:
     void rebuild() override { d_.rebuild(); }
     void repeatGlyphClicks() override {
         for (GlyphKind kind : {GlyphKind::Numbers, GlyphKind::Forces, GlyphKind::Values})
-            d_.applyKindStyle(kind);
+            emit d_.kindStyleChanged(kind);
     }
     void showMessage(const std::string &text) override { d_.message(QString::fromStdString(text)); }
 
@@ -949,9 +620,11 @@ bool Document::showDiagram(DiagramKind kind) {
     shownDiagram_ = kind;
     rebuild();
     // Said once, when asked for: the title on the scheme says it at every rebuild.
-    if (diagramOutcome_ == DiagramOutcome::NotFinite ||
-        diagramOutcome_ == DiagramOutcome::NoResults)
-        message(diagramTitle(kind, convention_, diagramOutcome_, 0, 0, userDecimalSeparator()) +
+    const DiagramOutcome outcome =
+        diagramOutcome(solved_->input, solved_->result, kind, convention_, settings_.VysotaEpur);
+    if (outcome == DiagramOutcome::NotFinite || outcome == DiagramOutcome::NoResults)
+        message(QString::fromStdString(
+                    diagramTitle(kind, convention_, outcome, 0, 0, userDecimalSeparator())) +
                 QLatin1Char('.'));
     return true;
 }

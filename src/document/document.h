@@ -1,10 +1,10 @@
 #pragma once
 
-// The document: the one owner of what the program works on. It holds the model, the display
-// settings with the moment convention, the scale, the drawing field, the caption, the last solve
-// and the diagram shown, and the scheme drawn from them (a scene of glyph layers). The windows and
-// the batch commands ask it to do things and show what it reports; it creates no widget and opens
-// no dialog.
+// The document: the one owner of what the program works on. It holds the model with its history,
+// the display settings with the moment convention, the drawing field, the caption, the last solve
+// and the diagram shown. The windows and the batch commands ask it to do things and show what it
+// reports; it creates no widget and opens no dialog. The scheme is drawn by views that follow its
+// signals (see SchemeView); the document does not know them.
 //
 // One road for every change: the model and the settings are read-only from outside. The model
 // changes only through commands of the history (edits, whole-model replacements such as the
@@ -25,14 +25,9 @@
 #include "document/settingslist.h"
 #include "model/displaysettings.h"
 #include "model/model.h"
-#include "scheme/geometry.h"
-#include "scheme/kindstyle.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointF>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,17 +36,11 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsScene;
 class QUndoStack;
 
 namespace strovik {
 
-struct DiagramGlyphs;
 struct ReadHooks;
-enum class DiagramOutcome;
-class Platform;
-class SchemeLayers;
-struct SchemeContext;
 
 // The main window's captions; every one begins with two blanks.
 inline const QString kCaptionStart = QStringLiteral("  Расчет стержневых конструкций - МКЭ. ");
@@ -76,30 +65,21 @@ void recordMessages(Document &document, QStringList &record);
 class Document : public QObject {
     Q_OBJECT
 public:
-    explicit Document(Platform &platform, QObject *parent = nullptr);
+    explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
     const Model &model() const { return model_; }
     const DisplaySettings &settings() const { return settings_; }
-    Platform &platform() { return platform_; }
 
     // What the operations since the last call had to tell the user, in order; the queue is
     // emptied.
     QStringList takeMessages();
-
-    // The scheme: its scene, the glyph layers and the glyphs of the diagram shown.
-    QGraphicsScene &scene() { return *scene_; }
-    SchemeLayers &layers() { return *layers_; }
-    DiagramGlyphs &diagramGlyphs() { return *diagramGlyphs_; }
+    // Queues a text to tell the user, after what is queued already: how the views of the document
+    // report what their operations have to say.
+    void report(const QString &text);
 
     // The main window's caption as the last operation left it.
     QString caption() const { return caption_; }
-    // The scale in per cent of the fit scale.
-    double scalePercent() const { return scalePercent_; }
-    // Where the scheme puts the model: the field, the scale, each node's scheme point.
-    const SchemeMapping &mapping() const { return mapping_; }
-    // The diagram mode of the scheme: 'q' the scheme with its loads, 'M', 'Q', 'N' or 'D'.
-    char diagramMode() const { return diagramMode_; }
     // The project file last read (empty before the first); its title is the model's Zagolovok.
     QString path() const { return path_; }
     // Whether the model is all its file held: false after a read that stopped at an error, whose
@@ -119,30 +99,11 @@ public:
     // of the history, "ввод с клавиатуры", clean at the file; otherwise the file is taken as an
     // opened one is. False when the bytes did not read whole.
     bool enterModel(const QString &path, const std::string &bytes, bool tablesSaved);
-    // Builds the scheme anew from the model with the settings in force (also while drawing is
-    // off, as the settings window's apply does).
+    // Has the views build the scheme anew from the model with the settings in force (also while
+    // drawing is off, as the settings window's apply does).
     void rebuild();
-    // Applies a scale of the given per cent: the scheme re-placed. False, with the scale back at
-    // 50 and nothing re-placed, when the value cannot scale the model (not finite, or nodes that
-    // would leave the 32-bit pixel range while the default scale maps them).
-    bool setScale(double percent);
-    // The same for a text typed by the user, in the user's or the point's decimal notation;
-    // a refusal is told with scaleRefusedMessage.
-    bool setScaleText(const QString &text);
     // The plain scheme again, without a diagram.
     void showScheme();
-
-    // The area a view scrolls over: the drawing field united with every glyph's rectangle, in
-    // scheme pixels.
-    QRect sceneArea() const;
-    // Zooms by factor about a scheme point through the scale operation (setScale): returns where
-    // the model point that lay there lies now. Nothing changes, and nothing is returned, when the
-    // new scale would take the scheme below kSmallestZoomPercent or out of the pixel range.
-    std::optional<QPointF> zoomAbout(double factor, const QPointF &schemePoint);
-    static constexpr double kSmallestZoomPercent = 1;
-    // Applies the scale at which the whole scheme, glyphs included, fits a view of the size (as
-    // near as the glyphs allow) and returns the rectangle to show; nothing when there is no glyph.
-    std::optional<QRect> fitInView(const QSize &view);
 
     // Writes a project file's bytes to path through a temporary file beside it that replaces the
     // target only once complete, so a failed write leaves an existing file untouched. Returns an
@@ -170,19 +131,13 @@ public:
     // Begins an empty project that no file holds yet; nothing to undo.
     void newProject();
     // Writes the model to path as a project file, whole or not at all; the file becomes the
-    // document's and the history clean. A refusal or failure is told through the platform.
+    // document's and the history clean. A refusal or failure is queued as a message.
     bool saveAs(const QString &path);
     // The edit operations since the project was read, begun or replaced as a whole, with the
     // undos and redos of them, as the edit script gives them: replaying them on the model it was
     // then (the file, an empty model, the grid's text) gives the same model. Undoing a
     // replacement gives back the record from before it.
     const std::vector<EditStep> &editRecord() const { return editRecord_; }
-    // The model point under a scheme point, with the mapping the scheme is drawn with (one is
-    // chosen for a model without nodes).
-    std::pair<Real, Real> modelPoint(const QPointF &schemePoint);
-    // Puts the whole scheme anew at the field as an opened file is (the mapping of the edits
-    // forgotten).
-    void refit();
 
     // The moment convention of the M diagram; choosing it rebuilds the scheme.
     MomentConvention momentConvention() const { return convention_; }
@@ -202,11 +157,11 @@ public:
                                             const std::string &diagramHeight);
 
     // Reads a settings file (.nst) as the settings window's "Прочесть из файла" does: what the
-    // file sets is applied line by line, the scheme rebuilt; failures are told through the
-    // platform. False when the file was not read whole.
+    // file sets is applied line by line, the scheme rebuilt; failures are queued as messages.
+    // False when the file was not read whole.
     bool readSettingsFile(const QString &path);
     // Writes the settings lines to path in the file's code page, replacing the file whole; the
-    // failure is told through the platform.
+    // failure is queued as a message.
     bool writeSettingsFile(const QString &path, const std::vector<std::string> &lines);
     // The lines the last settings file read gave for the settings window's two size texts; none
     // for a line it did not reach.
@@ -242,16 +197,28 @@ public:
     static constexpr std::size_t kLiveSolveInlineUpTo = 2000;
     // Whether a solve of an edited model runs on the worker.
     bool liveSolveRunning() const { return bool(liveSolve_); }
-    // Whether the diagram on the scheme is shown faded: one of the model before an edit.
-    bool diagramFaded() const;
+    // Whether the diagram shown is one of the model before an edit, which stays on the scheme
+    // (faded) until the worker has solved the model as edited.
+    bool diagramPending() const { return liveSolve_ && shownDiagram_; }
 
 signals:
     // The caption changed.
     void captionChanged(const QString &caption);
     // A project was read (whether or not without error).
     void projectOpened();
-    // The scheme was built or re-placed: a view repaints.
-    void schemeChanged();
+    // The model is about to be replaced as a whole (read, begun anew, replaced by a command): a
+    // view lets go of what it drew from it.
+    void modelAboutToBeReplaced();
+    // A model was read (held false) or begun anew (held true: a view keeps the mapping it will
+    // choose for the edits to come); the history begins here.
+    void modelReplaced(bool held);
+    // A command of the history changed the model (change null: in a way not told); newDiagram
+    // when the diagram shown was solved again for it, so that a view must draw it anew.
+    void modelChanged(const ModelChange *change, bool newDiagram);
+    // The views build the scheme anew.
+    void rebuildWanted();
+    // The hide or transparency setting of a kind of glyph changed: the views apply it at once.
+    void kindStyleChanged(GlyphKind kind);
     // A solve was kept or forgotten.
     void solveChanged(bool solved);
     // The drawing field changed size.
@@ -275,67 +242,34 @@ private:
     // Starts solving the model as it is on the worker, dropping the solve that ran for an earlier
     // state of it.
     void startLiveSolve();
-    // Fades the diagram kinds while the diagram shown is one of the model before an edit.
-    void fadeDiagram(bool faded);
     void stopLiveSolve();
     void liveSolveDone(std::uint64_t serial);
-    // Draws the model after a command changed it: the nodes kept where the mapping puts them, a
-    // diagram shown solved again.
+    // After a command changed the model: a diagram shown solved again, the views told, the
+    // caption set.
     void modelEdited(const ModelChange *change = nullptr);
-    // Gives every node of a model just read the scheme point (0, 0) until it is placed.
-    void unplaceNodes();
-    // Puts a moved node and what stands on it where the mapping now places them; false when the
-    // scheme must be built anew instead. A speed-up of the build for the moves of a drag: the
-    // glyphs of the node, of its supports and forces, of its bars and their value labels are
-    // placed again, which leaves the scheme glyph for glyph as a build with the same mapping
-    // draws it (a test compares the two).
-    bool placeMovedNode(std::size_t k);
-    // Whether the nodes are placed by a mapping that an edit can keep.
-    bool placedAtMapping() const;
-    // Places the nodes for a build: with the mapping of the edits while it holds, otherwise at
-    // the fit and the scale; false when not even the default scale maps them.
-    bool placeNodes();
+    // The caption's ending for what the scheme shows: the diagram's name, or the scheme's.
+    QString shownSuffix() const;
     void setProjectCaption(const QString &suffix);
     bool solveModel(bool quiet);
     bool keepSolve(FrameInput input, FrameResult result, bool quiet);
-    // Applies a kind's hide and transparency settings to its glyphs on the scheme.
-    void applyKindStyle(GlyphKind kind);
-    // The context the scheme's layer operations work in.
-    SchemeContext schemeContext();
     void setCaption(const QString &caption);
-    void freeGlyphs();
     void forgetSolve();
-    bool placeAtScale(double percent, bool &fits);
-    // Whether setScale(percent) would place the nodes rather than refuse the scale and put it
-    // back at 50 %.
-    bool scaleFits(double percent);
-    void message(const QString &text);
+    void message(const QString &text) { report(text); }
 
-    Platform &platform_;
     QStringList messages_;
     Model model_;
-    SchemeMapping mapping_;
     DisplaySettings settings_;
     MomentConvention convention_ = MomentConvention::Stretched;
-    double scalePercent_ = 50.0;
-    char diagramMode_ = 'q';
     QString path_;
     int fieldWidth_ = 0;
     int fieldHeight_ = 0;
     QString caption_;
-    QGraphicsScene *scene_ = nullptr;
-    std::unique_ptr<SchemeLayers> layers_;
-    std::unique_ptr<DiagramGlyphs> diagramGlyphs_;
     std::shared_ptr<const Solved> solved_;
     QStringList solveFailure_;
     std::optional<DiagramKind> shownDiagram_;
-    DiagramOutcome diagramOutcome_{};
     std::array<std::optional<QString>, 2> settingsGridTexts_;
     QUndoStack *undoStack_ = nullptr;
     std::vector<EditStep> editRecord_;
-    // The nodes are placed with the mapping in force rather than at the fit: set by an edit,
-    // cleared by a read, a scale change and a refit.
-    bool heldMapping_ = false;
     // The diagram an edit solves again for; it stays wanted while the edited model cannot be
     // solved, and comes back when it can.
     std::optional<DiagramKind> liveDiagram_;

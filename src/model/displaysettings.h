@@ -4,6 +4,9 @@
 
 namespace strovik {
 
+// The kinds of glyph the settings hide or make transparent, in the settings window's order.
+enum class GlyphKind { Numbers, Forces, Elements, Supports, Values };
+
 // Program-wide display settings. Every run starts with these built-in values; only the settings
 // window and settings files change them.
 struct DisplaySettings {

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
+#include "view/schemeview.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,7 +100,8 @@ private:
 
 } // namespace
 
-void writeDump(std::ostream &out, Document &document, const QStringList &messages) {
+void writeDump(std::ostream &out, SchemeView &view, const QStringList &messages) {
+    const Document &document = view.document();
     const Model &m = document.model();
     JsonWriter w(out);
     w.beginObject();
@@ -146,7 +148,7 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.endArray();
     w.endObject();
     // What a window scrolls over: the field and every glyph beyond it.
-    const QRect area = document.sceneArea();
+    const QRect area = view.sceneArea();
     w.key("sceneExtent");
     w.beginArray();
     w.integer(area.width());
@@ -185,7 +187,7 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     w.reals("Qy", m.Qy);
     w.integers("NZ", m.NZ);
     w.reals("PER", m.PER);
-    w.integers("KodOpor", document.mapping().KodOpor);
+    w.integers("KodOpor", view.mapping().KodOpor);
 
     w.key("arJestk");
     w.beginArray();
@@ -228,7 +230,7 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     }
 
     // Where the scheme puts the model.
-    const SchemeMapping &g = document.mapping();
+    const SchemeMapping &g = view.mapping();
     const std::pair<const char *, Real> scheme[] = {{"MastabFit", g.MastabFit},
                                                     {"MastabTek", g.MastabTek},
                                                     {"SdvigX", g.SdvigX},
@@ -255,7 +257,7 @@ void writeDump(std::ostream &out, Document &document, const QStringList &message
     // Every glyph, bottom first, with its rectangle on the scheme.
     w.key("glyphs");
     w.beginArray();
-    for (const Glyph *g : document.layers().glyphsInStackingOrder()) {
+    for (const Glyph *g : view.layers().glyphsInStackingOrder()) {
         w.beginObject();
         w.key("kind");
         w.text(std::string(g->kindName()));

@@ -2,6 +2,7 @@
 
 #include "document/document.h"
 #include "platform/savefile.h"
+#include "view/schemeview.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -63,9 +64,10 @@ QString pictureFileName(const QString &chosen, int filter) {
     return chosen + QLatin1Char('.') + QLatin1String(f.extension);
 }
 
-PictureSource documentPicture(Document &document, PictureArea area) {
+PictureSource documentPicture(SchemeView &view, PictureArea area) {
+    const Document &document = view.document();
     PictureSource picture;
-    picture.scene = &document.scene();
+    picture.scene = &view.scene();
     picture.area = area == PictureArea::Window ? QRect(QPoint(0, 0), kClientSize)
                                                : QRect(0, 0, std::max(document.fieldWidth(), 1),
                                                        std::max(document.fieldHeight(), 1));

@@ -17,7 +17,7 @@ class QPainter;
 
 namespace strovik {
 
-class Document;
+class SchemeView;
 
 // The main window's client area: what "Записать в файл" saves when nothing is scrolled.
 inline constexpr QSize kClientSize(800, 400);
@@ -47,9 +47,9 @@ struct PictureSource {
     QImage shown;
 };
 
-// The picture of the document's scheme with nothing scrolled: the whole drawing field, or the
-// client area at the field's top-left corner.
-PictureSource documentPicture(Document &document, PictureArea area);
+// The picture of the view's scheme with nothing scrolled: the whole drawing field, or the client
+// area at the field's top-left corner.
+PictureSource documentPicture(SchemeView &view, PictureArea area);
 
 // Paints the scheme within area (scheme pixels) on a white ground, its top-left corner at (0, 0)
 // of the painter, one scheme pixel to one unit of the painter.

@@ -13,6 +13,7 @@
 #include "platform/decimalseparator.h"
 #include "platform/savefile.h"
 #include "scheme/layers.h"
+#include "view/schemeview.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -235,10 +236,10 @@ private:
 
 // What of the scheme is drawn on paper: every glyph, with a little room around; the drawing
 // field where there is none.
-QRect drawnArea(Document &document) {
-    const QRect extent = document.layers().extent();
+QRect drawnArea(SchemeView &view) {
+    const QRect extent = view.layers().extent();
     if (extent.isEmpty())
-        return documentPicture(document, PictureArea::Field).area;
+        return documentPicture(view, PictureArea::Field).area;
     constexpr int kRoom = 12;
     return extent.adjusted(-kRoom, -kRoom, kRoom, kRoom);
 }
@@ -305,7 +306,8 @@ void paintFitted(QPainter &painter, QGraphicsScene &scene, const QRect &area, co
 
 } // namespace
 
-QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
+QByteArray reportPdf(SchemeView &view, ReportOutcome &outcome) {
+    Document &document = view.document();
     const Model &m = document.model();
     const std::optional<DiagramKind> shownBefore = document.shownDiagram();
     outcome.solved = document.solveIsCurrent() || document.solve();
@@ -362,8 +364,8 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
 
     // What each picture paints: the scheme, then each diagram.
     std::vector<std::function<void(QPainter &, const QRectF &)>> pictures;
-    const auto scheme = [&document](QPainter &painter, const QRectF &box) {
-        paintFitted(painter, document.scene(), drawnArea(document), box);
+    const auto scheme = [&view](QPainter &painter, const QRectF &box) {
+        paintFitted(painter, view.scene(), drawnArea(view), box);
     };
 
     layout.title(QStringLiteral("РАСЧЕТ ПЛОСКОЙ СТЕРЖНЕВОЙ СИСТЕМЫ"));
@@ -496,22 +498,22 @@ QByteArray reportPdf(Document &document, ReportOutcome &outcome) {
     return bytes;
 }
 
-ReportOutcome writeReport(Document &document, const QString &path) {
+ReportOutcome writeReport(SchemeView &view, const QString &path) {
     ReportOutcome outcome;
-    const QByteArray bytes = reportPdf(document, outcome);
+    const QByteArray bytes = reportPdf(view, outcome);
     if (!outcome.error.isEmpty())
         return outcome;
     outcome.error = writeFileAtomically(path, QByteArrayView(bytes));
     return outcome;
 }
 
-void orientForScheme(Document &document, QPrinter &printer) {
-    const QRect area = drawnArea(document);
+void orientForScheme(SchemeView &view, QPrinter &printer) {
+    const QRect area = drawnArea(view);
     printer.setPageOrientation(area.width() > area.height() ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait);
 }
 
-void printScheme(Document &document, QPrinter &printer) {
+void printScheme(SchemeView &view, QPrinter &printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         return;
@@ -519,7 +521,7 @@ void printScheme(Document &document, QPrinter &printer) {
         printer.pageLayout()
             .paintRectPixels(printer.resolution())
             .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
-    paintFitted(painter, document.scene(), drawnArea(document), box);
+    paintFitted(painter, view.scene(), drawnArea(view), box);
 }
 
 } // namespace strovik

@@ -19,7 +19,7 @@ class QPrinter;
 
 namespace strovik {
 
-class Document;
+class SchemeView;
 
 struct ReportOutcome {
     bool solved = false; // the results are in the report
@@ -27,18 +27,18 @@ struct ReportOutcome {
     QString error; // why the report was not written; empty when it was
 };
 
-// The report of the document's model as the bytes of a PDF. The model is solved first (through
-// the document, which tells a failure as it tells any); the scheme shows afterwards what it
-// showed before.
-QByteArray reportPdf(Document &document, ReportOutcome &outcome);
+// The report of the model of the view's document as the bytes of a PDF, its scheme drawn through
+// the view. The model is solved first (through the document, which tells a failure as it tells
+// any); the scheme shows afterwards what it showed before.
+QByteArray reportPdf(SchemeView &view, ReportOutcome &outcome);
 
 // Writes the report to path, whole or not at all (outcome.error says why not).
-ReportOutcome writeReport(Document &document, const QString &path);
+ReportOutcome writeReport(SchemeView &view, const QString &path);
 
 // Prints the scheme as it is shown (with its diagram), every glyph of it, on one page of the
 // printer, fitted to the page in the printer's orientation, as vectors.
-void printScheme(Document &document, QPrinter &printer);
+void printScheme(SchemeView &view, QPrinter &printer);
 // The orientation that fits the shown scheme best: across for a scheme wider than tall.
-void orientForScheme(Document &document, QPrinter &printer);
+void orientForScheme(SchemeView &view, QPrinter &printer);
 
 } // namespace strovik

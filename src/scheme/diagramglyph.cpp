@@ -278,42 +278,6 @@ void TEpurZnac::paintGlyph(GlyphCanvas &canvas) {
     canvas.textOut(0, 0, glyphText());
 }
 
-QString diagramTitle(DiagramKind kind, MomentConvention convention, DiagramOutcome outcome,
-                     int pixels, double largest, char decimalSeparator) {
-    QString name;
-    switch (kind) {
-    case DiagramKind::M:
-        name = convention == MomentConvention::Stretched ? QStringLiteral("Эпюра M (строй)")
-                                                         : QStringLiteral("Эпюра M (мех)");
-        break;
-    case DiagramKind::Q:
-        name = QStringLiteral("Эпюра Q");
-        break;
-    case DiagramKind::N:
-        name = QStringLiteral("Эпюра N");
-        break;
-    case DiagramKind::Deformed:
-        name = QStringLiteral("Деформированная схема");
-        break;
-    }
-    switch (outcome) {
-    case DiagramOutcome::NotFinite:
-        return name + QStringLiteral(" не построена: в результатах расчета есть нечисловые "
-                                     "значения");
-    case DiagramOutcome::NoResults:
-        return name + QStringLiteral(" не построена: нет результатов расчета этой модели");
-    case DiagramOutcome::AllZero:
-        return kind == DiagramKind::Deformed ? name + QStringLiteral(": перемещения равны нулю")
-                                             : name + QStringLiteral(": все ординаты равны нулю");
-    default:
-        break;
-    }
-    if (kind != DiagramKind::Deformed)
-        return name;
-    return name + QStringLiteral(". Масштаб перемещений: %1 пикс = ").arg(pixels) +
-           QString::fromLatin1(generalNumberText(Real(largest), 3, decimalSeparator).c_str());
-}
-
 DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameInput &input,
                           const FrameResult &result, DiagramKind kind,
                           MomentConvention convention) {
@@ -324,19 +288,11 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
         return DiagramOutcome::DrawingOff;
     const char separator = userDecimalSeparator();
     const int pixels = s.VysotaEpur;
-    // A largest value so small that pixels / largest overflows is as good as 0.
-    auto outcomeOf = [pixels](bool empty, bool finite, double largest) {
-        if (empty)
-            return DiagramOutcome::NoResults;
-        if (!finite)
-            return DiagramOutcome::NotFinite;
-        return largest > 0 && std::isfinite(pixels / largest) ? DiagramOutcome::Drawn
-                                                              : DiagramOutcome::AllZero;
-    };
     auto addTitle = [&](DiagramOutcome outcome, double largest) {
-        auto *title = new TEpurZnac(
-            m, c.mapping, s, diagramTitle(kind, convention, outcome, pixels, largest, separator),
-            s.ZnacenTransp);
+        auto *title = new TEpurZnac(m, c.mapping, s,
+                                    QString::fromStdString(diagramTitle(
+                                        kind, convention, outcome, pixels, largest, separator)),
+                                    s.ZnacenTransp);
         title->setVisible(!s.ZnacHide);
         c.layers.addGlyph(title);
         glyphs.arEpurZnac.push_back(title);
@@ -344,7 +300,8 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
 
     if (kind == DiagramKind::Deformed) {
         const DeflectionSet set = buildDeflection(input, result);
-        const DiagramOutcome outcome = outcomeOf(set.bars.empty(), set.finite, set.largest);
+        const DiagramOutcome outcome =
+            diagramOutcome(set.bars.empty(), set.finite, set.largest, pixels);
         if (outcome == DiagramOutcome::Drawn) {
             const double perUnit = pixels / set.largest;
             glyphs.arDeform.reserve(set.bars.size());
@@ -360,7 +317,8 @@ DiagramOutcome SozdatEpur(SchemeContext &c, DiagramGlyphs &glyphs, const FrameIn
     }
 
     const DiagramSet set = buildForceDiagram(input, result, kind, convention);
-    const DiagramOutcome outcome = outcomeOf(set.bars.empty(), set.finite, set.largest);
+    const DiagramOutcome outcome =
+        diagramOutcome(set.bars.empty(), set.finite, set.largest, pixels);
     if (outcome == DiagramOutcome::Drawn) {
         const double perUnit = pixels / set.largest;
         glyphs.arEpur.reserve(set.bars.size());

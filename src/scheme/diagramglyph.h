@@ -151,12 +151,6 @@ struct DiagramGlyphs {
     std::vector<TEpurZnac *> arEpurZnac; // the title first, then the values
 };
 
-enum class DiagramOutcome { Drawn, AllZero, NotFinite, NoResults, DrawingOff };
-
-// The title of a diagram: "Эпюра M (строй)", "Эпюра Q", "Деформированная схема. ...".
-QString diagramTitle(DiagramKind kind, MomentConvention convention, DiagramOutcome outcome,
-                     int pixels, double largest, char decimalSeparator);
-
 // Creates the glyphs of the diagram of the solve (freeing those shown before): ordinates scaled
 // so that the largest is VysotaEpur pixels, the values at both ends and at an extreme inside each
 // bar (one value in the middle of a bar whose diagram is constant, none where it is 0), and the

@@ -3,13 +3,12 @@
 // The hide and transparency settings of a kind of glyph, applied to the glyphs of that kind on the
 // scheme at once (the glyphs a build creates take them when they are made).
 
+#include "model/displaysettings.h"
+
 namespace strovik {
 
 struct DiagramGlyphs;
 struct SchemeContext;
-
-// The kinds of glyph the settings hide or make transparent, in the settings window's order.
-enum class GlyphKind { Numbers, Forces, Elements, Supports, Values };
 
 // Every glyph of the kind shown or hidden and made transparent or not as the settings say, with
 // one repaint of the kind. A force stands only in the slot of a non-zero load component: a slot

@@ -180,7 +180,7 @@ private:
 // the beep).
 struct SchemeContext {
     const Model &model;
-    DisplaySettings &settings;
+    const DisplaySettings &settings;
     SchemeLayers &layers;
     Platform &platform;
     // Where the model stands on the scheme; the build and the re-placings write it.

@@ -37,9 +37,8 @@ QString notIntegerText(const QString &text) {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Document &document, QWidget *parent)
-    : QDialog(parent), document_(document), settings_(document.settings()),
-      platform_(document.platform()) {
+SettingsWindow::SettingsWindow(Document &document, Platform &platform, QWidget *parent)
+    : QDialog(parent), document_(document), settings_(document.settings()), platform_(platform) {
     setObjectName(QStringLiteral("frmNastroi"));
     setWindowTitle(QStringLiteral("  Настройка. Справка - F1"));
     setHelpContext(this, helpcontext::kSettings);

@@ -30,7 +30,7 @@ class Platform;
 class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SettingsWindow(Document &document, QWidget *parent = nullptr);
+    SettingsWindow(Document &document, Platform &platform, QWidget *parent = nullptr);
 
     // The selected item of "   Эпюра М   ": 0 "строй", 1 "мех", the convention of the moment
     // diagram; choosing it rebuilds the scheme.

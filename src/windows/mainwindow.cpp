@@ -89,8 +89,8 @@ private:
     MainWindow &window_;
 };
 
-MainWindow::MainWindow(Document &document, QWidget *parent)
-    : QMainWindow(parent), document_(document), platform_(document.platform()) {
+MainWindow::MainWindow(Document &document, Platform &platform, QWidget *parent)
+    : QMainWindow(parent), document_(document), platform_(platform), view_(document, platform) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(document_.caption());
     setFont(windowFont());
@@ -100,8 +100,8 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     connect(&document_, &Document::messagesWaiting, this, &MainWindow::showDocumentMessages,
             Qt::QueuedConnection);
 
-    surface_ = new DrawingSurface(&document_.scene(), this);
-    surface_->cacheLayers(&document_.layers());
+    surface_ = new DrawingSurface(&view_.scene(), this);
+    surface_->cacheLayers(&view_.layers());
     setCentralWidget(surface_);
     createMenu();
     createEditing();
@@ -109,7 +109,7 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     // The help pages are embedded in the program under the help file's name.
     helpFile_ = kHelpRoot;
     surface_->setRanges(document_.fieldWidth(), document_.fieldHeight());
-    surface_->setSceneArea(document_.sceneArea());
+    surface_->setSceneArea(view_.sceneArea());
     scaleLabel_ = new QLabel(QStringLiteral("Масштаб: 50 %"), this);
     statusBar()->addPermanentWidget(scaleLabel_);
     // The client area is the visible part of the drawing surface, without the scroll bars.
@@ -135,22 +135,22 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
     // The element glyph goes out of sight; it stays in its slot until the scheme is drawn anew,
     // which closing the entry form after a saved table does.
     auto takeElementGlyphOff = [this](Count element) {
-        SchemeLayers &layers = document_.layers();
+        SchemeLayers &layers = view_.layers();
         if (element >= 1 && element <= layers.arElem.size() && layers.arElem[element - 1])
             layers.arElem[element - 1]->setVisible(false);
     };
     entryTables_ =
         createEntryTables(entryForm_->workingModel(), platform_, takeElementGlyphOff, this);
     entryForm_->setTables(entryTables_.get());
-    settingsWindow_ = new SettingsWindow(document_, this);
+    settingsWindow_ = new SettingsWindow(document_, platform_, this);
     setAcceptDrops(true);
 
     connect(&document_, &Document::captionChanged, this, &QWidget::setWindowTitle);
     connect(&document_, &Document::fieldChanged, this, [this](int width, int height) {
         surface_->setRanges(width, height);
-        surface_->setSceneArea(document_.sceneArea());
+        surface_->setSceneArea(view_.sceneArea());
     });
-    connect(&document_, &Document::schemeChanged, this, &MainWindow::schemeChanged);
+    connect(&view_, &SchemeView::changed, this, &MainWindow::schemeChanged);
     connect(surface_, &DrawingSurface::zoomRequested, this, &MainWindow::zoomAt);
     connect(&document_, &Document::projectOpened, this, [this] {
         // Another file starts at the drawing field's top-left corner.
@@ -174,7 +174,7 @@ MainWindow::MainWindow(Document &document, QWidget *parent)
 
 MainWindow::~MainWindow() {
     settingsWindow_->removeEventFilter(this);
-    // The surface's picture listens to the document's layers, which may outlive it.
+    // The surface's picture listens to the view's layers.
     surface_->cacheLayers(nullptr);
 }
 
@@ -203,15 +203,15 @@ bool MainWindow::solveModel(bool again) {
 }
 
 QGraphicsScene *MainWindow::scene() const {
-    return &document_.scene();
+    return &view_.scene();
 }
 
 SchemeLayers &MainWindow::layers() {
-    return document_.layers();
+    return view_.layers();
 }
 
 DiagramGlyphs &MainWindow::diagramGlyphs() {
-    return document_.diagramGlyphs();
+    return view_.diagramGlyphs();
 }
 
 std::optional<DiagramKind> MainWindow::shownDiagram() const {
@@ -325,7 +325,7 @@ void MainWindow::Zapusk() {
 void MainWindow::MastabClick() {
     const QString text = platform_.inputBox(this, QStringLiteral("Введи масштаб"),
                                             QStringLiteral("Масштаб =>"), QStringLiteral("50"));
-    document_.setScaleText(text);
+    view_.setScaleText(text);
     showDocumentMessages();
 }
 
@@ -340,21 +340,21 @@ void MainWindow::ZoomOutClick() {
 void MainWindow::zoomAt(double factor, const QPoint &viewportPoint) {
     const QPointF schemePoint =
         surface_->viewportTransform().inverted().map(QPointF(viewportPoint));
-    if (const std::optional<QPointF> moved = document_.zoomAbout(factor, schemePoint))
+    if (const std::optional<QPointF> moved = view_.zoomAbout(factor, schemePoint))
         surface_->bringTo(*moved, viewportPoint);
     showDocumentMessages();
 }
 
 void MainWindow::FitViewClick() {
-    if (const std::optional<QRect> shown = document_.fitInView(surface_->viewport()->size()))
+    if (const std::optional<QRect> shown = view_.fitInView(surface_->viewport()->size()))
         surface_->scrollToCorner(shown->topLeft());
     showDocumentMessages();
 }
 
 void MainWindow::schemeChanged() {
     Smotr->setEnabled(true);
-    surface_->setSceneArea(document_.sceneArea());
-    QString percent = QString::number(document_.scalePercent(), 'g', 4);
+    surface_->setSceneArea(view_.sceneArea());
+    QString percent = QString::number(view_.scalePercent(), 'g', 4);
     percent.replace(QLatin1Char('.'), QLatin1Char(','));
     scaleLabel_->setText(QStringLiteral("Масштаб: %1 %").arg(percent));
     veilCrowdedLabels();
@@ -362,7 +362,7 @@ void MainWindow::schemeChanged() {
 }
 
 void MainWindow::veilCrowdedLabels() {
-    SchemeLayers &layers = document_.layers();
+    SchemeLayers &layers = view_.layers();
     bool newlyVeiled = false, anyVeiled = false;
     for (const int type : {kNumGlyphType, kZnacenieGlyphType}) {
         const int kind = SchemeLayers::kindOfType(type);
@@ -462,7 +462,7 @@ void MainWindow::mmiWriteClick() {
 }
 
 PictureSource MainWindow::pictureSource(PictureArea area) {
-    PictureSource picture = documentPicture(document_, area);
+    PictureSource picture = documentPicture(view_, area);
     if (area == PictureArea::Window) {
         picture.area = QRect(QPoint(surface_->horizontalScrollBar()->value(),
                                     surface_->verticalScrollBar()->value()),
@@ -595,12 +595,12 @@ void MainWindow::ClearModelClick() {
 
 void MainWindow::PrintSchemeClick() {
     QPrinter printer(QPrinter::HighResolution);
-    orientForScheme(document_, printer);
+    orientForScheme(view_, printer);
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(QStringLiteral("Печать схемы"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { printScheme(document_, *target); });
+            [this](QPrinter *target) { printScheme(view_, *target); });
     platform_.runModal(preview);
 }
 
@@ -612,7 +612,7 @@ void MainWindow::WriteReportClick() {
     const QString path = platform_.saveFileName(this, options);
     if (path.isEmpty())
         return;
-    const ReportOutcome outcome = writeReport(document_, path);
+    const ReportOutcome outcome = writeReport(view_, path);
     if (!outcome.error.isEmpty()) {
         platform_.showMessage(this, writeFailureMessage(path, outcome.error));
         return;
@@ -661,7 +661,7 @@ void MainWindow::createEditing() {
     connect(SaveProject, &QAction::triggered, this, &MainWindow::SaveProjectClick);
     connect(SaveProjectAs, &QAction::triggered, this, &MainWindow::SaveProjectAsClick);
 
-    editor_ = new SchemeEditor(document_, *surface_, platform_, this);
+    editor_ = new SchemeEditor(document_, view_, *surface_, platform_, this);
     surface_->setEditor(editor_);
     QUndoStack &history = document_.undoStack();
     smPravka = new QMenu(QStringLiteral("Пр&авка"), this);
@@ -774,8 +774,8 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 int runMainWindow(const QString &file) {
     QtPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     window.show();
     if (!file.isEmpty())
         window.openProject(file);

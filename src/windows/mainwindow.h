@@ -4,6 +4,7 @@
 #include "model/displaysettings.h"
 #include "model/model.h"
 #include "output/picturefile.h"
+#include "view/schemeview.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,13 +43,15 @@ class SettingsWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Document &document, QWidget *parent = nullptr);
+    MainWindow(Document &document, Platform &platform, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     Document &document() { return document_; }
     const Model &model() const;
     const DisplaySettings &settings() const;
     Platform &platform() { return platform_; }
+    // The view of the document the window shows.
+    SchemeView &view() { return view_; }
     DrawingSurface *surface() const { return surface_; }
     QGraphicsScene *scene() const;
     DataViewer *dataViewer() const { return dataViewer_; }
@@ -205,6 +208,7 @@ private:
 
     Document &document_;
     Platform &platform_;
+    SchemeView view_;
     DrawingSurface *surface_ = nullptr;
     DataViewer *dataViewer_ = nullptr;
     GridWindow *gridWindow_ = nullptr;

@@ -6,6 +6,7 @@
 #include "model/typedtext.h"
 #include "platform/decimalseparator.h"
 #include "platform/platform.h"
+#include "view/schemeview.h"
 #include "windows/drawingsurface.h"
 #include "windows/valuesdialog.h"
 
@@ -40,9 +41,9 @@ double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b) {
 
 } // namespace
 
-SchemeEditor::SchemeEditor(Document &document, DrawingSurface &surface, Platform &platform,
-                           QWidget *window)
-    : QObject(window), document_(document), surface_(surface), platform_(platform),
+SchemeEditor::SchemeEditor(Document &document, SchemeView &view, DrawingSurface &surface,
+                           Platform &platform, QWidget *window)
+    : QObject(window), document_(document), view_(view), surface_(surface), platform_(platform),
       window_(window) {
     // Numbers change with every command: what was selected by number is forgotten.
     connect(&document_.undoStack(), &QUndoStack::indexChanged, this, [this] {
@@ -76,19 +77,19 @@ void SchemeEditor::repaint() {
 }
 
 QPointF SchemeEditor::sceneOf(Real x, Real y) const {
-    const SchemeMapping &g = document_.mapping();
+    const SchemeMapping &g = view_.mapping();
     return QPointF(double(g.MastabTek * x + g.SdvigX), double(g.SdvigY - g.MastabTek * y));
 }
 
 QPointF SchemeEditor::sceneOfNode(int node) const {
-    const SchemeMapping &g = document_.mapping();
+    const SchemeMapping &g = view_.mapping();
     const std::size_t k = std::size_t(node) - 1;
     return QPointF(g.XPix[k], g.YPix[k]);
 }
 
 std::optional<int> SchemeEditor::nodeAt(const QPointF &scene, int except) const {
     const Model &m = document_.model();
-    const SchemeMapping &g = document_.mapping();
+    const SchemeMapping &g = view_.mapping();
     const std::size_t n = std::min<std::size_t>({m.NUzl, g.XPix.size(), g.YPix.size()});
     std::optional<int> best;
     double bestDistance = kSnapPixels + 0.5;
@@ -106,7 +107,7 @@ std::optional<int> SchemeEditor::nodeAt(const QPointF &scene, int except) const 
 
 std::optional<int> SchemeEditor::elementAt(const QPointF &scene) const {
     const Model &m = document_.model();
-    const SchemeMapping &g = document_.mapping();
+    const SchemeMapping &g = view_.mapping();
     std::optional<int> best;
     double bestDistance = kBarPixels + 0.5;
     for (std::size_t e = 0; e < m.NElem && e < m.NI.size(); ++e) {
@@ -132,7 +133,7 @@ SchemeEditor::Spot SchemeEditor::spotAt(const QPointF &scene, int except) {
         spot.scene = sceneOfNode(*node);
         return spot;
     }
-    auto [x, y] = document_.modelPoint(scene);
+    auto [x, y] = view_.modelPoint(scene);
     if (snapStep_ > 0) {
         const Real step = Real(snapStep_);
         x = std::round(x / step) * step;
@@ -258,7 +259,7 @@ bool SchemeEditor::mouseRelease(QMouseEvent *event) {
     case Gesture::Band: {
         const QRectF rubber = QRectF(surface_.mapToScene(pressAt_), scene).normalized();
         const Model &m = document_.model();
-        const SchemeMapping &g = document_.mapping();
+        const SchemeMapping &g = view_.mapping();
         if (!(pressModifiers_ & Qt::ControlModifier))
             clearSelection();
         for (std::size_t k = 0; k < m.NUzl && k < g.XPix.size(); ++k)
@@ -295,7 +296,7 @@ void SchemeEditor::moveTo(const QPointF &scene, bool last) {
     // which would be refused.
     Spot spot = spotAt(scene, node);
     if (spot.node) {
-        const auto [x, y] = document_.modelPoint(scene);
+        const auto [x, y] = view_.modelPoint(scene);
         spot.x = x;
         spot.y = y;
     }
@@ -550,7 +551,7 @@ void SchemeEditor::paintOverlay(QPainter &painter) const {
     if (!active_)
         return;
     const Model &m = document_.model();
-    const SchemeMapping &g = document_.mapping();
+    const SchemeMapping &g = view_.mapping();
     const QTransform toView = surface_.viewportTransform();
     const QRect view = surface_.viewport()->rect();
     painter.save();

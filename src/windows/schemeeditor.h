@@ -20,6 +20,7 @@ namespace strovik {
 
 class Document;
 class DrawingSurface;
+class SchemeView;
 class Platform;
 class ValuesDialog;
 
@@ -39,7 +40,8 @@ class ValuesDialog;
 class SchemeEditor : public QObject {
     Q_OBJECT
 public:
-    SchemeEditor(Document &document, DrawingSurface &surface, Platform &platform, QWidget *window);
+    SchemeEditor(Document &document, SchemeView &view, DrawingSurface &surface, Platform &platform,
+                 QWidget *window);
 
     void setActive(bool on);
     bool active() const { return active_; }
@@ -106,6 +108,7 @@ private:
     void repaint();
 
     Document &document_;
+    SchemeView &view_;
     DrawingSurface &surface_;
     Platform &platform_;
     QWidget *window_;

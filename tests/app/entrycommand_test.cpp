@@ -198,9 +198,9 @@ private:
 // The model itself is never touched: the tables work on the form's copy, which leaving lets go.
 TEST(EntryMenu, LeavingWithoutAWriteAfterASavedTableAsksAndKeepsTheModel) {
     ScriptedPlatform platform;
-    Document document(platform);
+    Document document;
     const Model &model = document.model();
-    MainWindow window(document);
+    MainWindow window(document, platform);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const QString caption = window.windowTitle();
     OneNodeTable tables(window.entryForm()->workingModel());
@@ -239,9 +239,9 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("rama2.dat"));
     ScriptedPlatform platform;
-    Document document(platform);
+    Document document;
     const Model &model = document.model();
-    MainWindow window(document);
+    MainWindow window(document, platform);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     const Model original = readModel(kExamples + "rama.dat");
 
@@ -278,8 +278,8 @@ TEST(EntryMenu, RamaRetypedThroughItsNodeTableIsWrittenWithItsTitleSectionsAndOp
 
 TEST(EntryMenu, SavedElementTableWithoutItsLastRowTakesThatElementOffTheScheme) {
     ScriptedPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     ASSERT_TRUE(window.openProject(kExamples + "rama.dat"));
     ASSERT_EQ(window.layers().arElem.size(), 3u);
 

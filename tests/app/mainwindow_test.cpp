@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, ClearFormWipesOnceAndKeepsModel) {
 TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
     openThroughDialog(kExamples + QStringLiteral("balka.dat"));
     std::ostringstream out;
-    writeDump(out, document, platform.messages);
+    writeDump(out, view, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
 
     EXPECT_EQ(
@@ -222,14 +222,15 @@ TEST_F(MainWindowTest, DumpHoldsCaptionMessagesAndModel) {
 
 TEST(DumpNumbers, RealsKeepTheirEightyBitValueAndNonFiniteAreStrings) {
     ScriptedPlatform platform;
-    Document document(platform);
+    Document document;
+    SchemeView view(document, platform);
     Model model;
     model.NUzl = 3;
     model.X = {0.1L, std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()};
     document.setControl(SettingsControl::NoRis, true);
     document.replaceModel(model, QStringLiteral("x"));
     std::ostringstream out;
-    writeDump(out, document, {});
+    writeDump(out, view, {});
     const std::string text = out.str();
     // 0.1 as an 80-bit number differs from 0.1 as a double; 21 digits tell them apart.
     EXPECT_NE(text.find("\"X\":[0.100000000000000000001,\"inf\",\"nan\"]"), std::string::npos)

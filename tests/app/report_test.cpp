@@ -5,6 +5,7 @@
 #include "platform/decimalseparator.h"
 #include "platform/scriptedplatform.h"
 #include "support/generatedgrid.h"
+#include "view/schemeview.h"
 #include "windows/mainwindow.h"
 
 #include <QAction>
@@ -54,12 +55,13 @@ int pageCountOf(const QString &pdf) {
 class Report : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
+    SchemeView view{document, platform};
     QTemporaryDir dir;
 
     PdfText written(const char *name, ReportOutcome &outcome) {
         const QString path = dir.filePath(QLatin1String(name));
-        outcome = writeReport(document, path);
+        outcome = writeReport(view, path);
         EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
         EXPECT_EQ(pageCountOf(path), outcome.pages);
         return extract(path);
@@ -178,8 +180,8 @@ TEST_F(Report, LongTablesRepeatTheirColumnTitlesOnEveryPage) {
 // "Отчет…" asks for the name and writes the report there; the status bar says how many pages.
 TEST(ReportMenu, WritesTheReportUnderTheNameChosen) {
     ScriptedPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     QTemporaryDir dir;
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("ferma.dat")));
     const QString target = dir.filePath(QStringLiteral("отчет.pdf"));
@@ -197,8 +199,8 @@ TEST(ReportMenu, WritesTheReportUnderTheNameChosen) {
 // "Печать…" previews the scheme on one page.
 TEST(PrintPreview, ShowsTheSchemeOnOnePage) {
     ScriptedPlatform platform;
-    Document document(platform);
-    MainWindow window(document);
+    Document document;
+    MainWindow window(document, platform);
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
     int pages = -1;
     platform.modalScripts.push_back([&](QDialog &dialog) {

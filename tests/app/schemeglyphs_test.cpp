@@ -69,7 +69,7 @@ TEST_F(SchemeGlyphs, TheScaleIsTypedWithTheUsersSeparatorOrAPoint) {
         scale(QString::fromLatin1(c.text));
         EXPECT_EQ(platform.messages.isEmpty(), c.scale != 0);
         if (c.scale != 0) {
-            EXPECT_EQ(document.scalePercent(), c.scale);
+            EXPECT_EQ(view.scalePercent(), c.scale);
         }
     }
 }

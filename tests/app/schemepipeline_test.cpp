@@ -62,7 +62,7 @@ TEST_F(SchemePipeline, BuildPlacesTheSchemeAndEndsTheCaptionWithScheme) {
     EXPECT_EQ(window.windowTitle(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
     EXPECT_TRUE(window.part("Smotr")->isEnabled());
-    EXPECT_EQ(document.diagramMode(), 'q');
+    EXPECT_EQ(view.diagramMode(), 'q');
     // At the default 50 %: 102.5 pixels per unit from the field corner (90, 90).
     EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
     EXPECT_EQ(mapping.YPix, (std::vector<std::int32_t>{500, 90, 90, 500}));
@@ -103,7 +103,7 @@ TEST_F(SchemePipeline, ScaleCommandAsksAndReplacesTheGlyphs) {
     EXPECT_EQ(platform.inputs[0].prompt, QStringLiteral("Масштаб =>"));
     EXPECT_EQ(platform.inputs[0].initial, QStringLiteral("50"));
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(document.scalePercent(), 100.0);
+    EXPECT_EQ(view.scalePercent(), 100.0);
     // At 100 % the tighter Y direction spans from PixTop 90 to PixBottom 910.
     EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 1320, 1320}));
     EXPECT_EQ(mapping.YPix, (std::vector<std::int32_t>{910, 90, 90, 910}));
@@ -122,7 +122,7 @@ TEST_F(SchemePipeline, CancelledScaleGoesBackToFiftyPercent) {
     scale(QStringLiteral("100"));
     scale(std::nullopt);
     EXPECT_TRUE(platform.messages.isEmpty());
-    EXPECT_EQ(document.scalePercent(), 50.0);
+    EXPECT_EQ(view.scalePercent(), 50.0);
     EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90, 705, 705}));
     EXPECT_EQ(elem(1).Height(), 550);
 }
@@ -166,7 +166,7 @@ TEST_F(SchemePipeline, UnusableScaleIsReportedAndRestoresFiftyPercent) {
                   QStringList{QStringLiteral("Неверно вписали число: ") + c.text});
         EXPECT_TRUE(visibleDuringMessage);
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(document.scalePercent(), 50.0);
+        EXPECT_EQ(view.scalePercent(), 50.0);
         // The picture stays as it was; the 50 % takes effect at the next change.
         EXPECT_EQ(mapping.XPix, xBefore);
         EXPECT_EQ(elem(2).Left(), leftBefore);
@@ -188,7 +188,7 @@ TEST_F(SchemePipeline, OddButValidScalesAreTaken) {
         openRama();
         scale(c.text);
         EXPECT_TRUE(platform.messages.isEmpty());
-        EXPECT_EQ(document.scalePercent(), c.proc);
+        EXPECT_EQ(view.scalePercent(), c.proc);
         EXPECT_EQ(mapping.XPix[2], c.xOfNode3);
         EXPECT_TRUE(window.isVisible());
     }
@@ -208,7 +208,7 @@ TEST_F(SchemePipeline, ModelTooSmallToFitIsToldInWordsThatFit) {
     platform.messages.clear();
     scale(QStringLiteral("50"));
     EXPECT_EQ(platform.messages, told);
-    EXPECT_EQ(document.scalePercent(), 50.0);
+    EXPECT_EQ(view.scalePercent(), 50.0);
     EXPECT_EQ(mapping.XPix, (std::vector<std::int32_t>{90, 90}));
     EXPECT_TRUE(window.isVisible());
 
@@ -241,7 +241,7 @@ TEST_F(SchemePipeline, ModelResetFreesEveryGlyph) {
 TEST_F(SchemePipeline, DumpListsTheMappingAndEveryGlyph) {
     openRama();
     std::ostringstream out;
-    writeDump(out, document, platform.messages);
+    writeDump(out, view, platform.messages);
     const nlohmann::json dump = nlohmann::json::parse(out.str());
     EXPECT_EQ(dump["MastabFit"], 205);
     EXPECT_EQ(dump["MastabTek"], 102.5);
@@ -275,7 +275,7 @@ TEST_F(SchemePipeline, DumpWritesPointNumbersUnderACommaLocaleAndKeepsTheUsersTe
         platform.messages.clear();
         ASSERT_TRUE(window.openProject(kExamples + QLatin1String(file)));
         std::ostringstream out;
-        writeDump(out, document, platform.messages);
+        writeDump(out, view, platform.messages);
         const nlohmann::json dump = nlohmann::json::parse(out.str(), nullptr, false);
         ASSERT_FALSE(dump.is_discarded()) << out.str().substr(0, 400);
         if (std::string(file) == "rama.dat") {

@@ -96,12 +96,13 @@ TEST_F(SettingsMenu, ARangeOfZeroStaysZeroInsteadOfTakingTheGlyphLayersExtent) {
 // The width of the first support glyph of rama.dat built with the glyph size.
 int supportWidthAtGlyphSize(std::int32_t size) {
     ScriptedPlatform platform;
-    Document document(platform);
+    Document document;
+    SchemeView view(document, platform);
     DisplaySettings settings;
     settings.RazmerUzla = size;
     document.setSettings(settings);
     EXPECT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
-    return document.layers().arOpora.at(0)->Width();
+    return view.layers().arOpora.at(0)->Width();
 }
 
 TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
@@ -126,11 +127,12 @@ TEST(SettingsOption, AFileThatHidesAKindHidesItInTheDump) {
         file.close();
 
         ScriptedPlatform platform;
-        Document document(platform);
+        Document document;
+        SchemeView view(document, platform);
         document.readSettingsFile(path);
         ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
         std::ostringstream out;
-        writeDump(out, document, platform.messages);
+        writeDump(out, view, platform.messages);
         const nlohmann::json dump = nlohmann::json::parse(out.str());
         EXPECT_TRUE(dump["messages"].empty());
         std::set<std::string> kinds;

@@ -56,8 +56,8 @@ TEST_F(ShortFile, IsToldAfterEveryReadAndTheExitCodesStay) {
     {
         SCOPED_TRACE("the window");
         ScriptedPlatform platform;
-        Document document(platform);
-        MainWindow window(document);
+        Document document;
+        MainWindow window(document, platform);
         ASSERT_TRUE(window.openProject(path));
         EXPECT_EQ(platform.messages, QStringList{QString::fromStdString(note)});
         platform.modalScripts.push_back([](QDialog &) { return int(QDialog::Accepted); });

@@ -8,6 +8,7 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "support/filesizelimit.h"
+#include "view/schemeview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,17 +28,18 @@ namespace {
 const QString kExamples = QStringLiteral(STROVIK_SOURCE_DIR "/examples/");
 const QString kAppFixtures = QStringLiteral(STROVIK_SOURCE_DIR "/tests/app/fixtures/");
 
-// A document over the platform, with what it told its observers counted.
+// A document with a view of it over the platform, with what they told their observers counted.
 class DocumentTest : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
+    SchemeView view{document, platform};
     int schemeChanges = 0;
     const bool recorded = (recordMessages(document, platform.messages), true);
     QStringList captions;
 
     void SetUp() override {
-        QObject::connect(&document, &Document::schemeChanged, [this] { ++schemeChanges; });
+        QObject::connect(&view, &SchemeView::changed, [this] { ++schemeChanges; });
         QObject::connect(&document, &Document::captionChanged,
                          [this](const QString &caption) { captions << caption; });
     }
@@ -59,18 +61,18 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindow) {
     EXPECT_EQ(document.path(), kExamples + QStringLiteral("rama.dat"));
     EXPECT_EQ(document.caption(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + kCaptionSchemeSuffix);
-    EXPECT_TRUE(document.layers().arNum.empty()); // built hidden: not built at all
-    EXPECT_EQ(document.layers().arElem.size(), 3u);
-    ASSERT_TRUE(document.setScale(100));
-    EXPECT_EQ(document.mapping().XPix[2], 1320);
+    EXPECT_TRUE(view.layers().arNum.empty()); // built hidden: not built at all
+    EXPECT_EQ(view.layers().arElem.size(), 3u);
+    ASSERT_TRUE(view.setScale(100));
+    EXPECT_EQ(view.mapping().XPix[2], 1320);
     ASSERT_TRUE(document.showDiagram(DiagramKind::M));
-    EXPECT_EQ(document.diagramMode(), 'M');
+    EXPECT_EQ(view.diagramMode(), 'M');
     EXPECT_EQ(document.caption(),
               kCaptionProjectPrefix + QStringLiteral("rama.dat") + QStringLiteral(". Эпюра M"));
-    EXPECT_FALSE(document.diagramGlyphs().arEpur.empty());
+    EXPECT_FALSE(view.diagramGlyphs().arEpur.empty());
     document.showScheme();
-    EXPECT_EQ(document.diagramMode(), 'q');
-    EXPECT_TRUE(document.diagramGlyphs().arEpur.empty());
+    EXPECT_EQ(view.diagramMode(), 'q');
+    EXPECT_TRUE(view.diagramGlyphs().arEpur.empty());
 
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
@@ -83,24 +85,24 @@ TEST_F(DocumentTest, EveryOperationRunsWithoutAWindow) {
 // re-placed or told the observers.
 TEST_F(DocumentTest, ScaleRefusalsLeaveTheSchemeWhereItWas) {
     openRama();
-    ASSERT_TRUE(document.setScale(80));
-    const std::vector<std::int32_t> placed = document.mapping().XPix;
+    ASSERT_TRUE(view.setScale(80));
+    const std::vector<std::int32_t> placed = view.mapping().XPix;
     const int changes = schemeChanges;
     const double inf = std::numeric_limits<double>::infinity();
     for (double refused : {std::nan(""), inf, -inf, 1e300}) {
         SCOPED_TRACE(refused);
-        EXPECT_FALSE(document.setScale(refused));
-        EXPECT_EQ(document.scalePercent(), 50.0);
-        EXPECT_EQ(document.mapping().XPix, placed);
+        EXPECT_FALSE(view.setScale(refused));
+        EXPECT_EQ(view.scalePercent(), 50.0);
+        EXPECT_EQ(view.mapping().XPix, placed);
     }
     EXPECT_EQ(schemeChanges, changes);
     EXPECT_TRUE(platform.messages.isEmpty());
 
     // Typed, the refusal is told with the text as typed; a point is always a decimal point.
-    EXPECT_FALSE(document.setScaleText(QStringLiteral("1e300")));
+    EXPECT_FALSE(view.setScaleText(QStringLiteral("1e300")));
     EXPECT_EQ(platform.messages, QStringList{QStringLiteral("Неверно вписали число: 1e300")});
-    EXPECT_TRUE(document.setScaleText(QStringLiteral("62.5")));
-    EXPECT_EQ(document.scalePercent(), 62.5);
+    EXPECT_TRUE(view.setScaleText(QStringLiteral("62.5")));
+    EXPECT_EQ(view.scalePercent(), 62.5);
 }
 
 // A kind's settings reach every glyph of the kind at once, and the diagram's value labels with
@@ -109,19 +111,19 @@ TEST_F(DocumentTest, KindStyleFollowsTheSettingsOfTheKind) {
     openRama();
     document.setControl(SettingsControl::ElemsTransp, false);
     document.setControl(SettingsControl::ElemsHide, true);
-    for (const TElem *g : document.layers().arElem) {
+    for (const TElem *g : view.layers().arElem) {
         EXPECT_FALSE(g->isVisible());
         EXPECT_FALSE(g->Transp);
     }
     ASSERT_TRUE(document.showDiagram(DiagramKind::Q));
     document.setControl(SettingsControl::ZnacHide, true);
-    ASSERT_FALSE(document.diagramGlyphs().arEpurZnac.empty());
-    for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
+    ASSERT_FALSE(view.diagramGlyphs().arEpurZnac.empty());
+    for (const TEpurZnac *g : view.diagramGlyphs().arEpurZnac)
         EXPECT_FALSE(g->isVisible());
 
     document.setControl(SettingsControl::NoRis, true);
     document.setControl(SettingsControl::ZnacHide, false);
-    for (const TEpurZnac *g : document.diagramGlyphs().arEpurZnac)
+    for (const TEpurZnac *g : view.diagramGlyphs().arEpurZnac)
         EXPECT_FALSE(g->isVisible());
 }
 
@@ -133,7 +135,7 @@ TEST_F(DocumentTest, SettingsWrittenAreReadBack) {
     states[std::size_t(SettingsControl::ElemsTransp)] = false;
     states[std::size_t(SettingsControl::Stroi)] = false;
     ASSERT_TRUE(document.writeSettingsFile(path, SetkaVSpisok(" 9", " 40", states)));
-    Document other(platform);
+    Document other;
     ASSERT_TRUE(other.readSettingsFile(path));
     EXPECT_EQ(other.settings().RazmerUzla, 9);
     EXPECT_EQ(other.settings().VysotaEpur, 40);
@@ -170,15 +172,15 @@ TEST_F(DocumentTest, ProjectWriteReplacesTheFileWholeOrNotAtAll) {
 // document, with no command of the history; a build derives the codes again.
 TEST_F(DocumentTest, ASupportSideChosenOnTheSchemeIsKeptOutsideTheHistory) {
     openRama();
-    ASSERT_FALSE(document.layers().arOpora.empty());
-    TOpora *link = document.layers().arOpora[0];
-    ASSERT_EQ(document.mapping().KodOpor[0], 1); // node 1 in X: the wall on the left
+    ASSERT_FALSE(view.layers().arOpora.empty());
+    TOpora *link = view.layers().arOpora[0];
+    ASSERT_EQ(view.mapping().KodOpor[0], 1); // node 1 in X: the wall on the left
     link->flipSide();
-    EXPECT_EQ(document.mapping().KodOpor[0], 3);
+    EXPECT_EQ(view.mapping().KodOpor[0], 3);
     EXPECT_EQ(document.undoStack().count(), 0);
     EXPECT_FALSE(document.isModified());
     document.rebuild();
-    EXPECT_EQ(document.mapping().KodOpor[0], 1);
+    EXPECT_EQ(view.mapping().KodOpor[0], 1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "scheme/glyph.h"
 #include "scheme/layers.h"
 #include "support/generatedgrid.h"
+#include "view/schemeview.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ void replay(Document &document, const std::vector<EditStep> &steps) {
 class EditDocument : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
+    SchemeView view{document, platform};
     const bool recorded = (recordMessages(document, platform.messages), true);
     QTemporaryDir dir;
     QStringList notes;
@@ -171,7 +173,7 @@ TEST_F(EditDocument, AShownDiagramFollowsEveryEdit) {
     document.undoStack().undo();
     document.undoStack().undo();
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
-    EXPECT_FALSE(document.diagramFaded());
+    EXPECT_FALSE(view.diagramFaded());
     EXPECT_TRUE(notes.last().isEmpty());
     document.showScheme();
     run({R"({"op":"moveNode","node":3,"x":7,"y":4})"});
@@ -203,21 +205,21 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     // The generated grid carries no load: one at the top right corner gives a diagram.
     ASSERT_EQ(document.edit(load(3)), QString());
     ASSERT_TRUE(document.showDiagram(DiagramKind::M));
-    ASSERT_FALSE(document.diagramGlyphs().arEpur.empty());
-    EXPECT_FALSE(document.diagramFaded());
+    ASSERT_FALSE(view.diagramGlyphs().arEpur.empty());
+    EXPECT_FALSE(view.diagramFaded());
     ASSERT_EQ(document.edit(load(5)), QString());
-    EXPECT_TRUE(document.diagramFaded());
+    EXPECT_TRUE(view.diagramFaded());
     EXPECT_TRUE(document.liveSolveRunning());
     EXPECT_FALSE(document.solved());
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M); // the diagram before the edit, meanwhile
-    EXPECT_FALSE(document.diagramGlyphs().arEpur.empty());
+    EXPECT_FALSE(view.diagramGlyphs().arEpur.empty());
     ASSERT_EQ(document.edit(load(9)), QString());
     waitForSolve();
     ASSERT_TRUE(document.solved());
     EXPECT_TRUE(document.solveIsCurrent());
     EXPECT_EQ(document.solved()->input.Nagr[3 * std::size_t(top - 1)], 9);
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
-    EXPECT_FALSE(document.diagramFaded());
+    EXPECT_FALSE(view.diagramFaded());
     EXPECT_TRUE(notes.last().isEmpty());
     // Every support of the bottom row taken away: a mechanism.
     for (int k = 1; k <= 50; ++k) {
@@ -228,7 +230,7 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
     }
     waitForSolve();
     EXPECT_FALSE(document.shownDiagram());
-    EXPECT_FALSE(document.diagramFaded());
+    EXPECT_FALSE(view.diagramFaded());
     EXPECT_FALSE(notes.last().isEmpty());
     EXPECT_TRUE(platform.messages.isEmpty());
 }
@@ -237,7 +239,7 @@ TEST_F(EditDocument, ALargeModelIsSolvedAgainOnTheWorker) {
 // a scheme point is drawn there, also in an empty project.
 TEST_F(EditDocument, EditsKeepTheSchemeInPlace) {
     ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
-    const SchemeMapping &m = document.mapping();
+    const SchemeMapping &m = view.mapping();
     const std::vector<std::int32_t> xs = m.XPix, ys = m.YPix;
     run({R"({"op":"moveNode","node":3,"x":16,"y":14})"}); // far out: the fit would change
     for (std::size_t k : {0u, 1u, 3u}) {
@@ -248,7 +250,7 @@ TEST_F(EditDocument, EditsKeepTheSchemeInPlace) {
     EXPECT_EQ(document.model().NUzl, 0);
     EXPECT_FALSE(document.undoStack().canUndo());
     for (const QPointF at : {QPointF(300, 200), QPointF(420, 120)}) {
-        const auto [x, y] = document.modelPoint(at);
+        const auto [x, y] = view.modelPoint(at);
         EditOp add;
         add.kind = K::AddNode;
         add.x = x;
@@ -269,7 +271,7 @@ TEST_F(EditDocument, AMoveReplacesTheGlyphsAsABuildWould) {
     const auto shown = [this] {
         // Where each glyph stands, and for a bar the direction its hinges and diagram take.
         std::vector<std::array<long, 7>> glyphs;
-        for (const Glyph *g : document.layers().glyphsInStackingOrder()) {
+        for (const Glyph *g : view.layers().glyphsInStackingOrder()) {
             const auto *bar = dynamic_cast<const TElem *>(g);
             glyphs.push_back({g->type(), g->Tag, g->Left(), g->Top(), g->Width(), g->Height(),
                               bar ? std::lround(bar->CosA * 1e9) : 0});
@@ -342,10 +344,11 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     EXPECT_TRUE(document.isModified());
     EXPECT_TRUE(document.editRecord().empty());
     // Fitted: the grid's corners reach the field's margins, as when its file is opened.
-    Document opened(platform);
+    Document opened;
+    SchemeView openedView(opened, platform);
     ASSERT_TRUE(opened.open(grid));
-    EXPECT_EQ(document.mapping().XPix, opened.mapping().XPix);
-    EXPECT_EQ(document.mapping().YPix, opened.mapping().YPix);
+    EXPECT_EQ(view.mapping().XPix, openedView.mapping().XPix);
+    EXPECT_EQ(view.mapping().YPix, openedView.mapping().YPix);
 
     run({R"({"op":"deleteNode","node":12})", R"({"op":"addNode","x":1,"y":1})"});
     document.undoStack().undo();
@@ -359,7 +362,7 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     document.undoStack().undo(); // the grid
     ASSERT_EQ(document.editRecord().size(), recordBefore.size());
     ASSERT_TRUE(opened.open(file("before.dat")));
-    EXPECT_EQ(document.mapping().XPix, opened.mapping().XPix);
+    EXPECT_EQ(view.mapping().XPix, openedView.mapping().XPix);
     ASSERT_TRUE(document.saveAs(file("undone.dat")));
     EXPECT_EQ(fileBytes(file("undone.dat")), fileBytes(file("before.dat")));
     document.undoStack().redo(); // the grid again
@@ -371,7 +374,7 @@ TEST_F(EditDocument, AGridFillIsOneCommandAndStartsTheRecordAfresh) {
     // Each record replays on its own start: the grid's file, and the project's.
     const auto replayed = [&](const QString &start, const std::vector<EditStep> &record,
                               const char *out) {
-        Document other(platform);
+        Document other;
         EXPECT_TRUE(other.open(start));
         replay(other, record);
         EXPECT_TRUE(other.saveAs(file(out)));

@@ -9,6 +9,7 @@
 #include "scheme/supportglyph.h"
 #include "scheme/valueglyph.h"
 #include "support/filesizelimit.h"
+#include "view/schemeview.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -58,11 +59,12 @@ constexpr const char *kFixture = " 1 1 1\r\n"
 class SettingsWindowTest : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
-    Document document{platform};
+    Document document;
+    SchemeView view{document, platform};
     const Model &model = document.model();
     const DisplaySettings &settings = document.settings();
-    SchemeLayers &layers = document.layers();
-    SettingsWindow window{document};
+    SchemeLayers &layers = view.layers();
+    SettingsWindow window{document, platform};
     QTemporaryDir dir;
     QTemporaryDir projectDir;
     int builds = 0;
@@ -75,7 +77,7 @@ protected:
         ASSERT_TRUE(document.open(project));
         document.setControl(SettingsControl::NoRis, false);
         ASSERT_TRUE(platform.messages.isEmpty());
-        QObject::connect(&document, &Document::schemeChanged, [this] { ++builds; });
+        QObject::connect(&view, &SchemeView::changed, [this] { ++builds; });
     }
 
     void TearDown() override { QLocale::setDefault(savedLocale_); }
@@ -114,7 +116,7 @@ protected:
         QImage image(area.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        document.scene().render(&painter, QRectF(QPointF(0, 0), QSizeF(area.size())), QRectF(area));
+        view.scene().render(&painter, QRectF(QPointF(0, 0), QSizeF(area.size())), QRectF(area));
         return image;
     }
 

@@ -79,11 +79,11 @@ TEST_F(Navigation, TheScrollableAreaCoversEveryGlyphAtEveryScale) {
         ASSERT_TRUE(window.openProject(path));
         for (const double percent : {30.0, 100.0, 300.0, 1000.0}) {
             SCOPED_TRACE(testing::Message() << (grid ? "grid at " : "rama.dat at ") << percent);
-            ASSERT_TRUE(document.setScale(percent));
+            ASSERT_TRUE(view.setScale(percent));
             // The configured field stays what the settings say; the area reaches past it.
             EXPECT_EQ(document.fieldWidth(), 1500);
             EXPECT_EQ(document.fieldHeight(), 1000);
-            const QRect area = document.sceneArea();
+            const QRect area = view.sceneArea();
             EXPECT_TRUE(area.contains(QRect(0, 0, 1500, 1000)));
             EXPECT_EQ(window.scene()->sceneRect(), QRectF(area));
             for (const Glyph *g : glyphsWithArea())
@@ -92,7 +92,7 @@ TEST_F(Navigation, TheScrollableAreaCoversEveryGlyphAtEveryScale) {
 
             // The batch dump names the same area beside the configured ranges.
             std::ostringstream out;
-            writeDump(out, document, {});
+            writeDump(out, view, {});
             const nlohmann::json dump = nlohmann::json::parse(out.str());
             EXPECT_EQ(dump["sceneExtent"], nlohmann::json({area.width(), area.height()}));
             EXPECT_EQ(dump["settings"]["scrollRanges"], nlohmann::json({1500, 1000}));
@@ -108,7 +108,7 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
 
     // Without Ctrl the wheel scrolls and the scale stays.
     wheel(pointer, -120, Qt::NoModifier);
-    EXPECT_EQ(document.scalePercent(), 50);
+    EXPECT_EQ(view.scalePercent(), 50);
     EXPECT_GT(window.surface()->verticalScrollBar()->value(), 0);
     const QPointF scrolled = underPointer();
 
@@ -116,7 +116,7 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
          std::vector<std::pair<int, double>>{{120, 62.5}, {240, 97.65625}, {-360, 50}}) {
         SCOPED_TRACE(angle);
         wheel(pointer, angle, Qt::ControlModifier);
-        EXPECT_DOUBLE_EQ(document.scalePercent(), percent);
+        EXPECT_DOUBLE_EQ(view.scalePercent(), percent);
         // The model point under the pointer stays under it, to a pixel.
         const QPointF at = window.surface()->mapFromScene(schemeAt(scrolled));
         EXPECT_LE(std::abs(at.x() - pointer.x()), 1.0);
@@ -125,21 +125,21 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
     EXPECT_NE(before, scrolled);
 
     // A scheme turned about by a negative scale zooms the same way and stays turned.
-    ASSERT_TRUE(document.setScale(-50));
+    ASSERT_TRUE(view.setScale(-50));
     const QPointF turned = underPointer();
     wheel(pointer, 120, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), -62.5);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), -62.5);
     const QPointF at = window.surface()->mapFromScene(schemeAt(turned));
     EXPECT_LE(std::abs(at.x() - pointer.x()), 1.0);
     EXPECT_LE(std::abs(at.y() - pointer.y()), 1.0);
-    ASSERT_TRUE(document.setScale(50));
+    ASSERT_TRUE(view.setScale(50));
 
     // A touchpad's small turns gather into whole steps.
     for (int part = 0; part < 7; ++part)
         wheel(pointer, 15, Qt::ControlModifier);
-    EXPECT_EQ(document.scalePercent(), 50);
+    EXPECT_EQ(view.scalePercent(), 50);
     wheel(pointer, 15, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), 62.5);
     // A pinch gathers its small scale changes into steps as well.
     const auto pinch = [&](double value) {
         QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(),
@@ -148,11 +148,11 @@ TEST_F(Navigation, CtrlAndTheWheelZoomAboutThePointUnderThePointer) {
         QCoreApplication::sendEvent(viewport(), &event);
     };
     pinch(0.12);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), 62.5);
     pinch(0.12);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), 78.125);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), 78.125);
     pinch(-0.3);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), 62.5);
 
     // The scale in force is shown in the status bar.
     const QLabel *shownScale = window.statusBar()->findChild<QLabel *>();
@@ -165,22 +165,22 @@ TEST_F(Navigation, KeysZoomAboutTheCentreAndTheFitShowsEveryGlyph) {
         SCOPED_TRACE(grid ? "grid" : "rama.dat");
         ASSERT_TRUE(window.openProject(grid ? writeGeneratedGrid(dir, 30, 20)
                                             : kExamples + QStringLiteral("rama.dat")));
-        ASSERT_TRUE(document.setScale(50));
+        ASSERT_TRUE(view.setScale(50));
         const QPoint centre = viewport()->rect().center();
         const QPointF modelCentre = modelAt(window.surface()->mapToScene(centre));
         QTest::keyClick(&window, Qt::Key_Plus);
-        EXPECT_DOUBLE_EQ(document.scalePercent(), 62.5);
+        EXPECT_DOUBLE_EQ(view.scalePercent(), 62.5);
         const QPointF at = window.surface()->mapFromScene(schemeAt(modelCentre));
         EXPECT_LE(std::abs(at.x() - centre.x()), 1.0);
         EXPECT_LE(std::abs(at.y() - centre.y()), 1.0);
         QTest::keyClick(&window, Qt::Key_Minus);
-        EXPECT_DOUBLE_EQ(document.scalePercent(), 50);
+        EXPECT_DOUBLE_EQ(view.scalePercent(), 50);
 
         for (const QKeySequence &fit : window.part("FitView")->shortcuts()) {
             SCOPED_TRACE(fit.toString().toStdString());
-            ASSERT_TRUE(document.setScale(grid ? 400 : 20));
+            ASSERT_TRUE(view.setScale(grid ? 400 : 20));
             QTest::keySequence(&window, fit);
-            EXPECT_NE(document.scalePercent(), grid ? 400 : 20);
+            EXPECT_NE(view.scalePercent(), grid ? 400 : 20);
             const QRect shown = shownArea();
             for (const Glyph *g : glyphsWithArea())
                 ASSERT_TRUE(shown.contains(g->schemeRect().toRect()))
@@ -195,7 +195,7 @@ TEST_F(Navigation, KeysZoomAboutTheCentreAndTheFitShowsEveryGlyph) {
 
 TEST_F(Navigation, TheMiddleButtonPansAndAnotherFileStartsAtTheFieldCorner) {
     ASSERT_TRUE(window.openProject(kExamples + QStringLiteral("rama.dat")));
-    ASSERT_TRUE(document.setScale(200));
+    ASSERT_TRUE(view.setScale(200));
     QScrollBar *h = window.surface()->horizontalScrollBar();
     QScrollBar *v = window.surface()->verticalScrollBar();
     h->setValue(100);
@@ -208,7 +208,7 @@ TEST_F(Navigation, TheMiddleButtonPansAndAnotherFileStartsAtTheFieldCorner) {
     QTest::mouseRelease(viewport(), Qt::MiddleButton, {}, QPoint(330, 150));
     EXPECT_EQ(h->value(), 170);
     EXPECT_EQ(v->value(), 150);
-    EXPECT_DOUBLE_EQ(document.scalePercent(), 200);
+    EXPECT_DOUBLE_EQ(view.scalePercent(), 200);
 
     ASSERT_TRUE(window.openProject(writeGeneratedGrid(dir)));
     EXPECT_EQ(window.surface()->mapToScene(QPoint(0, 0)), QPointF(0, 0));
@@ -226,7 +226,7 @@ TEST_F(Navigation, CrowdedLabelsAreVeiledInTheWindowUntilTheyCanBeRead) {
     EXPECT_TRUE(layers.kindShown(elements));
     EXPECT_EQ(window.statusBar()->currentMessage(), kCrowdedLabelsMessage);
 
-    ASSERT_TRUE(document.setScale(400));
+    ASSERT_TRUE(view.setScale(400));
     EXPECT_TRUE(layers.kindShown(numbers));
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
 
@@ -236,14 +236,15 @@ TEST_F(Navigation, CrowdedLabelsAreVeiledInTheWindowUntilTheyCanBeRead) {
     document.setControl(SettingsControl::NumHide, false);
 
     // Without the menu item, everything as the settings say, at any scale.
-    ASSERT_TRUE(document.setScale(50));
+    ASSERT_TRUE(view.setScale(50));
     EXPECT_FALSE(layers.kindShown(numbers));
     window.part("HideCrowded")->trigger();
     EXPECT_TRUE(layers.kindShown(numbers));
 
     // The batch commands draw every glyph: a document without a window veils nothing.
     ScriptedPlatform batchPlatform;
-    Document batch(batchPlatform);
+    Document batch;
+    SchemeView batchView(batch, batchPlatform);
     ASSERT_TRUE(batch.open(writeGeneratedGrid(dir, 60, 60)));
-    EXPECT_TRUE(batch.layers().kindShown(numbers));
+    EXPECT_TRUE(batchView.layers().kindShown(numbers));
 }

@@ -181,11 +181,11 @@ TEST_F(SchemeEditing, TheDiagramFadesWhileTheWorkerSolvesTheMovedNode) {
     // Painted and flushed at once, before the worker's result can come in.
     viewport()->repaint();
     ASSERT_TRUE(document.liveSolveRunning());
-    ASSERT_TRUE(document.diagramFaded());
+    ASSERT_TRUE(view.diagramFaded());
     const QImage faded = flushedPicture(*viewport());
     expectSamePicture(faded, freshPicture(*viewport()), "the diagram faded");
 
-    SchemeLayers &layers = document.layers();
+    SchemeLayers &layers = view.layers();
     const int kind = SchemeLayers::kindOfType(kEpurGlyphType);
     layers.setKindFaded(kind, false);
     const QImage full = freshPicture(*viewport());
@@ -214,7 +214,7 @@ TEST_F(SchemeEditing, TheDiagramFadesWhileTheWorkerSolvesTheMovedNode) {
     while (document.liveSolveRunning() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(document.liveSolveRunning());
-    EXPECT_FALSE(document.diagramFaded());
+    EXPECT_FALSE(view.diagramFaded());
     EXPECT_EQ(document.shownDiagram(), DiagramKind::M);
     expectScreenShowsIt("the new diagram");
 }

@@ -269,19 +269,19 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
          }},
         {"zoom with Ctrl and the wheel",
          [](ScreenShows &t) {
-             const double before = t.document.scalePercent();
+             const double before = t.view.scalePercent();
              const QPointF at(250, 150);
              QWheelEvent wheel(at, t.viewport().mapToGlobal(at), QPoint(), QPoint(0, 120),
                                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
              QCoreApplication::sendEvent(&t.viewport(), &wheel);
-             EXPECT_DOUBLE_EQ(t.document.scalePercent(), before * 1.25);
+             EXPECT_DOUBLE_EQ(t.view.scalePercent(), before * 1.25);
          }},
         {"zoom out with the key",
          [](ScreenShows &t) { QTest::keyClick(&t.window, Qt::Key_Minus); }},
         {"fit in the window", [](ScreenShows &t) { QTest::keyClick(&t.window, Qt::Key_Asterisk); }},
         {"pan with the middle button",
          [](ScreenShows &t) {
-             t.document.setScale(150);
+             t.view.setScale(150);
              settleEvents();
              QTest::mousePress(&t.viewport(), Qt::MiddleButton, {}, QPoint(400, 200));
              QMouseEvent move(QEvent::MouseMove, QPointF(340, 160),
@@ -292,7 +292,7 @@ TEST_F(ScreenShows, EveryChangeOnTheSchemeAtTheNextIdle) {
          }},
         {"crowded labels shown again from the menu",
          [](ScreenShows &t) {
-             t.document.setScale(10);
+             t.view.setScale(10);
              settleEvents();
              t.window.part("HideCrowded")->trigger();
          }},
