@@ -43,6 +43,10 @@ SchemeView::SchemeView(Document &document, Platform &platform, QObject *parent)
     connect(&document_, &Document::modelChanged, this, &SchemeView::modelChanged);
     connect(&document_, &Document::rebuildWanted, this, &SchemeView::rebuild);
     connect(&document_, &Document::kindStyleChanged, this, &SchemeView::applyKindStyle);
+    // A view made of a document that holds a model draws it at once.
+    const Model &m = document_.model();
+    if (document_.settings().Risovat && (m.NUzl > 0 || m.NElem > 0))
+        rebuild();
 }
 
 SchemeView::~SchemeView() {

@@ -38,6 +38,7 @@ struct SchemeContext;
 class SchemeView : public QObject {
     Q_OBJECT
 public:
+    // Draws the document's model at once when it holds one and drawing is on.
     SchemeView(Document &document, Platform &platform, QObject *parent = nullptr);
     ~SchemeView() override;
 

@@ -291,6 +291,89 @@ TEST_F(EditDocument, AMoveReplacesTheGlyphsAsABuildWould) {
     EXPECT_EQ(shown(), undone);
 }
 
+// Where each glyph a view shows stands, and for a bar the direction its hinges and
+// diagram take.
+std::vector<std::array<long, 7>> glyphsOf(SchemeView &view) {
+    std::vector<std::array<long, 7>> glyphs;
+    for (const Glyph *g : view.layers().glyphsInStackingOrder()) {
+        // A kind hidden later keeps its glyphs out of sight; a build does not make them.
+        if (!g->isVisible())
+            continue;
+        const auto *bar = dynamic_cast<const TElem *>(g);
+        glyphs.push_back({g->type(), g->Tag, g->Left(), g->Top(), g->Width(), g->Height(),
+                          bar ? std::lround(bar->CosA * 1e9) : 0});
+    }
+    return glyphs;
+}
+
+// Views follow the document without knowing of each other: one made later draws the scheme at
+// once; a scale is one view's own; after every change each view holds what a build of its own
+// draws; a view that goes leaves the document and the other view working.
+TEST_F(EditDocument, SeveralViewsOfOneDocumentEachDrawWhatABuildDraws) {
+    ASSERT_TRUE(document.open(kExamples + QStringLiteral("rama.dat")));
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    auto second = std::make_unique<SchemeView>(document, platform);
+    EXPECT_EQ(glyphsOf(*second), glyphsOf(view));
+    EXPECT_EQ(second->diagramMode(), 'M');
+
+    const auto drawn = glyphsOf(view);
+    ASSERT_TRUE(second->setScale(120));
+    EXPECT_EQ(glyphsOf(view), drawn);
+    EXPECT_NE(glyphsOf(*second), drawn);
+
+    const auto eachAsABuild = [&](const char *step) {
+        for (SchemeView *v : {&view, second.get()}) {
+            if (!v)
+                continue;
+            const auto followed = glyphsOf(*v);
+            v->rebuild();
+            EXPECT_EQ(glyphsOf(*v), followed) << step;
+        }
+    };
+    run({R"({"op":"moveNode","node":3,"x":7,"y":5})"});
+    eachAsABuild("move");
+    run({R"({"op":"setNodalLoad","node":3,"fx":5,"fy":-10})", R"({"op":"addNode","x":9,"y":0})"});
+    eachAsABuild("load and node");
+    document.undoStack().undo();
+    eachAsABuild("undo");
+    document.setControl(SettingsControl::NumHide, true);
+    eachAsABuild("numbers hidden");
+    document.showScheme();
+    eachAsABuild("the scheme again");
+    EXPECT_EQ(second->diagramMode(), 'q');
+
+    second.reset();
+    run({R"({"op":"moveNode","node":3,"x":6,"y":4})"});
+    EXPECT_EQ(view.mapping().XPix.size(), document.model().NUzl);
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join('|').toStdString();
+}
+
+// A move after which the diagram shown cannot be solved again takes the diagram off the scheme
+// with the caption, rather than leaving the diagram of the model before the move. The three-hinged
+// portal's crown moved onto the line through its two pins is a mechanism.
+TEST_F(EditDocument, AMoveThatLeavesNoSolveTakesTheDiagramOff) {
+    document.newProject();
+    run({R"({"op":"addNode","x":0,"y":0})", R"({"op":"addNode","x":0,"y":4})",
+         R"({"op":"addNode","x":6,"y":4})", R"({"op":"addNode","x":6,"y":0})",
+         R"({"op":"setStiffness","stiffness":1,"A":0.01,"J":0.0001,"E":2.1e8})",
+         R"({"op":"addElement","i":1,"j":2})", R"({"op":"addElement","i":2,"j":3})",
+         R"({"op":"addElement","i":4,"j":3})", R"({"op":"splitElement","element":2})",
+         R"({"op":"setElement","element":2,"type":2,"stiffness":1})",
+         R"({"op":"setSupport","node":1,"x":true,"y":true})",
+         R"({"op":"setSupport","node":4,"x":true,"y":true})",
+         R"({"op":"setNodalLoad","node":2,"fx":10})"});
+    ASSERT_TRUE(document.showDiagram(DiagramKind::M));
+    ASSERT_FALSE(view.diagramGlyphs().arEpur.empty());
+    run({R"({"op":"moveNode","node":5,"x":3,"y":0})"});
+    ASSERT_FALSE(document.solved());
+    EXPECT_FALSE(document.shownDiagram());
+    EXPECT_TRUE(view.diagramGlyphs().arEpur.empty());
+    EXPECT_TRUE(view.diagramGlyphs().arEpurZnac.empty());
+    EXPECT_EQ(view.diagramMode(), 'q');
+    EXPECT_TRUE(document.caption().endsWith(kCaptionSchemeSuffix));
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
 // The file the keyboard entry form wrote from its tables is one command of the history, taken
 // from the bytes written: undone, the model is the one before the tables, edits and all.
 TEST_F(EditDocument, TablesWrittenAreOneCommandOfTheHistory) {
