@@ -70,23 +70,27 @@ protected:
             ASSERT_EQ(document.edit(step(op)), QString()) << op;
     }
     QString file(const char *name) { return dir.filePath(QLatin1String(name)); }
+    // A three-hinged portal drawn by edits: pins at (0; 0) and (6; 0), columns 4 high, the hinge
+    // (node 5) in the middle of the beam, 10 to the right at the top of the left column.
+    void drawThreeHingedPortal() {
+        run({R"({"op":"addNode","x":0,"y":0})", R"({"op":"addNode","x":0,"y":4})",
+             R"({"op":"addNode","x":6,"y":4})", R"({"op":"addNode","x":6,"y":0})",
+             R"({"op":"setStiffness","stiffness":1,"A":0.01,"J":0.0001,"E":2.1e8})",
+             R"({"op":"addElement","i":1,"j":2})", R"({"op":"addElement","i":2,"j":3})",
+             R"({"op":"addElement","i":4,"j":3})", R"({"op":"splitElement","element":2})",
+             R"({"op":"setElement","element":2,"type":2,"stiffness":1})",
+             R"({"op":"setSupport","node":1,"x":true,"y":true})",
+             R"({"op":"setSupport","node":4,"x":true,"y":true})",
+             R"({"op":"setNodalLoad","node":2,"fx":10})"});
+    }
 };
 
 // A three-hinged portal drawn from nothing: its reactions follow from statics alone, whatever the
-// sections. Pins at (0; 0) and (6; 0), columns 4 high, the hinge in the middle of the beam, 10 to
-// the right at the top of the left column.
+// sections.
 TEST_F(EditDocument, APortalBuiltFromNothingSolvesToItsClosedForm) {
     document.newProject();
     EXPECT_EQ(document.caption(), kCaptionProjectPrefix + kNewProjectName + kCaptionSchemeSuffix);
-    run({R"({"op":"addNode","x":0,"y":0})", R"({"op":"addNode","x":0,"y":4})",
-         R"({"op":"addNode","x":6,"y":4})", R"({"op":"addNode","x":6,"y":0})",
-         R"({"op":"setStiffness","stiffness":1,"A":0.01,"J":0.0001,"E":2.1e8})",
-         R"({"op":"addElement","i":1,"j":2})", R"({"op":"addElement","i":2,"j":3})",
-         R"({"op":"addElement","i":4,"j":3})", R"({"op":"splitElement","element":2})",
-         R"({"op":"setElement","element":2,"type":2,"stiffness":1})",
-         R"({"op":"setSupport","node":1,"x":true,"y":true})",
-         R"({"op":"setSupport","node":4,"x":true,"y":true})",
-         R"({"op":"setNodalLoad","node":2,"fx":10})"});
+    drawThreeHingedPortal();
     EXPECT_EQ(document.caption(),
               kCaptionProjectPrefix + kNewProjectName + QStringLiteral("*") + kCaptionSchemeSuffix);
     ASSERT_TRUE(document.solve());
@@ -353,15 +357,7 @@ TEST_F(EditDocument, SeveralViewsOfOneDocumentEachDrawWhatABuildDraws) {
 // portal's crown moved onto the line through its two pins is a mechanism.
 TEST_F(EditDocument, AMoveThatLeavesNoSolveTakesTheDiagramOff) {
     document.newProject();
-    run({R"({"op":"addNode","x":0,"y":0})", R"({"op":"addNode","x":0,"y":4})",
-         R"({"op":"addNode","x":6,"y":4})", R"({"op":"addNode","x":6,"y":0})",
-         R"({"op":"setStiffness","stiffness":1,"A":0.01,"J":0.0001,"E":2.1e8})",
-         R"({"op":"addElement","i":1,"j":2})", R"({"op":"addElement","i":2,"j":3})",
-         R"({"op":"addElement","i":4,"j":3})", R"({"op":"splitElement","element":2})",
-         R"({"op":"setElement","element":2,"type":2,"stiffness":1})",
-         R"({"op":"setSupport","node":1,"x":true,"y":true})",
-         R"({"op":"setSupport","node":4,"x":true,"y":true})",
-         R"({"op":"setNodalLoad","node":2,"fx":10})"});
+    drawThreeHingedPortal();
     ASSERT_TRUE(document.showDiagram(DiagramKind::M));
     ASSERT_FALSE(view.diagramGlyphs().arEpur.empty());
     run({R"({"op":"moveNode","node":5,"x":3,"y":0})"});
