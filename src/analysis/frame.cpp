@@ -41,12 +41,12 @@ constexpr Wide kWideMechanismPivot = 1e-17L;
 // shrinks to half the one before ends it too. The double factorization is trusted when it
 // brings the estimate below kDoubleAccepted, else the wider one takes over.
 constexpr double kConverged = 1e-15;
+// The balance of the nodes, beside the largest force, that the refinement goes on for once the
+// displacements have converged: end forces exact to far more digits than are shown.
+constexpr double kBalanced = 1e-12;
 constexpr int kDoubleSteps = 12;
 constexpr int kWideSteps = 40;
 constexpr double kDoubleAccepted = 1e-10;
-// A backward error below this (a hundred roundings of double) makes node residuals above the
-// threshold no cause for a warning.
-constexpr double kBackwardStable = 1e-14;
 // The wider factorization runs without the supernodal kernels; beyond this many floating-point
 // operations (about ten seconds) it is not tried.
 constexpr double kWideFlopLimit = 1.5e9;
@@ -169,18 +169,22 @@ template <class T> Matrix6<T> rotation(T c, T s) {
 // the displacements of its nodes. Worked from the bar's own deformations (elongation, the ends'
 // rotations against the chord), each a difference of nearly equal displacements taken first:
 // the product of the stiffness matrix and the displacements would cancel terms millions of
-// times larger than the result in a long chain of short bars.
+// times larger than the result in a long chain of short bars. Each displacement is the sum of a
+// leading part (ui, uj) and what lies below its last digit (uiLo, ujLo): the differences of the
+// leading parts are exact, so a bar far stiffer than its neighbours, whose elongation is a
+// fraction of the displacements below the leading parts' last digit, still gets it right.
 template <class T>
 Vector6<T> barEndForces(int type, const BarShape<T> &b, const Vector6<T> &loads, const T *ui,
-                        const T *uj) {
-    const T du = uj[0] - ui[0], dv = uj[1] - ui[1];
+                        const T *uj, const T *uiLo, const T *ujLo) {
+    const T du = (uj[0] - ui[0]) + (ujLo[0] - uiLo[0]);
+    const T dv = (uj[1] - ui[1]) + (ujLo[1] - uiLo[1]);
     const T elongation = b.c * du + b.s * dv;
     const T chord = (b.c * dv - b.s * du) / b.length;
     const T N = b.axial * elongation;
     Vector6<T> f;
     f << -N, 0, 0, N, 0, 0;
     if (type == 1) {
-        const T a = ui[2] - chord, c = uj[2] - chord;
+        const T a = (ui[2] - chord) + uiLo[2], c = (uj[2] - chord) + ujLo[2];
         const T mi = b.bending / b.length * (4 * a + 2 * c);
         const T mj = b.bending / b.length * (2 * a + 4 * c);
         const T shear = (mi + mj) / b.length;
@@ -189,7 +193,7 @@ Vector6<T> barEndForces(int type, const BarShape<T> &b, const Vector6<T> &loads,
         f[4] = -shear;
         f[5] = mj;
     } else if (type == 2) {
-        const T a = ui[2] - chord;
+        const T a = (ui[2] - chord) + uiLo[2];
         const T shear = 3 * b.bending / (b.length * b.length) * a;
         f[1] = shear;
         f[2] = shear * b.length;
@@ -338,7 +342,9 @@ struct FrameSolver::Impl {
     SupernodalFactor factor;
     bool factorUsable = true; // false when the double factorization broke down
     std::unique_ptr<WideFactor> wide;
-    std::vector<Wide> all; // per degree of freedom: the displacement
+    // Per degree of freedom: the displacement, as a leading part and what lies below its last
+    // digit (the refinement gathers its corrections into both).
+    std::vector<Wide> all, allLo;
     std::vector<BarShape<Wide>> bars;
     std::vector<Vector6<Wide>> barLoads;
 
@@ -362,9 +368,19 @@ struct FrameSolver::Impl {
     std::vector<Wide> taken(std::vector<std::array<double, 6>> *endForces = nullptr) const;
     // Load minus what the bars take, per equation, times the equation's scale.
     WideVector residual() const;
-    // Per degree of freedom: the sum of the magnitudes of the terms the bars' forces on it are
-    // made of (stiffness times displacement, span loads).
-    std::vector<double> termSizes() const;
+    // How far the displacements held leave the nodes from balance.
+    struct Balance {
+        std::vector<Wide> taken; // per degree of freedom: what the bars take from it
+        std::vector<std::array<double, 6>> endForces;
+        std::vector<double> residual; // per degree of freedom: load minus taken where it is free
+        std::vector<std::array<double, 3>> reactions; // taken minus load where it is held
+        // The largest force and moment in play (loads, reactions, end forces, span loads), which
+        // a residual is measured against; the structure's size.
+        double forceScale = 0, momentScale = 0, size = 0;
+        std::vector<double> nodeResidual; // per node: its largest residual against its scale
+        double worst = 0;                 // the largest of nodeResidual
+    };
+    Balance balance() const;
 };
 
 template <class T>
@@ -421,7 +437,8 @@ std::vector<Wide> FrameSolver::Impl::taken(std::vector<std::array<double, 6>> *e
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
         const BarShape<Wide> &b = bars[e];
-        const Vector6<Wide> f = barEndForces(el.TipElem, b, barLoads[e], &all[3 * i], &all[3 * j]);
+        const Vector6<Wide> f = barEndForces(el.TipElem, b, barLoads[e], &all[3 * i], &all[3 * j],
+                                             &allLo[3 * i], &allLo[3 * j]);
         // Back to global axes: x = c x' - s y', y = s x' + c y'.
         for (int end = 0; end < 2; ++end) {
             const std::size_t n = end == 0 ? i : j;
@@ -448,23 +465,50 @@ WideVector FrameSolver::Impl::residual() const {
     return r;
 }
 
-std::vector<double> FrameSolver::Impl::termSizes() const {
-    std::vector<double> out(all.size(), 0.0);
+FrameSolver::Impl::Balance FrameSolver::Impl::balance() const {
+    Balance out;
+    out.taken = taken(&out.endForces);
+    const std::size_t n = all.size() / 3;
+    for (const auto &f : out.endForces) {
+        out.forceScale = std::max(
+            {out.forceScale, std::abs(f[0]), std::abs(f[1]), std::abs(f[3]), std::abs(f[4])});
+        out.momentScale = std::max({out.momentScale, std::abs(f[2]), std::abs(f[5])});
+    }
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
-        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        const BarShape<double> b = barShape<double>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
-        const Matrix6<double> t = rotation(b.c, b.s);
-        const Matrix6<double> kg = (t.transpose() * localStiffness(el.TipElem, b) * t).cwiseAbs();
-        const Vector6<double> pg = (t.transpose() * localLoads<double>(el, b.length)).cwiseAbs();
-        Vector6<double> u;
-        u << double(all[3 * i]), double(all[3 * i + 1]), double(all[3 * i + 2]), double(all[3 * j]),
-            double(all[3 * j + 1]), double(all[3 * j + 2]);
-        const Vector6<double> size = kg * u.cwiseAbs() + pg;
-        for (int a = 0; a < 3; ++a) {
-            out[3 * i + std::size_t(a)] += size[a];
-            out[3 * j + std::size_t(a)] += size[3 + a];
-        }
+        const double L = double(bars[e].length);
+        out.forceScale = std::max({out.forceScale, std::abs(el.Qx) * L, std::abs(el.Qy) * L});
+        out.momentScale = std::max(out.momentScale, std::abs(el.Qy) * L * L);
+    }
+    out.reactions.assign(n, {});
+    out.residual.assign(3 * n, 0.0);
+    for (std::size_t d = 0; d < 3 * n; ++d) {
+        const double load = d < in.Nagr.size() ? in.Nagr[d] : 0.0;
+        const Wide rest = out.taken[d] - Wide(load);
+        if (equation[d] == kPrescribed)
+            out.reactions[d / 3][d % 3] = double(rest);
+        else if (equation[d] >= 0)
+            out.residual[d] = double(rest);
+        const double size = std::max(std::abs(load), std::abs(out.reactions[d / 3][d % 3]));
+        double &scale = d % 3 == 2 ? out.momentScale : out.forceScale;
+        scale = std::max(scale, size);
+    }
+    const auto [xmin, xmax] = std::minmax_element(in.X.begin(), in.X.end());
+    const auto [ymin, ymax] = std::minmax_element(in.Y.begin(), in.Y.end());
+    out.size = std::max(*xmax - *xmin, *ymax - *ymin);
+    // Moments compare with forces times the structure's size where nothing gives a moment, and
+    // forces with moments over the size where nothing gives a force.
+    if (out.momentScale == 0)
+        out.momentScale = out.forceScale * out.size;
+    if (out.size > 0)
+        out.forceScale = std::max(out.forceScale, out.momentScale / out.size);
+    out.nodeResidual.assign(n, 0.0);
+    for (std::size_t d = 0; d < 3 * n; ++d) {
+        const double scale = d % 3 == 2 ? out.momentScale : out.forceScale;
+        const double rel =
+            scale > 0 ? std::abs(out.residual[d]) / scale : std::abs(out.residual[d]);
+        out.nodeResidual[d / 3] = std::max(out.nodeResidual[d / 3], rel);
+        out.worst = std::max(out.worst, rel);
     }
     return out;
 }
@@ -599,6 +643,48 @@ std::vector<std::string> illConditioningCauses(const FrameInput &in) {
                          numberText(std::int64_t(length.lowAt + 1)) + ", длина " +
                          shortNumberText(length.low) + ")");
     return causes;
+}
+
+// " Вероятная причина: ..." with what makes the structure's equations hard to solve; empty when
+// nothing is found.
+std::string likelyCauses(const FrameInput &in) {
+    const std::vector<std::string> causes = illConditioningCauses(in);
+    if (causes.empty())
+        return {};
+    std::string text = causes.size() == 1 ? " Вероятная причина: " : " Вероятные причины: ";
+    for (std::size_t c = 0; c < causes.size(); ++c)
+        text += (c ? "; " : "") + causes[c];
+    return text + ".";
+}
+
+// Why the end forces are not given: how far they leave the nodes from balance, at which
+// elements, and what in the structure makes its equations hard to solve.
+std::string unbalancedMessage(const FrameInput &in, const FrameResult &r, double threshold) {
+    std::string text = "Усилия в стержнях не найдены с достаточной точностью: невязка равновесия "
+                       "узлов " +
+                       shortNumberText(r.residual) + " от наибольшего усилия при допустимой " +
+                       shortNumberText(threshold) + ".";
+    // The elements whose ends are out of balance, the worst first.
+    std::vector<std::pair<double, std::size_t>> doubtful;
+    for (std::size_t e = 0; e < r.endForceError.size(); ++e)
+        if (!(r.endForceError[e] <= threshold))
+            doubtful.emplace_back(r.endForceError[e], e);
+    std::stable_sort(doubtful.begin(), doubtful.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    constexpr std::size_t kNamed = 10;
+    std::vector<std::int64_t> named;
+    for (std::size_t k = 0; k < doubtful.size() && k < kNamed; ++k)
+        named.push_back(std::int64_t(doubtful[k].second + 1));
+    const std::size_t more = doubtful.size() - named.size();
+    if (!named.empty()) {
+        text += named.size() == 1 ? " Элемент " : " Элементы ";
+        for (std::size_t k = 0; k < named.size(); ++k)
+            text += (k ? ", " : "") + numberText(named[k]);
+        if (more > 0)
+            text += " и еще " + numberText(std::int64_t(more));
+        text += ".";
+    }
+    return text + likelyCauses(in);
 }
 
 } // namespace
@@ -839,6 +925,7 @@ bool FrameSolver::solve() {
     const FrameInput &in = s.in;
     const std::size_t nodes = s.nodes;
     s.all.assign(3 * nodes, Wide(0));
+    s.allLo.assign(3 * nodes, Wide(0));
     for (std::size_t d = 0; d < 3 * nodes; ++d)
         if (s.equation[d] == kPrescribed)
             s.all[d] = s.prescribed[d];
@@ -860,27 +947,69 @@ bool FrameSolver::solve() {
     // from the bars' deformations, is solved for a correction with the factorization; the size
     // of the last correction beside the solution estimates the error that remains. Returns that
     // estimate; the displacements are those before the first correction that did not shrink.
+    // The corrections are gathered as a leading part and what falls below its last digit, so
+    // that the displacements keep the digits a bar far stiffer than its neighbours needs.
+    // Once the displacements have converged, the refinement goes on for the end forces (below).
     const auto refine = [&s, &r, neq](int steps, const auto &correction) {
-        WideVector y = WideVector::Zero(Eigen::Index(neq)); // the scaled unknowns
+        WideVector hi = WideVector::Zero(Eigen::Index(neq)); // the scaled unknowns
+        WideVector lo = WideVector::Zero(Eigen::Index(neq));
+        const auto hold = [&] {
+            for (std::size_t q = 0; q < neq; ++q) {
+                const std::size_t d = std::size_t(s.freeDof[q]);
+                s.all[d] = hi[Eigen::Index(q)] * Wide(s.scale[q]);
+                s.allLo[d] = lo[Eigen::Index(q)] * Wide(s.scale[q]);
+            }
+        };
+        const auto add = [&](const WideVector &dy) {
+            for (Eigen::Index q = 0; q < dy.size(); ++q) {
+                // The sum and its rounding error (two-sum), the error kept below.
+                const Wide a = hi[q], b = dy[q], sum = a + b, bb = sum - a;
+                const Wide error = (a - (sum - bb)) + (b - bb);
+                const Wide low = lo[q] + error, lead = sum + low;
+                hi[q] = lead;
+                lo[q] = low - (lead - sum);
+            }
+            hold();
+            ++r.refinementSteps;
+        };
         double previous = HUGE_VAL, estimate = HUGE_VAL;
         for (int step = 0; step < steps; ++step) {
             if (s.cancelled())
                 return HUGE_VAL;
             const WideVector dy = correction(s.residual());
-            const double size = largest(y + dy);
+            const double size = largest(hi + dy);
             estimate = size > 0 ? largest(dy) / size : largest(dy) > 0 ? HUGE_VAL : 0;
             if (!std::isfinite(estimate))
                 return HUGE_VAL;
             const bool shrinks = step == 0 || estimate <= previous / 2;
-            if (step == 0 || estimate < previous) {
-                y += dy;
-                for (std::size_t q = 0; q < neq; ++q)
-                    s.all[std::size_t(s.freeDof[q])] = y[Eigen::Index(q)] * Wide(s.scale[q]);
-                ++r.refinementSteps;
-            }
+            if (step == 0 || estimate < previous)
+                add(dy);
             if (!shrinks || estimate <= kConverged)
                 break;
             previous = estimate;
+        }
+        if (!(estimate <= kConverged))
+            return estimate;
+        // The end forces are worked from differences of the displacements: once these have
+        // converged the refinement goes on while the nodes' balance improves, down to kBalanced
+        // of the largest force, keeping the best balance reached.
+        double balance = s.balance().worst;
+        for (int step = 0; step < steps && balance > kBalanced; ++step) {
+            if (s.cancelled())
+                return HUGE_VAL;
+            const WideVector keptHi = hi, keptLo = lo;
+            add(correction(s.residual()));
+            const double now = s.balance().worst;
+            if (!(now < balance)) {
+                hi = keptHi;
+                lo = keptLo;
+                hold();
+                break;
+            }
+            const bool halves = now <= balance / 2;
+            balance = now;
+            if (!halves)
+                break;
         }
         return estimate;
     };
@@ -903,7 +1032,7 @@ bool FrameSolver::solve() {
         s.wide = std::make_unique<WideFactor>(s.matrix<Wide>(false, scale, false));
         r.wideFactor = true;
         for (std::size_t q = 0; q < neq; ++q)
-            s.all[std::size_t(s.freeDof[q])] = 0;
+            s.all[std::size_t(s.freeDof[q])] = s.allLo[std::size_t(s.freeDof[q])] = 0;
         if (s.wide->info() == Eigen::Success)
             estimate = refine(
                 kWideSteps, [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
@@ -920,13 +1049,7 @@ bool FrameSolver::solve() {
                            "относительной погрешности перемещений ";
         text += std::isfinite(estimate) ? shortNumberText(estimate) : std::string("больше 1");
         text += " при допустимой " + shortNumberText(s.options.errorThreshold) + ".";
-        const std::vector<std::string> causes = illConditioningCauses(in);
-        if (!causes.empty()) {
-            text += causes.size() == 1 ? " Вероятная причина: " : " Вероятные причины: ";
-            for (std::size_t c = 0; c < causes.size(); ++c)
-                text += (c ? "; " : "") + causes[c];
-            text += ".";
-        }
+        text += likelyCauses(in);
         r.status = FrameResult::Status::Inaccurate;
         r.messages.push_back(std::move(text));
         return false;
@@ -942,33 +1065,38 @@ bool FrameSolver::endForces() {
     const std::size_t nodes = s.nodes;
     r.displacements.assign(nodes, {});
     for (std::size_t n = 0; n < nodes; ++n)
-        r.displacements[n] = {double(s.all[3 * n]), double(s.all[3 * n + 1]),
-                              double(s.all[3 * n + 2])};
+        for (std::size_t c = 0; c < 3; ++c)
+            r.displacements[n][c] = double(s.all[3 * n + c] + s.allLo[3 * n + c]);
 
     // The forces the bars take from each node; minus the node's loads that is the reaction where
-    // the node is held and the residual where it is free.
-    const std::vector<Wide> taken = s.taken(&r.endForces);
-    // Residuals compare with the largest force and moment in play: loads, reactions and the
-    // forces at the bars' ends.
-    double forceScale = 0, momentScale = 0;
-    for (const auto &f : r.endForces) {
-        forceScale =
-            std::max({forceScale, std::abs(f[0]), std::abs(f[1]), std::abs(f[3]), std::abs(f[4])});
-        momentScale = std::max({momentScale, std::abs(f[2]), std::abs(f[5])});
+    // the node is held and the residual where it is free, against the largest force and moment
+    // in play.
+    Impl::Balance balance = s.balance();
+    r.endForces = std::move(balance.endForces);
+    r.reactions = std::move(balance.reactions);
+    r.nodeResidual = std::move(balance.nodeResidual);
+    r.residual = balance.worst;
+    // Each element's end forces are as good as the balance of the nodes at its ends.
+    r.endForceError.assign(in.elements.size(), 0.0);
+    r.forceErrorEstimate = 0;
+    for (std::size_t e = 0; e < in.elements.size(); ++e) {
+        const FrameElement &el = in.elements[e];
+        r.endForceError[e] = std::max(r.nodeResidual[std::size_t(el.NI) - 1],
+                                      r.nodeResidual[std::size_t(el.NJ) - 1]);
+        r.forceErrorEstimate = std::max(r.forceErrorEstimate, r.endForceError[e]);
     }
+    const double forceScale = balance.forceScale, momentScale = balance.momentScale;
+    const double size = balance.size;
+
     // The whole structure's balance: the loads and the reactions, forces and their moment about
     // the middle of the structure.
     const auto [xmin, xmax] = std::minmax_element(in.X.begin(), in.X.end());
     const auto [ymin, ymax] = std::minmax_element(in.Y.begin(), in.Y.end());
     const Wide x0 = (Wide(*xmin) + Wide(*xmax)) / 2, y0 = (Wide(*ymin) + Wide(*ymax)) / 2;
-    const double size = std::max(*xmax - *xmin, *ymax - *ymin);
     Wide sumX = 0, sumY = 0, sumM = 0;
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
         const BarShape<Wide> &b = s.bars[e];
-        const double L = double(b.length);
-        forceScale = std::max({forceScale, std::abs(el.Qx) * L, std::abs(el.Qy) * L});
-        momentScale = std::max(momentScale, std::abs(el.Qy) * L * L);
         // The span load's resultant, at the middle of the bar.
         const Wide fx = (b.c * Wide(el.Qx) - b.s * Wide(el.Qy)) * b.length;
         const Wide fy = (b.s * Wide(el.Qx) + b.c * Wide(el.Qy)) * b.length;
@@ -979,41 +1107,15 @@ bool FrameSolver::endForces() {
         sumY += fy;
         sumM += xm * fy - ym * fx;
     }
-    r.reactions.assign(nodes, {});
-    std::vector<double> residual(3 * nodes, 0.0);
-    std::array<Wide, 3> atNode{};
-    for (std::size_t d = 0; d < 3 * nodes; ++d) {
-        const double load = d < in.Nagr.size() ? in.Nagr[d] : 0.0;
-        const Wide rest = taken[d] - Wide(load);
-        if (s.equation[d] == kPrescribed)
-            r.reactions[d / 3][d % 3] = double(rest);
-        else if (s.equation[d] >= 0)
-            residual[d] = double(rest);
-        const double size = std::max(std::abs(load), std::abs(r.reactions[d / 3][d % 3]));
-        (d % 3 == 2 ? momentScale : forceScale) =
-            std::max(d % 3 == 2 ? momentScale : forceScale, size);
-        // Loads and reactions of this node, for the whole structure's balance.
-        atNode[d % 3] = Wide(load) + Wide(r.reactions[d / 3][d % 3]);
-        if (d % 3 == 2) {
-            const std::size_t n = d / 3;
-            sumX += atNode[0];
-            sumY += atNode[1];
-            sumM += atNode[2] + (Wide(in.X[n]) - x0) * atNode[1] - (Wide(in.Y[n]) - y0) * atNode[0];
+    for (std::size_t n = 0; n < nodes; ++n) {
+        std::array<Wide, 3> atNode{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t d = 3 * n + c;
+            atNode[c] = Wide(d < in.Nagr.size() ? in.Nagr[d] : 0.0) + Wide(r.reactions[n][c]);
         }
-    }
-    // Moments compare with forces times the structure's size where nothing gives a moment, and
-    // forces with moments over the size where nothing gives a force.
-    if (momentScale == 0)
-        momentScale = forceScale * size;
-    if (size > 0)
-        forceScale = std::max(forceScale, momentScale / size);
-    r.nodeResidual.assign(nodes, 0.0);
-    r.residual = 0;
-    for (std::size_t d = 0; d < 3 * nodes; ++d) {
-        const double scale = d % 3 == 2 ? momentScale : forceScale;
-        const double rel = scale > 0 ? std::abs(residual[d]) / scale : std::abs(residual[d]);
-        r.nodeResidual[d / 3] = std::max(r.nodeResidual[d / 3], rel);
-        r.residual = std::max(r.residual, rel);
+        sumX += atNode[0];
+        sumY += atNode[1];
+        sumM += atNode[2] + (Wide(in.X[n]) - x0) * atNode[1] - (Wide(in.Y[n]) - y0) * atNode[0];
     }
     const double wholeMoment = std::max(momentScale, forceScale * size);
     const auto relative = [](Wide v, double scale) {
@@ -1035,29 +1137,21 @@ bool FrameSolver::endForces() {
         return false;
     }
     r.residual = std::max(r.residual, r.equilibrium);
-    // Node residuals beside the sizes of the terms they are the sum of: in a long chain of short
-    // stiff bars the rounding of the displacements alone leaves residuals well above the
-    // threshold, and a backward error near rounding says the displacements are the exact ones
-    // of a structure that differs from the model less than double can tell.
-    const std::vector<double> terms = s.termSizes();
-    r.backwardError = 0;
-    for (std::size_t d = 0; d < 3 * nodes; ++d)
-        if (s.equation[d] >= 0) {
-            const double size = terms[d] + (d < in.Nagr.size() ? std::abs(in.Nagr[d]) : 0.0);
-            if (size > 0)
-                r.backwardError = std::max(r.backwardError, std::abs(residual[d]) / size);
-        }
-    r.residualTooLarge =
-        !(r.equilibrium <= s.options.residualThreshold) ||
-        (!(r.residual <= s.options.residualThreshold) && !(r.backwardError <= kBackwardStable));
+    // An end force is what the structure is designed with: forces that leave a node, or the
+    // structure, out of balance by more than the threshold of the largest force are not given,
+    // however small the error of the displacements they come from.
+    if (!(r.residual <= s.options.residualThreshold)) {
+        r.status = FrameResult::Status::Inaccurate;
+        r.messages.push_back(unbalancedMessage(in, r, s.options.residualThreshold));
+        r.displacements.clear();
+        r.reactions.clear();
+        r.endForces.clear();
+        return false;
+    }
     r.status = FrameResult::Status::Solved;
     for (const std::int32_t type : in.varyingStiffnessTypes)
         r.messages.push_back("Элементы с типом жесткости " + numberText(std::int64_t(type)) +
                              " имеют в файле разные A, J, E: каждый рассчитан со своими.");
-    if (r.residualTooLarge)
-        r.messages.push_back("Точность решения недостаточна: наибольшая относительная "
-                             "невязка равновесия " +
-                             numberText(r.residual) + ".");
     s.progress(100);
     return true;
 }

@@ -45,7 +45,8 @@ struct FrameInput {
 FrameInput frameInputFromModel(const Model &m);
 
 struct SolveOptions {
-    // A node whose relative residual exceeds this gets the warning.
+    // End forces and reactions that leave a node (or the whole structure) out of balance by more
+    // than this, relative to the largest force or moment in play, are no result.
     double residualThreshold = 1e-6;
     // Displacements whose estimated relative error exceeds this are no result.
     double errorThreshold = 1e-6;
@@ -56,7 +57,8 @@ struct SolveOptions {
 };
 
 struct FrameResult {
-    // Inaccurate: the equations could not be solved to the accuracy asked for.
+    // Inaccurate: the displacements or the end forces could not be found to the accuracy asked
+    // for.
     enum class Status { Solved, Mechanism, InvalidModel, Inaccurate, Cancelled };
     Status status = Status::InvalidModel;
     // Why there are no results, or notes that go with them; texts for the user.
@@ -71,14 +73,15 @@ struct FrameResult {
     // force) and of its moment sum (relative to the largest moment, or force times size).
     double equilibrium = 0;
     double residual = 0; // the largest of nodeResidual and equilibrium
-    // The largest node residual beside the sum of the magnitudes of the terms it is made of.
-    double backwardError = 0;
+    // Per element: the estimated error of its end forces beside the largest force or moment in
+    // play, the residual of the balance of the nodes at its ends; the largest of them.
+    std::vector<double> endForceError;
+    double forceErrorEstimate = 0;
     // The estimated relative error of the displacements: the size of the last correction of the
     // iterative refinement beside the solution.
     double errorEstimate = 0;
     int refinementSteps = 0; // solves with the factorization, the first included
     bool wideFactor = false; // the double factorization did not carry, the wider one was used
-    bool residualTooLarge = false;
     // Nodes where every bar is released: their rotation is no degree of freedom (reported 0).
     std::vector<std::uint8_t> trussJoint;
     std::int64_t equations = 0;

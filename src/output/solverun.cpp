@@ -111,8 +111,6 @@ ResultsText resultsText(const FrameInput &input, const FrameResult &result,
                              number(result.equilibrium);
         accuracy.lead << QStringLiteral("Оценка относительной погрешности перемещений: ") +
                              number(result.errorEstimate);
-        if (result.residualTooLarge)
-            accuracy.lead << QStringLiteral("ВНИМАНИЕ: точность решения недостаточна.");
         if (!settings.PokazMax) {
             accuracy.header = QStringLiteral(" Узел    Невязка");
             for (std::size_t n = 0; n < result.nodeResidual.size(); ++n)

@@ -282,7 +282,7 @@ TEST_P(ClosedForm, MatchesTheHandFormula) {
         EXPECT_NEAR(got, e.want, 1e-9 * std::abs(e.want)) << "got " << got << " want " << e.want;
     }
     EXPECT_LT(r.residual, 1e-12);
-    EXPECT_FALSE(r.residualTooLarge);
+    EXPECT_LE(r.residual, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, ClosedForm, ::testing::ValuesIn(closedFormCases()),
@@ -636,7 +636,7 @@ TEST_P(LongChain, MatchesTheClosedFormOrIsRefusedInWords) {
     else
         EXPECT_NEAR(reaction(r, first, 2), -load * c.length, tolerance * std::abs(load * c.length));
     EXPECT_LE(r.errorEstimate, 1e-6);
-    EXPECT_FALSE(r.residualTooLarge) << r.residual;
+    EXPECT_LE(r.residual, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, LongChain,
@@ -801,10 +801,113 @@ TEST_P(StiffnessContrast, IsSolvedAndNotTakenForAMechanism) {
         EXPECT_NEAR(got, double(want[d]), 1e-7 * scale);
     }
     EXPECT_LE(r.errorEstimate, 1e-6);
-    EXPECT_FALSE(r.residualTooLarge) << r.residual;
+    EXPECT_LE(r.residual, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, StiffnessContrast, ::testing::ValuesIn(contrastCases()),
+                         [](const auto &info) { return info.param.name; });
+
+// Statically determinate structures whose bars differ by many orders in stiffness or length:
+// statics alone gives every end force, whatever the sections. The solve gives each within 1e-6
+// of the largest force, or none at all, saying in words which elements and why.
+struct EndForceCase {
+    std::string name;
+    FrameInput in;
+    std::vector<std::array<double, 6>> statics; // per element, as FrameResult::endForces
+    bool mustSolve;                             // false: a refusal in words is also sound
+    std::string cause;                          // what a refusal names
+};
+
+// A Warren truss of two panels under 1 at the middle of its bottom chord, the second diagonal
+// (element 5) `stiffer` times stiffer than the rest: N = 0.5 in the bottom chord, -1 in the top
+// chord and 1/sqrt(2) in the diagonals, compression and tension in turn.
+EndForceCase warren(double stiffer, bool mustSolve, std::string cause = {}) {
+    FrameBuilder b;
+    for (const auto &[x, y] : {std::pair{0, 0}, {2, 0}, {4, 0}, {1, 1}, {3, 1}})
+        b.node(x, y);
+    const std::array<std::array<int, 2>, 7> bars = {
+        {{1, 2}, {2, 3}, {4, 5}, {1, 4}, {4, 2}, {2, 5}, {5, 3}}};
+    for (std::size_t e = 0; e < bars.size(); ++e)
+        b.bar(bars[e][0], bars[e][1], 3, 1e-3, 0, e == 4 ? 2e11 * stiffer : 2e11);
+    b.fix(1, 1);
+    b.fix(1, 2);
+    b.fix(3, 2);
+    b.load(2, 0, -1);
+    const double d = std::sqrt(0.5);
+    std::vector<std::array<double, 6>> statics;
+    for (const double n : {0.5, 0.5, -1.0, -d, d, d, -d})
+        statics.push_back({-n, 0, 0, n, 0, 0});
+    return {"WarrenDiagonal" + std::to_string(int(std::log10(stiffer))) + "OrdersStiffer", b.in,
+            statics, mustSolve, cause};
+}
+
+// A cantilever along X through the given points, clamped at the first, 1 down at the last:
+// Q = 1 and M = the arm to the tip at every end.
+EndForceCase cantilever(std::string name, const std::vector<double> &xs, bool mustSolve,
+                        std::string cause = {}) {
+    FrameBuilder b;
+    for (const double x : xs)
+        b.node(x, 0);
+    std::vector<std::array<double, 6>> statics;
+    const double tip = xs.back();
+    for (int n = 1; n < int(xs.size()); ++n) {
+        b.bar(n, n + 1, 1, 0.01, 1e-4, 2e11);
+        statics.push_back({0, 1, tip - xs[std::size_t(n - 1)], 0, -1, -(tip - xs[std::size_t(n)])});
+    }
+    b.clamp(1);
+    b.load(int(xs.size()), 0, -1);
+    return {std::move(name), b.in, statics, mustSolve, std::move(cause)};
+}
+
+std::vector<EndForceCase> endForceCases() {
+    std::vector<double> chain(20001);
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        chain[k] = 0.01 * double(k);
+    return {
+        warren(1e8, true),
+        warren(1e14, true),
+        warren(1e18, false, "жесткости стержней различаются на 18 порядков (элементы 5 и 1)"),
+        cantilever("CantileverOf20000CentimetreBars", chain, true),
+        cantilever("CantileverWithAMicrometreBar", {0, 2, 2.000001, 4}, false,
+                   "длины различаются на 6 порядков (самый короткий — элемент 2"),
+    };
+}
+
+class EndForces : public ::testing::TestWithParam<EndForceCase> {};
+
+TEST_P(EndForces, MeetStaticsOrAreRefusedInWords) {
+    const EndForceCase &c = GetParam();
+    const FrameResult r = solveFrame(c.in);
+    double largestForce = 0, largestMoment = 0;
+    for (const auto &f : c.statics) {
+        largestForce = std::max({largestForce, std::abs(f[0]), std::abs(f[1]), std::abs(f[4])});
+        largestMoment = std::max({largestMoment, std::abs(f[2]), std::abs(f[5])});
+    }
+    if (r.status != FrameResult::Status::Solved) {
+        ASSERT_FALSE(c.mustSolve) << r.messages.at(0);
+        EXPECT_EQ(r.status, FrameResult::Status::Inaccurate);
+        EXPECT_TRUE(r.endForces.empty() && r.displacements.empty());
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].rfind("Усилия в стержнях не найдены с достаточной точностью: ", 0),
+                  0u)
+            << r.messages[0];
+        EXPECT_NE(r.messages[0].find(c.cause), std::string::npos) << r.messages[0];
+        return;
+    }
+    ASSERT_EQ(r.endForces.size(), c.statics.size());
+    double worst = 0;
+    for (std::size_t e = 0; e < c.statics.size(); ++e)
+        for (std::size_t k = 0; k < 6; ++k) {
+            const double scale = k % 3 == 2 ? largestMoment : largestForce;
+            worst = std::max(worst, std::abs(r.endForces[e][k] - c.statics[e][k]) / scale);
+        }
+    EXPECT_LE(worst, 1e-6);
+    // The estimate the result carries covers the error made.
+    EXPECT_LE(r.forceErrorEstimate, 1e-6);
+    EXPECT_GE(r.forceErrorEstimate * 10 + 1e-15, worst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, EndForces, ::testing::ValuesIn(endForceCases()),
                          [](const auto &info) { return info.param.name; });
 
 TEST(FrameInputFromModel, TakesBlockTenValuesAndNamesTypesThatDiffer) {
