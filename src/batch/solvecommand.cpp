@@ -68,6 +68,7 @@ void writeSolveJson(std::ostream &out, const FrameResult &result) {
         j["residual"] = nullptr;
         j["errorEstimate"] = nullptr;
     }
+    j["endForceError"] = result.endForceError;
     j["messages"] = result.messages;
     out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

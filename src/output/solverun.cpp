@@ -111,6 +111,8 @@ ResultsText resultsText(const FrameInput &input, const FrameResult &result,
                              number(result.equilibrium);
         accuracy.lead << QStringLiteral("Оценка относительной погрешности перемещений: ") +
                              number(result.errorEstimate);
+        accuracy.lead << QStringLiteral("Оценка относительной погрешности усилий: ") +
+                             number(result.forceErrorEstimate);
         if (!settings.PokazMax) {
             accuracy.header = QStringLiteral(" Узел    Невязка");
             for (std::size_t n = 0; n < result.nodeResidual.size(); ++n)
