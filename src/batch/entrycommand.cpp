@@ -38,10 +38,11 @@ int runEntryCommand(const CommandLine &cl, std::ostream &out, std::ostream &err)
         err << "strovik: " << cl.file.toStdString() << ": " << kReadErrorMessage << '\n';
         return 2;
     }
-    // What the open said besides: only that the file ended early, which comes first.
+    // What the open said besides: that the file ended early and what became of load lines the
+    // model could not hold as written, which come first.
     messages.clear();
     const Model &model = document.model();
-    if (const std::string note = shortFileMessage(model); !note.empty())
+    for (const std::string &note : fileMessages(model))
         messages << QString::fromStdString(note);
     const ShowMessage say = [&messages](const std::string &text) {
         messages << QString::fromStdString(text);

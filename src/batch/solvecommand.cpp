@@ -86,8 +86,8 @@ int runSolveCommand(const QString &path, std::ostream &out) {
     FrameInput input = document.solveInput();
     result = solveFrame(input);
     document.takeSolve(std::move(input), result);
-    if (const std::string note = shortFileMessage(document.model()); !note.empty())
-        result.messages.insert(result.messages.begin(), note);
+    const std::vector<std::string> notes = fileMessages(document.model());
+    result.messages.insert(result.messages.begin(), notes.begin(), notes.end());
     writeSolveJson(out, result);
     return result.status == FrameResult::Status::Solved ? 0 : 1;
 }

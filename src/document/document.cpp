@@ -152,7 +152,7 @@ bool Document::read(const QString &path, const ReadInto &readInto) {
     hooks.afterReading = [this] { setProjectCaption(QString()); };
     const bool readOk = readInto(model_, hooks);
     emit modelReplaced(false);
-    if (const std::string note = shortFileMessage(model_); !note.empty())
+    for (const std::string &note : fileMessages(model_))
         message(QString::fromStdString(note));
     readWhole_ = readOk;
     forgetSolve();
@@ -342,7 +342,7 @@ bool Document::fillModel(const QByteArray &bytes, const QString &name) {
     if (!ChtenieDatFromBytes(filled, std::string_view(bytes.constData(), std::size_t(bytes.size())),
                              hooks))
         return false;
-    if (const std::string note = shortFileMessage(filled); !note.empty())
+    for (const std::string &note : fileMessages(filled))
         message(QString::fromStdString(note));
     replaceModel(std::move(filled), name);
     return true;

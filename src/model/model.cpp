@@ -55,6 +55,7 @@ void Sbros(Model &m, const std::function<void()> &freeGlyphs) {
     emptyKeepingStorage(m.SvobUzel);
     emptyKeepingStorage(m.Nagr);
     m.Zagolovok.reset();
+    m.readNotes.clear();
 
     m.NElem = 0;
     m.NUzl = 0;

@@ -85,6 +85,10 @@ struct Model {
     // The block of the file in which it ended while numbers were still due (read as 0); 0 when
     // it ended where a file may.
     std::uint8_t endedInBlock = 0;
+    // What the reader did with load lines it could not keep as written (a line for an element
+    // that does not exist is left out, a second line for an element replaces the first), one
+    // message per line naming it.
+    std::vector<std::string> readNotes;
 
     std::string Proekt;  // file name of the project without its directory
     std::string ProgDir; // directory of the program, no trailing separator

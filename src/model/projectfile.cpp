@@ -349,6 +349,16 @@ struct ElementArrays {
     const char *start = nullptr;
     // The element block in which the file ended while numbers were due (0: none).
     std::uint8_t endedInBlock = 0;
+    // Load lines the model cannot hold as written: one for an element that does not exist, or
+    // a second one for an element, which replaces the first. Where each stands (and the line
+    // replaced), for the messages that name their lines.
+    struct OddLoad {
+        const char *at;
+        std::int32_t element;
+        const char *replaced;
+    };
+    std::vector<OddLoad> oddLoads;
+    std::vector<const char *> loadAt; // per element: where its load line stands
     // What the reading threw on the second thread, thrown again on the calling one.
     std::exception_ptr failure;
 
@@ -374,6 +384,8 @@ struct ElementArrays {
         ok = false;
         endedInBlock = 0;
         failure = nullptr;
+        oddLoads.clear();
+        loadAt.clear();
     }
 };
 
@@ -449,6 +461,7 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, std::size_t loadsAnnou
     Real dropped1 = 0, dropped2 = 0;
     std::size_t loads = 0;
     bool closed = false;
+    a.loadAt.assign(nElem, nullptr);
     while (!r.atEnd()) {
         std::int32_t number = 0, dropped = 0;
         const bool endedBefore = r.endMet();
@@ -456,6 +469,7 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, std::size_t loadsAnnou
             return;
         if (r.endMet() && !endedBefore)
             break; // blanks after the last line
+        const char *const at = r.position();
         // An element number is a count: a value beyond, which no writer writes, is no number.
         if (number < 0 || number > 65535 || !r.readInteger(dropped))
             return;
@@ -470,10 +484,16 @@ void readElementBlocks(TokenReader &r, std::size_t nElem, std::size_t loadsAnnou
             return;
         }
         endedIn(11);
-        if (n == 0 && !r.endMet())
+        if (n == 0 && !r.endMet()) {
             closed = true;
-        else if (kept)
+        } else if (kept) {
             ++loads;
+            if (a.loadAt[n - 1])
+                a.oddLoads.push_back({at, number, a.loadAt[n - 1]});
+            a.loadAt[n - 1] = at;
+        } else if (n != 0) {
+            a.oddLoads.push_back({at, number, nullptr});
+        }
         r.skipLine();
     }
     // Loads announced and none to be had: the file ended in block 10 when its last line has no
@@ -686,6 +706,42 @@ void finishReading(Model &m, bool ok, const ReadProgress &progress, const ReadHo
     PostrRasp(m);
 }
 
+// The messages on the load lines the model could not hold as written, each naming its line (the
+// first few of them, then how many more there are).
+std::vector<std::string> oddLoadNotes(std::string_view bytes,
+                                      const std::vector<ElementArrays::OddLoad> &odd) {
+    constexpr std::size_t kNamed = 10;
+    std::vector<std::string> notes;
+    // Line numbers counted in one pass over the file: the lines named lie in file order.
+    const char *counted = bytes.data();
+    std::size_t line = 1;
+    const auto lineOf = [&](const char *at) {
+        if (at < counted) { // a replaced line, before the line counted up to
+            counted = bytes.data();
+            line = 1;
+        }
+        line += std::size_t(std::count(counted, at, '\n'));
+        counted = at;
+        return std::to_string(line);
+    };
+    for (std::size_t k = 0; k < odd.size() && k < kNamed; ++k) {
+        const ElementArrays::OddLoad &o = odd[k];
+        const std::string element = std::to_string(o.element);
+        if (!o.replaced) {
+            notes.push_back("Строка " + lineOf(o.at) + ": распределенная нагрузка на элемент " +
+                            element + " не учтена: такого элемента в модели нет.");
+        } else {
+            const std::string before = lineOf(o.replaced);
+            notes.push_back("Строка " + lineOf(o.at) + ": распределенная нагрузка на элемент " +
+                            element + " заменила заданную в строке " + before + ".");
+        }
+    }
+    if (odd.size() > kNamed)
+        notes.push_back("Еще строк распределенной нагрузки, не учтенных или заменивших прежние: " +
+                        std::to_string(odd.size() - kNamed) + ".");
+    return notes;
+}
+
 bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, ElementReading mode) {
     TokenReader reader(bytes);
     ReadProgress progress;
@@ -702,6 +758,7 @@ bool readAfterReset(Model &m, std::string_view bytes, const ReadHooks &hooks, El
         if (!progress.nodesRead)
             elements.clear();
         elements.swapWith(m);
+        m.readNotes = oddLoadNotes(bytes, elements.oddLoads);
         measureElements(m, elements.measured);
         completeArrays(m);
     }
@@ -769,6 +826,14 @@ bool readWholeFile(const std::string &path, FileBytes &bytes) {
 }
 
 } // namespace
+
+std::vector<std::string> fileMessages(const Model &m) {
+    std::vector<std::string> messages;
+    if (std::string note = shortFileMessage(m); !note.empty())
+        messages.push_back(std::move(note));
+    messages.insert(messages.end(), m.readNotes.begin(), m.readNotes.end());
+    return messages;
+}
 
 std::string shortFileMessage(const Model &m) {
     static const char *const kBlocks[] = {

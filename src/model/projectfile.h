@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace strovik {
@@ -35,6 +36,9 @@ inline constexpr const char *kReadErrorMessage = "Ошибка при чтени
 inline constexpr const char *kShortFileMessage =
     "Файл закончился раньше, чем ожидалось: недостающие числа прочитаны как 0.";
 std::string shortFileMessage(const Model &m);
+// What the reading of the file has to tell besides a read error, in order: that the file ended
+// early, then the load lines the model could not hold as written (Model::readNotes).
+std::vector<std::string> fileMessages(const Model &m);
 
 // Reads the project file at path into the model. Returns false when a read error was reported;
 // the model then holds what was read before the error, made consistent, and the derivations of

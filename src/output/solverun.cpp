@@ -135,8 +135,10 @@ QStringList reactionSumLines(const FrameInput &input, const FrameResult &result)
 }
 
 QStringList fileNotes(const Model &m) {
-    const std::string note = shortFileMessage(m);
-    return note.empty() ? QStringList() : QStringList{QString::fromStdString(note)};
+    QStringList notes;
+    for (const std::string &note : fileMessages(m))
+        notes << QString::fromStdString(note);
+    return notes;
 }
 
 QString resultsPage(const FrameInput &input, const FrameResult &result,

@@ -821,7 +821,7 @@ struct EndForceCase {
 // A Warren truss of two panels under 1 at the middle of its bottom chord, the second diagonal
 // (element 5) `stiffer` times stiffer than the rest: N = 0.5 in the bottom chord, -1 in the top
 // chord and 1/sqrt(2) in the diagonals, compression and tension in turn.
-EndForceCase warren(double stiffer, bool mustSolve, std::string cause = {}) {
+EndForceCase warren(std::string name, double stiffer, bool mustSolve, std::string cause = {}) {
     FrameBuilder b;
     for (const auto &[x, y] : {std::pair{0, 0}, {2, 0}, {4, 0}, {1, 1}, {3, 1}})
         b.node(x, y);
@@ -837,8 +837,7 @@ EndForceCase warren(double stiffer, bool mustSolve, std::string cause = {}) {
     std::vector<std::array<double, 6>> statics;
     for (const double n : {0.5, 0.5, -1.0, -d, d, d, -d})
         statics.push_back({-n, 0, 0, n, 0, 0});
-    return {"WarrenDiagonal" + std::to_string(int(std::log10(stiffer))) + "OrdersStiffer", b.in,
-            statics, mustSolve, cause};
+    return {std::move(name), b.in, statics, mustSolve, std::move(cause)};
 }
 
 // A cantilever along X through the given points, clamped at the first, 1 down at the last:
@@ -864,9 +863,10 @@ std::vector<EndForceCase> endForceCases() {
     for (std::size_t k = 0; k < chain.size(); ++k)
         chain[k] = 0.01 * double(k);
     return {
-        warren(1e8, true),
-        warren(1e14, true),
-        warren(1e18, false, "жесткости стержней различаются на 18 порядков (элементы 5 и 1)"),
+        warren("WarrenDiagonal1e8TimesStiffer", 1e8, true),
+        warren("WarrenDiagonal1e14TimesStiffer", 1e14, true),
+        warren("WarrenDiagonal1e18TimesStiffer", 1e18, false,
+               "жесткости стержней различаются на 18 порядков (элементы 5 и 1)"),
         cantilever("CantileverOf20000CentimetreBars", chain, true),
         cantilever("CantileverWithAMicrometreBar", {0, 2, 2.000001, 4}, false,
                    "длины различаются на 6 порядков (самый короткий — элемент 2"),

@@ -874,6 +874,54 @@ TEST(ChtenieDatFromBytes, NumbersOutsideTheModelAreKeptAndNeverIndexed) {
     EXPECT_EQ(m.arOpor[2].PerX, 4);
 }
 
+// Load lines the model cannot hold as written keep what the format does with them (a line for
+// an element that does not exist is left out, a later line for an element replaces an earlier
+// one) and each is told, naming its line; the block's own lines begin at line 22.
+TEST(ChtenieDatFromBytes, TellsOfLoadLinesItCannotKeepAsWritten) {
+    struct Case {
+        std::string name;
+        std::string loads;
+        std::vector<Real> qy; // per element, as kept
+        std::vector<std::string> notes;
+    };
+    const auto gone = [](int line, int element) {
+        std::string text = "Строка ";
+        text += std::to_string(line);
+        text += ": распределенная нагрузка на элемент ";
+        text += std::to_string(element);
+        return text + " не учтена: такого элемента в модели нет.";
+    };
+    std::string many;
+    std::vector<std::string> manyNotes;
+    for (int k = 0; k < 12; ++k) {
+        many += " 9  1  -1  0\r\n";
+        if (k < 10)
+            manyNotes.push_back(gone(22 + k, 9));
+    }
+    manyNotes.push_back(
+        "Еще строк распределенной нагрузки, не учтенных или заменивших прежние: 2.");
+    const std::vector<Case> cases = {
+        {"every line kept", " 1  1  -2  0\r\n 3  1  -4  0\r\n 0  0  0  0\r\n", {-2, 0, -4, 0}, {}},
+        {"an element beyond the model",
+         " 1  1  -2  0\r\n 5  1  -4  0\r\n 0  0  0  0\r\n",
+         {-2, 0, 0, 0},
+         {gone(23, 5)}},
+        {"two lines for one element",
+         " 3  1  -2  0\r\n 1  1  -1  0\r\n 3  1  -6  0\r\n 0  0  0  0\r\n",
+         {-1, 0, -6, 0},
+         {"Строка 24: распределенная нагрузка на элемент 3 заменила заданную в строке 22."}},
+        {"more lines than are named", many + " 0  0  0  0\r\n", {0, 0, 0, 0}, manyNotes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readBytes(beamWithLoads(c.loads));
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.model.Qy, c.qy);
+        EXPECT_EQ(r.model.readNotes, c.notes);
+        EXPECT_EQ(fileMessages(r.model), c.notes);
+    }
+}
+
 TEST(ChtenieDatFromBytes, ReadErrorLeavesCountsThatMatchTheArrays) {
     struct Case {
         std::string name;
