@@ -53,7 +53,7 @@ constexpr double kWideFlopLimit = 1.5e9;
 
 // Degree-of-freedom states besides an equation number.
 constexpr std::int64_t kPrescribed = -1;
-constexpr std::int64_t kNoFreedom = -2; // the rotation of a truss joint
+constexpr std::int64_t kNoFreedom = -2; // a rotation no bar end holds and no support prescribes
 
 std::string numberText(double v) {
     return generalNumberText(Real(v), 15, '.');
@@ -758,12 +758,16 @@ bool FrameSolver::assemble() {
         rigidEnds[j] += releasedAtJ(el.TipElem) ? 0 : 1;
     }
 
+    // One rule for a rotation that no bar end holds (a truss joint, a node without bars): it is
+    // no degree of freedom of the structure. A support that prescribes it holds it alone: the
+    // node turns by the value given and the support takes the node's moment; free, it can carry
+    // no moment.
     r.trussJoint.assign(nodes, 0);
     s.equation.assign(3 * nodes, 0);
     s.prescribed.assign(3 * nodes, 0.0);
     for (std::size_t n = 0; n < nodes; ++n)
-        if (ends[n] > 0 && rigidEnds[n] == 0) {
-            r.trussJoint[n] = 1;
+        if (rigidEnds[n] == 0) {
+            r.trussJoint[n] = ends[n] > 0 ? 1 : 0;
             s.equation[3 * n + 2] = kNoFreedom;
         }
     std::vector<std::size_t> prescribedBy(3 * nodes, 0); // the support entry + 1
@@ -783,13 +787,6 @@ bool FrameSolver::assemble() {
                            " не является конечным числом.");
         const int direction = (dofDirection(code) + 2) % 3; // 1 X, 2 Y, 0 rotation -> 0, 1, 2
         const std::size_t dof = 3 * std::size_t(node - 1) + std::size_t(direction);
-        // A truss joint's rotation moves nothing, so fixing it neither holds nor loads anything;
-        // the user is told, as the value given is not used.
-        if (s.equation[dof] == kNoFreedom) {
-            r.messages.push_back(name() + "поворот узла " + numberText(node) +
-                                 " не учтен: все стержни узла присоединены шарнирно.");
-            continue;
-        }
         // The same direction twice with two values: which one holds cannot be guessed.
         if (prescribedBy[dof] != 0 && s.prescribed[dof] != value)
             return invalid(name() + "направление " + directionName(direction) + " узла " +
@@ -801,11 +798,13 @@ bool FrameSolver::assemble() {
         s.prescribed[dof] = value;
     }
     for (std::size_t n = 0; n < nodes; ++n)
-        if (r.trussJoint[n] && 3 * n + 2 < in.Nagr.size() && in.Nagr[3 * n + 2] != 0) {
+        if (s.equation[3 * n + 2] == kNoFreedom && 3 * n + 2 < in.Nagr.size() &&
+            in.Nagr[3 * n + 2] != 0) {
             r.status = FrameResult::Status::Mechanism;
             r.messages.push_back("Система геометрически изменяема: момент приложен к узлу " +
                                  numberText(std::int64_t(n + 1)) +
-                                 ", где все стержни присоединены шарнирно.");
+                                 (ends[n] > 0 ? ", где все стержни присоединены шарнирно."
+                                              : ", к которому не присоединен ни один стержень."));
             return false;
         }
     std::int64_t neq = 0;

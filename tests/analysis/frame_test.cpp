@@ -492,24 +492,62 @@ INSTANTIATE_TEST_SUITE_P(Frame, Refusal, ::testing::ValuesIn(refusalCases()),
                          [](const auto &info) { return info.param.name; });
 
 // What a model may hold without harm is solved, with a word where a value given is not used.
-TEST(FrameSolve, NotesARotationPrescribedAtATrussJointAndAcceptsARepeatedEqualSupport) {
-    FrameBuilder b;
-    b.node(0, 0);
-    b.node(L, 0);
-    b.bar(1, 2, 3, A, 0, E); // no J: a bar hinged at both ends does not bend
-    b.fix(1, 1);
-    b.fix(1, 2);
-    b.fix(2, 2);
-    b.fix(2, 3, 0.02);
-    b.fix(1, 1);
-    b.load(2, P, 0);
-    const FrameResult r = solveFrame(b.in);
-    ASSERT_EQ(r.status, FrameResult::Status::Solved);
-    EXPECT_EQ(r.messages, std::vector<std::string>{"Закрепление 4 (код 6): поворот узла 2 не "
-                                                   "учтен: все стержни узла присоединены "
-                                                   "шарнирно."});
-    EXPECT_NEAR(r.displacements[1][0], P * L / (E * A), 1e-12 * P * L / (E * A));
-    EXPECT_EQ(r.displacements[1][2], 0.0);
+// One rule for a rotation that no bar end holds, at a truss joint as at a node without bars: no
+// degree of freedom of its own; prescribed, the node turns by the value and the support takes the
+// node's moment; free, a moment there is a mechanism. A support repeated with the same value is
+// accepted.
+TEST(FrameSolve, ARotationNoBarHoldsIsHeldByItsSupportAlone) {
+    struct Case {
+        std::string name;
+        bool bareNode;         // node 3, without bars, fixed in X and Y; else node 2's bar end
+        double moment;         // on the node
+        bool rotationFixed;    // at 0.02
+        std::string mechanism; // empty: solved
+    };
+    const std::vector<Case> cases = {
+        {"truss joint, rotation prescribed", false, 0, true, ""},
+        {"truss joint, rotation prescribed, a moment on it", false, M0, true, ""},
+        {"truss joint, a moment on it", false, M0, false,
+         "Система геометрически изменяема: момент приложен к узлу 2, где все стержни "
+         "присоединены шарнирно."},
+        {"node without bars", true, 0, false, ""},
+        {"node without bars, rotation prescribed, a moment on it", true, M0, true, ""},
+        {"node without bars, a moment on it", true, M0, false,
+         "Система геометрически изменяема: момент приложен к узлу 3, к которому не присоединен "
+         "ни один стержень."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameBuilder b;
+        b.node(0, 0);
+        b.node(L, 0);
+        b.bar(1, 2, 3, A, 0, E); // no J: a bar hinged at both ends does not bend
+        b.fix(1, 1);
+        b.fix(1, 2);
+        b.fix(2, 2);
+        b.fix(1, 1);
+        b.load(2, P, 0);
+        const int held = c.bareNode ? b.node(2 * L, 0) : 2;
+        if (c.bareNode) {
+            b.fix(held, 1);
+            b.fix(held, 2);
+        }
+        if (c.rotationFixed)
+            b.fix(held, 3, 0.02);
+        b.in.Nagr[3 * std::size_t(held - 1) + 2] = c.moment;
+        const FrameResult r = solveFrame(b.in);
+        if (!c.mechanism.empty()) {
+            EXPECT_EQ(r.status, FrameResult::Status::Mechanism);
+            EXPECT_EQ(r.messages, std::vector<std::string>{c.mechanism});
+            continue;
+        }
+        ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_NEAR(r.displacements[1][0], P * L / (E * A), 1e-12 * P * L / (E * A));
+        EXPECT_EQ(r.displacements[std::size_t(held - 1)][2], c.rotationFixed ? 0.02 : 0.0);
+        EXPECT_EQ(r.reactions[std::size_t(held - 1)][2], -c.moment);
+        EXPECT_EQ(r.trussJoint[std::size_t(held - 1)], c.bareNode ? 0 : 1);
+    }
 }
 
 // Reactions balance the applied loads: nodal forces and moments and the resultants of the
