@@ -10,7 +10,8 @@ std::optional<BarDirection<double>> elementDirection(const FrameInput &in, std::
     if (el.NI < 1 || el.NJ < 1 || std::size_t(el.NI) > nodes || std::size_t(el.NJ) > nodes)
         return std::nullopt;
     const std::size_t i = std::size_t(el.NI - 1), j = std::size_t(el.NJ - 1);
-    const BarDirection<double> d = barDirection(in.X[i], in.Y[i], in.X[j], in.Y[j]);
+    const BarDirection<long double> w = barDirection(in.X[i], in.Y[i], in.X[j], in.Y[j]);
+    const BarDirection<double> d{double(w.length), double(w.c), double(w.s)};
     if (!(d.length > 0) || !std::isfinite(d.length))
         return std::nullopt;
     return d;

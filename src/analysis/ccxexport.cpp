@@ -156,21 +156,24 @@ CcxRefusal writeCcxInput(std::ostream &out, const FrameInput &in) {
 
     // Coordinates, rounded against the extent (halved, which cannot overflow).
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    // The file is written in double.
+    std::vector<double> X(nodes), Y(nodes);
     for (std::size_t n = 0; n < nodes; ++n) {
-        if (!refusal.finite(in.X[n], [n] { return nodeName(n) + ": X"; }) ||
-            !refusal.finite(in.Y[n], [n] { return nodeName(n) + ": Y"; }))
+        X[n] = double(in.X[n]);
+        Y[n] = double(in.Y[n]);
+        if (!refusal.finite(X[n], [n] { return nodeName(n) + ": X"; }) ||
+            !refusal.finite(Y[n], [n] { return nodeName(n) + ": Y"; }))
             return refusal.take();
-        xMin = n == 0 ? in.X[n] : std::min(xMin, in.X[n]);
-        xMax = n == 0 ? in.X[n] : std::max(xMax, in.X[n]);
-        yMin = n == 0 ? in.Y[n] : std::min(yMin, in.Y[n]);
-        yMax = n == 0 ? in.Y[n] : std::max(yMax, in.Y[n]);
+        xMin = n == 0 ? X[n] : std::min(xMin, X[n]);
+        xMax = n == 0 ? X[n] : std::max(xMax, X[n]);
+        yMin = n == 0 ? Y[n] : std::min(yMin, Y[n]);
+        yMax = n == 0 ? Y[n] : std::max(yMax, Y[n]);
     }
     const double halfExtent = std::max(xMax / 2 - xMin / 2, yMax / 2 - yMin / 2);
     const double lengthThreshold = 2 * kRoundOff * halfExtent;
-    std::vector<double> X(nodes), Y(nodes);
     for (std::size_t n = 0; n < nodes; ++n) {
-        X[n] = roundOff(in.X[n], lengthThreshold);
-        Y[n] = roundOff(in.Y[n], lengthThreshold);
+        X[n] = roundOff(X[n], lengthThreshold);
+        Y[n] = roundOff(Y[n], lengthThreshold);
         if (!refusal.writable(X[n], [n] { return nodeName(n) + ": X"; }) ||
             !refusal.writable(Y[n], [n] { return nodeName(n) + ": Y"; }))
             return refusal.take();

@@ -83,13 +83,14 @@ bool active(int type, int local) {
 // A bar's direction and length, and its axial (E A / L) and bending (E J) stiffness.
 template <class T> struct BarShape { T c = 1, s = 0, length = 0, axial = 0, bending = 0; };
 
+// The direction and length are worked from the coordinates in their own (wider) precision.
 template <class T>
-BarShape<T> barShape(const FrameElement &el, double xi, double yi, double xj, double yj) {
+BarShape<T> barShape(const FrameElement &el, Wide xi, Wide yi, Wide xj, Wide yj) {
     BarShape<T> b;
-    const BarDirection<T> d = barDirection(T(xi), T(yi), T(xj), T(yj));
-    b.length = d.length;
-    b.c = d.c;
-    b.s = d.s;
+    const BarDirection<Wide> d = barDirection(xi, yi, xj, yj);
+    b.length = T(d.length);
+    b.c = T(d.c);
+    b.s = T(d.s);
     b.axial = T(el.E) * T(el.A) / b.length;
     b.bending = T(el.E) * T(el.J);
     return b;
@@ -623,7 +624,7 @@ std::vector<std::string> illConditioningCauses(const FrameInput &in) {
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        length.add(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j]), e);
+        length.add(double(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j])), e);
         axial.add(el.E * el.A, e);
         if (el.TipElem != 3)
             bending.add(el.E * el.J, e);
@@ -708,9 +709,10 @@ bool FrameSolver::assemble() {
     const char *const components[] = {"X", "Y", "поворота"};
     for (std::size_t n = 0; n < nodes; ++n) {
         const std::string node = "Узел " + numberText(std::int64_t(n + 1)) + ": ";
-        if (!std::isfinite(in.X[n]) || !std::isfinite(in.Y[n]))
-            return invalid(node + "координата " +
-                           numberText(std::isfinite(in.X[n]) ? in.Y[n] : in.X[n]) +
+        // Coordinates are taken as far as double reaches, as the other values are.
+        const double x = double(in.X[n]), y = double(in.Y[n]);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return invalid(node + "координата " + numberText(std::isfinite(x) ? y : x) +
                            " не является конечным числом.");
         for (std::size_t c = 0; c < 3 && 3 * n + c < in.Nagr.size(); ++c)
             if (!std::isfinite(in.Nagr[3 * n + c]))

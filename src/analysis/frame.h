@@ -32,7 +32,10 @@ struct FrameElement {
 // What the analysis needs of a model, in its own copy, so that a solve can run while the model
 // is left alone (on a worker thread, for one).
 struct FrameInput {
-    std::vector<double> X, Y, Nagr; // Nagr: Fx, Fy, M of each node
+    // The coordinates keep the model's own precision: a short bar far from the origin keeps its
+    // length, which double coordinates would round away.
+    std::vector<long double> X, Y;
+    std::vector<double> Nagr; // Fx, Fy, M of each node
     std::vector<FrameElement> elements;
     std::vector<std::pair<std::int32_t, double>> supports; // degree-of-freedom code, value
     // Stiffness types whose elements carry different A, J, E (each element is solved with its

@@ -9,7 +9,8 @@ namespace strovik {
 namespace {
 
 // One element from node I to node J over the given coordinates.
-FrameInput oneBar(std::vector<double> X, std::vector<double> Y, std::int32_t NI, std::int32_t NJ) {
+FrameInput oneBar(std::vector<long double> X, std::vector<long double> Y, std::int32_t NI,
+                  std::int32_t NJ) {
     FrameInput in;
     in.X = std::move(X);
     in.Y = std::move(Y);

@@ -948,6 +948,33 @@ TEST_P(EndForces, MeetStaticsOrAreRefusedInWords) {
 INSTANTIATE_TEST_SUITE_P(Frame, EndForces, ::testing::ValuesIn(endForceCases()),
                          [](const auto &info) { return info.param.name; });
 
+// A micrometre bar a thousand kilometres from the origin: the model's 80-bit coordinates hold
+// its length to 1e-7, double ones to 1e-4. The solve takes the model's.
+TEST(FrameSolve, AShortBarFarFromTheOriginKeepsTheLengthTheModelHolds) {
+    Model m;
+    m.NUzl = 2;
+    m.X = {1e6L, 1e6L + 1e-6L};
+    m.Y = {0, 0};
+    m.Nagr = {0, 0, 0, P, 0, 0};
+    m.NElem = 1;
+    m.NI = {1};
+    m.NJ = {2};
+    m.TipElem = {3};
+    m.TipJestk = {1};
+    m.Qx = m.Qy = {0};
+    m.arJestk = {ZapJestk{1, A, I, E}};
+    m.NPer = 3;
+    m.NZ = {1, 2, 5};
+    m.PER = {0, 0, 0};
+    const FrameInput in = frameInputFromModel(m);
+    EXPECT_EQ(in.X, m.X);
+    const FrameResult r = solveFrame(in);
+    ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
+    const long double length = m.X[1] - m.X[0];
+    const double stretch = double(P * length / (Real(E) * A));
+    EXPECT_NEAR(r.displacements[1][0], stretch, 1e-9 * stretch);
+}
+
 TEST(FrameInputFromModel, TakesBlockTenValuesAndNamesTypesThatDiffer) {
     const std::string file = " 1 1 0\r\ntitle\r\n 2\r\n 3\r\n 1\r\n 3\r\n 1 0\r\n 2 0\r\n 3 0\r\n"
                              " 0 0 0 0 0\r\n 4 0 0 -10 0\r\n 8 0 0 0 0\r\n"

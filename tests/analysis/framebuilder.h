@@ -10,7 +10,7 @@ namespace strovik {
 
 struct FrameBuilder {
     FrameInput in;
-    int node(double x, double y) {
+    int node(long double x, long double y) {
         in.X.push_back(x);
         in.Y.push_back(y);
         in.Nagr.insert(in.Nagr.end(), {0, 0, 0});
