@@ -83,16 +83,18 @@ bool active(int type, int local) {
 // A bar's direction and length, and its axial (E A / L) and bending (E J) stiffness.
 template <class T> struct BarShape { T c = 1, s = 0, length = 0, axial = 0, bending = 0; };
 
-// The direction and length are worked from the coordinates in their own (wider) precision.
+// The direction and length are worked from the coordinates in their own (wider) precision, the
+// stiffness in units of 2^stiffnessExponent in the wider type, whose range holds E A and E J.
 template <class T>
-BarShape<T> barShape(const FrameElement &el, Wide xi, Wide yi, Wide xj, Wide yj) {
+BarShape<T> barShape(const FrameElement &el, Wide xi, Wide yi, Wide xj, Wide yj,
+                     int stiffnessExponent) {
     BarShape<T> b;
     const BarDirection<Wide> d = barDirection(xi, yi, xj, yj);
     b.length = T(d.length);
     b.c = T(d.c);
     b.s = T(d.s);
-    b.axial = T(el.E) * T(el.A) / b.length;
-    b.bending = T(el.E) * T(el.J);
+    b.axial = T(std::ldexp(Wide(el.E) * Wide(el.A), -stiffnessExponent) / d.length);
+    b.bending = T(std::ldexp(Wide(el.E) * Wide(el.J), -stiffnessExponent));
     return b;
 }
 
@@ -330,7 +332,14 @@ FrameInput frameInputFromModel(const Model &m) {
 }
 
 struct FrameSolver::Impl {
-    const FrameInput &in;
+    // The model as given, and as solved: in units of force and of stiffness, powers of two that
+    // bring the largest load and the stiffest bar near 1, so that no product of the stiffness
+    // terms leaves double on its way, whatever range the model's values lie in. Powers of two
+    // change no digit: the results are those of the model as given, scaled back at the end.
+    const FrameInput &original;
+    FrameInput scaled;
+    const FrameInput &in = scaled;
+    int forceExponent = 0, stiffnessExponent = 0; // the units: 2^forceExponent, ...
     SolveOptions options;
     std::size_t nodes = 0;
     std::vector<std::int64_t> equation; // per degree of freedom: number, kPrescribed, kNoFreedom
@@ -338,7 +347,11 @@ struct FrameSolver::Impl {
     std::vector<std::int64_t> freeDof;  // per equation: its degree of freedom
     // Per equation a power of two that brings the matrix's diagonal near 1 (exact, so that the
     // scaled system keeps every digit); the factorizations work on the scaled matrix.
-    std::vector<double> scale;
+    std::vector<Wide> scale;
+    // Some bar's stiffness terms lie so far from 1, even in the solve's units, that products of
+    // them in double would overflow or lose digits (a bar whose E A / L and E J / L^3 differ by
+    // hundreds of orders): the matrix is then assembled and scaled in the wider type.
+    bool wideTerms = false;
     SparseMatrix k; // scaled, lower triangle
     SupernodalFactor factor;
     bool factorUsable = true; // false when the double factorization broke down
@@ -349,7 +362,9 @@ struct FrameSolver::Impl {
     std::vector<BarShape<Wide>> bars;
     std::vector<Vector6<Wide>> barLoads;
 
-    Impl(const FrameInput &input, SolveOptions o) : in(input), options(std::move(o)) {}
+    Impl(const FrameInput &input, SolveOptions o) : original(input), options(std::move(o)) {}
+    // Chooses the units and puts the model, and the prescribed displacements, in them.
+    void chooseUnits();
 
     bool cancelled() const { return options.cancelled && options.cancelled(); }
     void progress(int percent) const {
@@ -363,8 +378,12 @@ struct FrameSolver::Impl {
     // both matrices share one pattern.
     // The scale is worked out from the diagonal when `fresh`, else the one given is used.
     template <class T>
-    Eigen::SparseMatrix<T, Eigen::ColMajor, int> matrix(bool normalisedBars,
-                                                        std::vector<double> &sc, bool fresh);
+    Eigen::SparseMatrix<T, Eigen::ColMajor, int> matrix(bool normalisedBars, std::vector<Wide> &sc,
+                                                        bool fresh);
+    // The same with the bars' matrices worked in the arithmetic of U.
+    template <class T, class U>
+    Eigen::SparseMatrix<T, Eigen::ColMajor, int> assembled(bool normalisedBars,
+                                                           std::vector<Wide> &sc, bool fresh);
     // What the bars take from each degree of freedom at the displacements `all`.
     std::vector<Wide> taken(std::vector<std::array<double, 6>> *endForces = nullptr) const;
     // Load minus what the bars take, per equation, times the equation's scale.
@@ -386,19 +405,28 @@ struct FrameSolver::Impl {
 
 template <class T>
 Eigen::SparseMatrix<T, Eigen::ColMajor, int>
-FrameSolver::Impl::matrix(bool normalisedBars, std::vector<double> &sc, bool fresh) {
+FrameSolver::Impl::matrix(bool normalisedBars, std::vector<Wide> &sc, bool fresh) {
+    // The structure with every bar at one stiffness has no such terms.
+    if (wideTerms && !normalisedBars)
+        return assembled<T, Wide>(normalisedBars, sc, fresh);
+    return assembled<T, T>(normalisedBars, sc, fresh);
+}
+
+template <class T, class U>
+Eigen::SparseMatrix<T, Eigen::ColMajor, int>
+FrameSolver::Impl::assembled(bool normalisedBars, std::vector<Wide> &sc, bool fresh) {
     const std::int64_t neq = std::int64_t(freeDof.size());
-    std::vector<Eigen::Triplet<T, int>> triplets;
+    std::vector<Eigen::Triplet<U, int>> triplets;
     triplets.reserve(in.elements.size() * 21);
-    std::vector<T> diagonal(std::size_t(neq), T(0));
+    std::vector<U> diagonal(std::size_t(neq), U(0));
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        BarShape<T> b = barShape<T>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
+        BarShape<U> b = barShape<U>(el, in.X[i], in.Y[i], in.X[j], in.Y[j], stiffnessExponent);
         if (normalisedBars)
             b = normalised(b);
-        const Matrix6<T> t = rotation(b.c, b.s);
-        const Matrix6<T> kg = t.transpose() * localStiffness(el.TipElem, b) * t;
+        const Matrix6<U> t = rotation(b.c, b.s);
+        const Matrix6<U> kg = t.transpose() * localStiffness(el.TipElem, b) * t;
         const std::array<std::size_t, 6> dofs{3 * i, 3 * i + 1, 3 * i + 2,
                                               3 * j, 3 * j + 1, 3 * j + 2};
         for (int a = 0; a < 6; ++a) {
@@ -415,18 +443,28 @@ FrameSolver::Impl::matrix(bool normalisedBars, std::vector<double> &sc, bool fre
     }
     if (fresh) {
         sc.resize(std::size_t(neq));
-        for (std::int64_t q = 0; q < neq; ++q)
+        for (std::int64_t q = 0; q < neq; ++q) {
+            const U d = diagonal[std::size_t(q)];
             sc[std::size_t(q)] =
-                diagonal[std::size_t(q)] > 0
-                    ? std::ldexp(1.0, -std::ilogb(double(diagonal[std::size_t(q)])) / 2)
-                    : 1.0;
+                d > 0 && std::isfinite(d) ? std::ldexp(Wide(1), -std::ilogb(d) / 2) : Wide(1);
+        }
     }
     Eigen::SparseMatrix<T, Eigen::ColMajor, int> m{Eigen::Index(neq), Eigen::Index(neq)};
-    m.setFromTriplets(triplets.begin(), triplets.end());
-    for (Eigen::Index c = 0; c < m.outerSize(); ++c)
-        for (typename Eigen::SparseMatrix<T, Eigen::ColMajor, int>::InnerIterator it(m, c); it;
-             ++it)
-            it.valueRef() *= T(sc[std::size_t(it.row())]) * T(sc[std::size_t(c)]);
+    if constexpr (std::is_same_v<T, U>) {
+        m.setFromTriplets(triplets.begin(), triplets.end());
+        for (Eigen::Index c = 0; c < m.outerSize(); ++c)
+            for (typename Eigen::SparseMatrix<T, Eigen::ColMajor, int>::InnerIterator it(m, c); it;
+                 ++it)
+                it.valueRef() *= T(sc[std::size_t(it.row())]) * T(sc[std::size_t(c)]);
+    } else {
+        // Scaled while still in the wider type, then rounded: only the scaled values need fit T.
+        std::vector<Eigen::Triplet<T, int>> narrow;
+        narrow.reserve(triplets.size());
+        for (const auto &x : triplets)
+            narrow.emplace_back(x.row(), x.col(),
+                                T(x.value() * sc[std::size_t(x.row())] * sc[std::size_t(x.col())]));
+        m.setFromTriplets(narrow.begin(), narrow.end());
+    }
     return m;
 }
 
@@ -690,9 +728,77 @@ std::string unbalancedMessage(const FrameInput &in, const FrameResult &r, double
 
 } // namespace
 
+void FrameSolver::Impl::chooseUnits() {
+    const FrameInput &o = original;
+    // The stiffest bar (E A / L, 12 E J / L^3) and the largest load in force (nodal forces, span
+    // loads times length, moments over the structure's size, the forces the prescribed
+    // displacements bring about), worked out in the wider type, whose range holds their products.
+    Wide stiffest = 0, largest = 0;
+    Wide softest = std::numeric_limits<Wide>::infinity();
+    for (const FrameElement &el : o.elements) {
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        const Wide length = barLength(o.X[i], o.Y[i], o.X[j], o.Y[j]);
+        const Wide axial = Wide(el.E) * Wide(el.A) / length;
+        stiffest = std::max(stiffest, axial);
+        softest = std::min(softest, axial);
+        if (el.TipElem != 3) {
+            const Wide bending = 12 * Wide(el.E) * Wide(el.J) / (length * length * length);
+            stiffest = std::max(stiffest, bending);
+            softest = std::min(softest, bending);
+        }
+        largest =
+            std::max({largest, std::abs(Wide(el.Qx)) * length, std::abs(Wide(el.Qy)) * length});
+    }
+    const auto [xmin, xmax] = std::minmax_element(o.X.begin(), o.X.end());
+    const auto [ymin, ymax] = std::minmax_element(o.Y.begin(), o.Y.end());
+    const Wide size = std::max(*xmax - *xmin, *ymax - *ymin);
+    for (std::size_t d = 0; d < o.Nagr.size(); ++d)
+        largest =
+            std::max(largest, std::abs(Wide(o.Nagr[d])) / (d % 3 == 2 && size > 0 ? size : 1));
+    for (std::size_t d = 0; d < prescribed.size(); ++d)
+        largest = std::max(largest, std::abs(Wide(prescribed[d])) * stiffest);
+    // The unit of stiffness lies midway between the stiffest and the softest term, so that both
+    // keep as far from the ends of double's range as they can.
+    stiffnessExponent = stiffest > 0 && std::isfinite(stiffest) && softest > 0
+                            ? (std::ilogb(stiffest) + std::ilogb(softest)) / 2
+                            : 0;
+    forceExponent = largest > 0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+    // E stays as given: the bars' stiffness is put in the solve's units as it is formed
+    // (barShape), where E times A or J is held.
+    scaled = o;
+    for (FrameElement &el : scaled.elements) {
+        el.Qx = std::ldexp(el.Qx, -forceExponent);
+        el.Qy = std::ldexp(el.Qy, -forceExponent);
+    }
+    for (double &load : scaled.Nagr)
+        load = std::ldexp(load, -forceExponent);
+    // A displacement in the solve's units: u E / F.
+    for (auto &support : scaled.supports)
+        support.second = std::ldexp(support.second, stiffnessExponent - forceExponent);
+    for (double &value : prescribed)
+        value = std::ldexp(value, stiffnessExponent - forceExponent);
+    // Terms between 2^-400 and 2^400 leave double room for every product and sum of them.
+    const Wide low = std::ldexp(Wide(1), -400), high = std::ldexp(Wide(1), 400);
+    const auto comfortable = [&](Wide v) { return v == 0 || (v >= low && v <= high); };
+    wideTerms = false;
+    for (const FrameElement &el : scaled.elements) {
+        const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
+        const Wide length = barLength(scaled.X[i], scaled.Y[i], scaled.X[j], scaled.Y[j]);
+        const Wide ea = std::ldexp(Wide(el.E) * Wide(el.A), -stiffnessExponent) / length;
+        const Wide ej =
+            el.TipElem == 3 ? Wide(0) : std::ldexp(Wide(el.E) * Wide(el.J), -stiffnessExponent);
+        if (!comfortable(ea) || !comfortable(ej / length) ||
+            !comfortable(12 * ej / (length * length * length))) {
+            wideTerms = true;
+            break;
+        }
+    }
+}
+
 bool FrameSolver::assemble() {
     Impl &s = *impl_;
-    const FrameInput &in = s.in;
+    // The checks name the values as given; the solve works in its own units (chooseUnits).
+    const FrameInput &in = s.original;
     FrameResult &r = result_;
     r = FrameResult{};
     s.nodes = std::min(in.X.size(), in.Y.size());
@@ -752,7 +858,8 @@ bool FrameSolver::assemble() {
                            numberText(std::isfinite(el.Qx) ? el.Qy : el.Qx) +
                            " не является конечным числом.");
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        if (!(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j]) > 0))
+        // Lengths, as coordinates, are taken as far as double reaches.
+        if (!(double(barLength(in.X[i], in.Y[i], in.X[j], in.Y[j])) > 0))
             return invalid(name + "нулевая длина.");
         ++ends[i];
         ++ends[j];
@@ -821,6 +928,7 @@ bool FrameSolver::assemble() {
         r.status = FrameResult::Status::Cancelled;
         return false;
     }
+    s.chooseUnits();
     s.k = s.matrix<double>(false, s.scale, true);
     // A degree of freedom that no bar holds and no support fixes: a free node, or a bar with no
     // stiffness that way.
@@ -869,7 +977,7 @@ bool FrameSolver::factorize() {
     // A pivot that all but vanished: a mechanism, or only bars of very different stiffness, or
     // a long chain of them. The structure decides: the same joints and supports with every bar
     // brought to one stiffness.
-    std::vector<double> ownScale;
+    std::vector<Wide> ownScale;
     const SparseMatrix kn = s.matrix<double>(true, ownScale, true);
     SupernodalFactor normalised;
     normalised.analyze(kn);
@@ -935,7 +1043,7 @@ bool FrameSolver::solve() {
     for (std::size_t e = 0; e < in.elements.size(); ++e) {
         const FrameElement &el = in.elements[e];
         const std::size_t i = std::size_t(el.NI) - 1, j = std::size_t(el.NJ) - 1;
-        s.bars[e] = barShape<Wide>(el, in.X[i], in.Y[i], in.X[j], in.Y[j]);
+        s.bars[e] = barShape<Wide>(el, in.X[i], in.Y[i], in.X[j], in.Y[j], s.stiffnessExponent);
         s.barLoads[e] = localLoads<Wide>(el, s.bars[e].length);
     }
     const std::size_t neq = s.freeDof.size();
@@ -951,7 +1059,10 @@ bool FrameSolver::solve() {
     // The corrections are gathered as a leading part and what falls below its last digit, so
     // that the displacements keep the digits a bar far stiffer than its neighbours needs.
     // Once the displacements have converged, the refinement goes on for the end forces (below).
-    const auto refine = [&s, &r, neq](int steps, const auto &correction) {
+    // The balance the refinement reached (HUGE_VAL when the displacements did not converge).
+    double reached = HUGE_VAL;
+    const auto refine = [&s, &r, &reached, neq](int steps, const auto &correction) {
+        reached = HUGE_VAL;
         WideVector hi = WideVector::Zero(Eigen::Index(neq)); // the scaled unknowns
         WideVector lo = WideVector::Zero(Eigen::Index(neq));
         const auto hold = [&] {
@@ -1012,6 +1123,7 @@ bool FrameSolver::solve() {
             if (!halves)
                 break;
         }
+        reached = balance;
         return estimate;
     };
 
@@ -1026,10 +1138,15 @@ bool FrameSolver::solve() {
         r.status = FrameResult::Status::Cancelled;
         return false;
     }
-    if (!(estimate <= kDoubleAccepted) && s.factor.flops() <= kWideFlopLimit) {
-        // The double factorization cannot carry this system: its own factorization in the
-        // wider type, from zero again.
-        std::vector<double> scale = s.scale;
+    if ((!(estimate <= kDoubleAccepted) || !(reached <= s.options.residualThreshold)) &&
+        s.factor.flops() <= kWideFlopLimit) {
+        // The double factorization cannot carry this system, or the balance its end forces
+        // need: its own factorization in the wider type, from zero again. What the double one
+        // gave stands where the wider one does no better.
+        const std::vector<Wide> doubleAll = s.all, doubleLo = s.allLo;
+        const double doubleEstimate = estimate, doubleReached = reached;
+        const int doubleSteps = r.refinementSteps;
+        std::vector<Wide> scale = s.scale;
         s.wide = std::make_unique<WideFactor>(s.matrix<Wide>(false, scale, false));
         r.wideFactor = true;
         for (std::size_t q = 0; q < neq; ++q)
@@ -1039,6 +1156,16 @@ bool FrameSolver::solve() {
                 kWideSteps, [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
         else
             estimate = HUGE_VAL;
+        const bool doubleBetter =
+            doubleEstimate <= kDoubleAccepted && !(reached < doubleReached) && !s.cancelled();
+        if (doubleBetter) {
+            s.all = doubleAll;
+            s.allLo = doubleLo;
+            estimate = doubleEstimate;
+            reached = doubleReached;
+            r.refinementSteps = doubleSteps;
+            r.wideFactor = false;
+        }
     }
     if (s.cancelled()) {
         r.status = FrameResult::Status::Cancelled;
@@ -1064,10 +1191,8 @@ bool FrameSolver::endForces() {
     const FrameInput &in = s.in;
     FrameResult &r = result_;
     const std::size_t nodes = s.nodes;
+    // Given in the model's units once the end forces have been found accurate (inModelUnits).
     r.displacements.assign(nodes, {});
-    for (std::size_t n = 0; n < nodes; ++n)
-        for (std::size_t c = 0; c < 3; ++c)
-            r.displacements[n][c] = double(s.all[3 * n + c] + s.allLo[3 * n + c]);
 
     // The forces the bars take from each node; minus the node's loads that is the reaction where
     // the node is held and the residual where it is free, against the largest force and moment
@@ -1149,11 +1274,102 @@ bool FrameSolver::endForces() {
         r.endForces.clear();
         return false;
     }
+    if (!inModelUnits(s, r))
+        return false;
     r.status = FrameResult::Status::Solved;
     for (const std::int32_t type : in.varyingStiffnessTypes)
         r.messages.push_back("Элементы с типом жесткости " + numberText(std::int64_t(type)) +
                              " имеют в файле разные A, J, E: каждый рассчитан со своими.");
     s.progress(100);
+    return true;
+}
+
+bool FrameSolver::inModelUnits(Impl &s, FrameResult &r) {
+    // Displacements are forces over stiffness; forces and moments are forces (lengths are not
+    // scaled). A result beyond double is refused in words; one of note (not rounding beside the
+    // largest of its kind) that falls below double's normal numbers has lost digits, or all of
+    // them, which a note says.
+    const auto refuse = [&r](std::string text) {
+        const std::vector<std::string> notes = std::move(r.messages);
+        r = FrameResult{};
+        r.status = FrameResult::Status::InvalidModel;
+        r.messages = notes;
+        r.messages.push_back(std::move(text));
+        return false;
+    };
+    const auto where = [](const char *what, std::size_t index, std::size_t component) {
+        return std::string(what) + numberText(std::int64_t(index + 1)) + " по направлению " +
+               directionName(int(component));
+    };
+    const auto lostDigits = [](Wide v, Wide largest) {
+        return v != 0 && std::abs(v) < Wide(std::numeric_limits<double>::min()) &&
+               std::abs(v) >= Wide(1e-12) * largest;
+    };
+    const auto text = [](Wide v) { return generalNumberText(Real(v), 15, '.'); };
+    std::string lost;
+
+    const int displacementExponent = s.forceExponent - s.stiffnessExponent;
+    std::vector<Wide> u(s.all.size());
+    Wide largestShift = 0, largestTurn = 0;
+    for (std::size_t d = 0; d < u.size(); ++d) {
+        u[d] = std::ldexp(s.all[d] + s.allLo[d], displacementExponent);
+        Wide &largest = d % 3 == 2 ? largestTurn : largestShift;
+        largest = std::max(largest, std::abs(u[d]));
+    }
+    for (std::size_t n = 0; n < r.displacements.size(); ++n)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t d = 3 * n + c;
+            r.displacements[n][c] = double(u[d]);
+            if (!std::isfinite(r.displacements[n][c]))
+                return refuse("Перемещения выходят за пределы представимых чисел: перемещение " +
+                              where("узла ", n, c) + " равно " + text(u[d]) + ".");
+            if (lost.empty() && lostDigits(u[d], c == 2 ? largestTurn : largestShift))
+                lost = "перемещение " + where("узла ", n, c) + " равно " + text(u[d]);
+        }
+
+    Wide largestForce = 0;
+    const auto inForceUnits = [&](double f) { return std::ldexp(Wide(f), s.forceExponent); };
+    for (const auto &row : r.reactions)
+        for (const double f : row)
+            largestForce = std::max(largestForce, std::abs(inForceUnits(f)));
+    for (const auto &row : r.endForces)
+        for (const double f : row)
+            largestForce = std::max(largestForce, std::abs(inForceUnits(f)));
+    if (!(largestForce <= Wide(std::numeric_limits<double>::max()))) {
+        const auto beyond = [](Wide f) {
+            return !(std::abs(f) <= Wide(std::numeric_limits<double>::max()));
+        };
+        std::string what;
+        for (std::size_t n = 0; n < r.reactions.size() && what.empty(); ++n)
+            for (std::size_t c = 0; c < 3 && what.empty(); ++c)
+                if (const Wide f = inForceUnits(r.reactions[n][c]); beyond(f))
+                    what = "реакция " + where("узла ", n, c) + " равна " + text(f);
+        for (std::size_t e = 0; e < r.endForces.size() && what.empty(); ++e)
+            for (const double value : r.endForces[e])
+                if (const Wide f = inForceUnits(value); what.empty() && beyond(f))
+                    what = "усилие в элементе " + numberText(std::int64_t(e + 1)) + " равно " +
+                           text(f);
+        return refuse("Усилия выходят за пределы представимых чисел: " + what +
+                      ". Проверьте величины нагрузок, смещений и жесткостей.");
+    }
+    for (std::size_t n = 0; n < r.reactions.size(); ++n)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const Wide f = inForceUnits(r.reactions[n][c]);
+            r.reactions[n][c] = double(f);
+            if (lost.empty() && lostDigits(f, largestForce))
+                lost = "реакция " + where("узла ", n, c) + " равна " + text(f);
+        }
+    for (std::size_t e = 0; e < r.endForces.size(); ++e)
+        for (double &value : r.endForces[e]) {
+            const Wide f = inForceUnits(value);
+            value = double(f);
+            if (lost.empty() && lostDigits(f, largestForce))
+                lost = "усилие в элементе " + numberText(std::int64_t(e + 1)) + " равно " + text(f);
+        }
+    if (!lost.empty())
+        r.messages.push_back("Результаты меньше наименьших нормальных чисел двойной точности и "
+                             "потеряли значащие цифры: " +
+                             lost + ".");
     return true;
 }
 

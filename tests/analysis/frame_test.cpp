@@ -465,8 +465,8 @@ std::vector<RefusalCase> refusalCases() {
         // Finite numbers whose results overflow double (q L^2 / 12 is beyond it): the first
         // result named, in node order, is the clamp's reaction.
         {"OverflowingDistributedLoad", [](FrameBuilder &b) { b.in.elements[0].Qy = -1e308; },
-         "Расчет дал нечисловые значения (переполнение): реакция узла 1 по направлению Y. "
-         "Проверьте величины нагрузок, смещений и жесткостей."},
+         "Усилия выходят за пределы представимых чисел: реакция узла 1 по направлению Y равна "
+         "5E308. Проверьте величины нагрузок, смещений и жесткостей."},
     };
 }
 
@@ -973,6 +973,62 @@ TEST(FrameSolve, AShortBarFarFromTheOriginKeepsTheLengthTheModelHolds) {
     const long double length = m.X[1] - m.X[0];
     const double stretch = double(P * length / (Real(E) * A));
     EXPECT_NEAR(r.displacements[1][0], stretch, 1e-9 * stretch);
+}
+
+// Cantilevers 2 long under a load at their tip, across the whole range of double: products
+// such as E A that leave double on their way change no answer that double can hold; an answer
+// beyond it is refused in words, and one below its normal numbers is given with a note.
+TEST(FrameSolve, ValuesAcrossTheRangeOfDoubleGiveTheClosedForm) {
+    struct Case {
+        std::string name;
+        double E, A, J, P;
+        std::string refusal; // how the answer begins when there is none
+        bool lostDigits;     // a note that results fell below double's normal numbers
+    };
+    const std::vector<Case> cases = {
+        {"E A = 1e400", 1e200, 1e200, 1e-100, 1e100, "", false},
+        {"A = 1e308", 2e11, 1e308, 1e-4, 1, "", false},
+        {"E = 1e-305 under P = 1e-305", 1e-305, 0.01, 1e-4, 1e-305, "", false},
+        {"loads of 1e-315", 2e11, 0.01, 1e-4, 1e-315, "", true},
+        {"displacements beyond double", 1e-300, 1e-10, 1e-10, 1e10,
+         "Перемещения выходят за пределы представимых чисел: перемещение узла 2 по направлению X "
+         "равно 2E320.",
+         false},
+    };
+    constexpr double length = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameBuilder b;
+        b.node(0, 0);
+        b.node(length, 0);
+        b.bar(1, 2, 1, c.A, c.J, c.E);
+        b.clamp(1);
+        b.load(2, c.P, c.P);
+        const FrameResult r = solveFrame(b.in);
+        if (!c.refusal.empty()) {
+            EXPECT_NE(r.status, FrameResult::Status::Solved);
+            EXPECT_EQ(r.messages, std::vector<std::string>{c.refusal});
+            continue;
+        }
+        ASSERT_EQ(r.status, FrameResult::Status::Solved) << r.messages.at(0);
+        // u = P L / E A, v = P L^3 / 3 E J, rotation P L^2 / 2 E J, in 80-bit reals.
+        using W = long double;
+        const W ea = W(c.E) * c.A, ej = W(c.E) * c.J;
+        const W u = c.P * W(length) / ea, v = c.P * W(length * length * length) / (3 * ej);
+        const W turn = c.P * W(length * length) / (2 * ej);
+        const auto expectNear = [](double got, W want) {
+            if (std::abs(want) >= W(std::numeric_limits<double>::min()))
+                EXPECT_NEAR(got, double(want), 1e-12 * double(std::abs(want)));
+        };
+        expectNear(r.displacements[1][0], u);
+        expectNear(r.displacements[1][1], v);
+        expectNear(r.displacements[1][2], turn);
+        expectNear(r.reactions[0][1], -W(c.P));
+        const bool noted =
+            !r.messages.empty() &&
+            r.messages.back().rfind("Результаты меньше наименьших нормальных чисел", 0) == 0;
+        EXPECT_EQ(noted, c.lostDigits);
+    }
 }
 
 TEST(FrameInputFromModel, TakesBlockTenValuesAndNamesTypesThatDiffer) {
