@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace strovik {
 
@@ -401,6 +402,9 @@ struct FrameSolver::Impl {
         double worst = 0;                 // the largest of nodeResidual
     };
     Balance balance() const;
+    // The balance of the displacements held, when the refinement measured it last and they have
+    // not changed since: the end forces take it rather than work it out again.
+    std::optional<Balance> measured;
 };
 
 template <class T>
@@ -1066,6 +1070,7 @@ bool FrameSolver::solve() {
         WideVector hi = WideVector::Zero(Eigen::Index(neq)); // the scaled unknowns
         WideVector lo = WideVector::Zero(Eigen::Index(neq));
         const auto hold = [&] {
+            s.measured.reset();
             for (std::size_t q = 0; q < neq; ++q) {
                 const std::size_t d = std::size_t(s.freeDof[q]);
                 s.all[d] = hi[Eigen::Index(q)] * Wide(s.scale[q]);
@@ -1105,17 +1110,21 @@ bool FrameSolver::solve() {
         // The end forces are worked from differences of the displacements: once these have
         // converged the refinement goes on while the nodes' balance improves, down to kBalanced
         // of the largest force, keeping the best balance reached.
-        double balance = s.balance().worst;
+        s.measured = s.balance();
+        double balance = s.measured->worst;
         for (int step = 0; step < steps && balance > kBalanced; ++step) {
             if (s.cancelled())
                 return HUGE_VAL;
             const WideVector keptHi = hi, keptLo = lo;
+            std::optional<Impl::Balance> kept = std::move(s.measured);
             add(correction(s.residual()));
-            const double now = s.balance().worst;
+            s.measured = s.balance();
+            const double now = s.measured->worst;
             if (!(now < balance)) {
                 hi = keptHi;
                 lo = keptLo;
                 hold();
+                s.measured = std::move(kept);
                 break;
             }
             const bool halves = now <= balance / 2;
@@ -1151,6 +1160,7 @@ bool FrameSolver::solve() {
         r.wideFactor = true;
         for (std::size_t q = 0; q < neq; ++q)
             s.all[std::size_t(s.freeDof[q])] = s.allLo[std::size_t(s.freeDof[q])] = 0;
+        s.measured.reset();
         if (s.wide->info() == Eigen::Success)
             estimate = refine(
                 kWideSteps, [&s](const WideVector &res) { return WideVector(s.wide->solve(res)); });
@@ -1161,6 +1171,7 @@ bool FrameSolver::solve() {
         if (doubleBetter) {
             s.all = doubleAll;
             s.allLo = doubleLo;
+            s.measured.reset();
             estimate = doubleEstimate;
             reached = doubleReached;
             r.refinementSteps = doubleSteps;
@@ -1197,7 +1208,8 @@ bool FrameSolver::endForces() {
     // The forces the bars take from each node; minus the node's loads that is the reaction where
     // the node is held and the residual where it is free, against the largest force and moment
     // in play.
-    Impl::Balance balance = s.balance();
+    Impl::Balance balance = s.measured ? std::move(*s.measured) : s.balance();
+    s.measured.reset();
     r.endForces = std::move(balance.endForces);
     r.reactions = std::move(balance.reactions);
     r.nodeResidual = std::move(balance.nodeResidual);
