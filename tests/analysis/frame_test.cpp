@@ -1017,8 +1017,9 @@ TEST(FrameSolve, ValuesAcrossTheRangeOfDoubleGiveTheClosedForm) {
         const W u = c.P * W(length) / ea, v = c.P * W(length * length * length) / (3 * ej);
         const W turn = c.P * W(length * length) / (2 * ej);
         const auto expectNear = [](double got, W want) {
-            if (std::abs(want) >= W(std::numeric_limits<double>::min()))
+            if (std::abs(want) >= W(std::numeric_limits<double>::min())) {
                 EXPECT_NEAR(got, double(want), 1e-12 * double(std::abs(want)));
+            }
         };
         expectNear(r.displacements[1][0], u);
         expectNear(r.displacements[1][1], v);
