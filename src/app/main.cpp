@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QLocale>
 
+#include <malloc.h>
+
 #include <iostream>
 
 using namespace strovik;
@@ -38,6 +40,12 @@ QStringList argumentsOf(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The solve of a large model allocates and frees buffers of tens of megabytes several times
+    // over; served by mmap, each comes back zeroed page by page from the kernel, which took a
+    // third of the time of solving the largest model. Kept in the heap they are reused
+    // (measured: 1.01 s -> 0.87 s for a 65 268-equation solve).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // Help, the version and usage errors are answered before Qt looks for a display. A line that
     // may hold one of Qt's own options is read again once QApplication has taken them off.
     const QStringList rawArguments = argumentsOf(argc, argv);
