@@ -391,9 +391,7 @@ struct FrameSolver::Impl {
     WideVector residual() const;
     // How far the displacements held leave the nodes from balance.
     struct Balance {
-        std::vector<Wide> taken; // per degree of freedom: what the bars take from it
         std::vector<std::array<double, 6>> endForces;
-        std::vector<double> residual; // per degree of freedom: load minus taken where it is free
         std::vector<std::array<double, 3>> reactions; // taken minus load where it is held
         // The largest force and moment in play (loads, reactions, end forces, span loads), which
         // a residual is measured against; the structure's size.
@@ -402,6 +400,9 @@ struct FrameSolver::Impl {
         double worst = 0;                 // the largest of nodeResidual
     };
     Balance balance() const;
+    // Puts the results back from the solve's units into the model's; false, with r refused, when
+    // they do not fit double.
+    bool inModelUnits(FrameResult &r) const;
     // The balance of the displacements held, when the refinement measured it last and they have
     // not changed since: the end forces take it rather than work it out again.
     std::optional<Balance> measured;
@@ -510,7 +511,7 @@ WideVector FrameSolver::Impl::residual() const {
 
 FrameSolver::Impl::Balance FrameSolver::Impl::balance() const {
     Balance out;
-    out.taken = taken(&out.endForces);
+    const std::vector<Wide> takenByBars = taken(&out.endForces);
     const std::size_t n = all.size() / 3;
     for (const auto &f : out.endForces) {
         out.forceScale = std::max(
@@ -524,14 +525,15 @@ FrameSolver::Impl::Balance FrameSolver::Impl::balance() const {
         out.momentScale = std::max(out.momentScale, std::abs(el.Qy) * L * L);
     }
     out.reactions.assign(n, {});
-    out.residual.assign(3 * n, 0.0);
+    // Per degree of freedom: load minus what the bars take where it is free.
+    std::vector<double> residual(3 * n, 0.0);
     for (std::size_t d = 0; d < 3 * n; ++d) {
         const double load = d < in.Nagr.size() ? in.Nagr[d] : 0.0;
-        const Wide rest = out.taken[d] - Wide(load);
+        const Wide rest = takenByBars[d] - Wide(load);
         if (equation[d] == kPrescribed)
             out.reactions[d / 3][d % 3] = double(rest);
         else if (equation[d] >= 0)
-            out.residual[d] = double(rest);
+            residual[d] = double(rest);
         const double size = std::max(std::abs(load), std::abs(out.reactions[d / 3][d % 3]));
         double &scale = d % 3 == 2 ? out.momentScale : out.forceScale;
         scale = std::max(scale, size);
@@ -548,8 +550,7 @@ FrameSolver::Impl::Balance FrameSolver::Impl::balance() const {
     out.nodeResidual.assign(n, 0.0);
     for (std::size_t d = 0; d < 3 * n; ++d) {
         const double scale = d % 3 == 2 ? out.momentScale : out.forceScale;
-        const double rel =
-            scale > 0 ? std::abs(out.residual[d]) / scale : std::abs(out.residual[d]);
+        const double rel = scale > 0 ? std::abs(residual[d]) / scale : std::abs(residual[d]);
         out.nodeResidual[d / 3] = std::max(out.nodeResidual[d / 3], rel);
         out.worst = std::max(out.worst, rel);
     }
@@ -1286,7 +1287,7 @@ bool FrameSolver::endForces() {
         r.endForces.clear();
         return false;
     }
-    if (!inModelUnits(s, r))
+    if (!s.inModelUnits(r))
         return false;
     r.status = FrameResult::Status::Solved;
     for (const std::int32_t type : in.varyingStiffnessTypes)
@@ -1296,7 +1297,8 @@ bool FrameSolver::endForces() {
     return true;
 }
 
-bool FrameSolver::inModelUnits(Impl &s, FrameResult &r) {
+bool FrameSolver::Impl::inModelUnits(FrameResult &r) const {
+    const Impl &s = *this;
     // Displacements are forces over stiffness; forces and moments are forces (lengths are not
     // scaled). A result beyond double is refused in words; one of note (not rounding beside the
     // largest of its kind) that falls below double's normal numbers has lost digits, or all of

@@ -112,9 +112,6 @@ public:
 
 private:
     struct Impl;
-    // Puts the results back from the solve's units into the model's; false when they do not fit
-    // double.
-    static bool inModelUnits(Impl &s, FrameResult &r);
     std::unique_ptr<Impl> impl_;
     FrameResult result_;
 };
